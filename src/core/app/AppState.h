@@ -1,0 +1,51 @@
+#pragma once
+
+#include "app/TextTable.h"
+#include "image/FrequencyCodec.h"
+#include "image/MemoryImage.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace vx48 {
+
+class RegKeys;
+
+inline constexpr quint8 DefaultBandCode = 4;
+inline constexpr int BandByteAddress = 0x3D2;
+
+// The state of one run of the program, shared by every window, session and command.
+class AppState
+{
+public:
+    quint8 LanguageIndex = 0; // 0 English, 1 Chinese
+    quint8 BandCode = DefaultBandCode;
+    quint8 PortNumber = 1;
+    QString FileName = QStringLiteral("Untitled.dat");
+    MemoryImage SavedImage;
+    quint8 ChannelCount = 128;
+    qint16 FreqCheckHigh = 550;
+    qint16 FreqCheckLow = 100;
+    qint16 FreqHigh = 550;
+    qint16 FreqLow = 100;
+    QStringList BandCaptions; // index 1..13; index 0 unused
+    quint8 CloneDirection = 0;
+
+    // The text of base number n in the current language.
+    QString text(int base) const { return TextTable::builtIn().text(base, LanguageIndex); }
+
+    FrequencyLimits limits() const { return {FreqCheckLow, FreqCheckHigh, FreqLow, FreqHigh}; }
+
+    void InitLimits();
+    // The main window's title. Removes a trailing '\' from FileName first.
+    QString GetCaption();
+    void SaveSnapshot(const MemoryImage &image);
+    bool IsModified(const MemoryImage &image) const;
+
+    // BandCode from "Model" and LanguageIndex from "Language" of the settings key.
+    void readSettings(const RegKeys &regKeys);
+    // "Model" from the band byte of the image and "language"; a failed write is ignored.
+    void writeSettings(RegKeys &regKeys, const MemoryImage &image) const;
+};
+
+} // namespace vx48

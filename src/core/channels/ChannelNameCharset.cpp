@@ -1,0 +1,35 @@
+#include "channels/ChannelNameCharset.h"
+
+namespace vx48::ChannelNameCharset {
+
+namespace {
+
+QChar character(int code)
+{
+    if (code >= 0 && code <= 9)
+        return QChar(u'0' + code);
+    if (code >= 10 && code <= 35)
+        return QChar(u'A' + (code - 10));
+    if (code == 38)
+        return QChar(u'-');
+    return {};
+}
+
+} // namespace
+
+QString text(int code)
+{
+    const QChar c = character(code);
+    return c.isNull() ? QString() : QString(c);
+}
+
+quint8 codeOf(QChar c)
+{
+    for (int code = 0; code < EntryCount; ++code) {
+        if (!character(code).isNull() && character(code) == c)
+            return quint8(code);
+    }
+    return BlankCode;
+}
+
+} // namespace vx48::ChannelNameCharset

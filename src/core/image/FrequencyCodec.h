@@ -1,0 +1,70 @@
+#pragma once
+
+#include "image/MemoryImage.h"
+
+#include <QString>
+#include <QStringView>
+
+#include <optional>
+
+namespace vx48 {
+
+// Frequencies inside the program are integer counts of 10 Hz (400.025 MHz = 40002500).
+using Frequency = qint64;
+
+// Fine units of a stored frequency, in 10 Hz.
+inline constexpr int FineUnit2k5 = 250;
+inline constexpr int FineUnit6k25 = 625;
+
+// The unit selected by a record's 3-bit step code: 625 for codes 0, 2 and 4, else 250.
+int frequencyUnitForStepCode(int stepCode);
+
+// Text form of a frequency: megahertz with exactly five decimals ("400.02500").
+QString frequencyText(Frequency f);
+
+// Characters 1..3, a ".", then characters 5..9 of text (missing characters add nothing):
+// the fourth character always stands for the decimal point.
+QString normaliseFrequencyText(QStringView text);
+
+// F of a text: its leading decimal number x 100000, rounded to the nearest integer
+// (0 when the text does not begin with a number). The text is not normalised first.
+Frequency frequencyOfText(QStringView text);
+
+// The limits (in MHz) every editor applies to a typed frequency.
+struct FrequencyLimits
+{
+    int checkLow = 100;  // below it a text is out of range
+    int checkHigh = 550; // above it a text is out of range
+    int low = 100;       // put in place of a too-low text
+    int high = 550;      // put in place of a too-high text
+};
+
+struct RangeCheck
+{
+    QString text;       // the replacement limit text when outOfRange, else the text unchanged
+    bool outOfRange = false;
+};
+
+// The range rule: a text whose numeric value lies above checkHigh becomes high in text form,
+// one below checkLow becomes low; a text inside the limits (both included) is returned as it is.
+RangeCheck applyFrequencyLimits(QStringView text, const FrequencyLimits &limits);
+
+// Normalises text and rounds it to a grid by the column of the current cell of the channel
+// table: column 1 to the nearer of the 2.5 kHz and 6.25 kHz grids, column 2 to the grid of
+// the row's receive frequency, any other column not at all.
+QString SnapFrequency(QStringView text, int column, QStringView rowReceiveText);
+
+enum class FrequencyKind { Rx, Tx };
+
+// Reads the receive (bytes 0..2) or transmit (bytes 3..5) frequency of record 0..129 with the
+// given fine unit. Rx: no value when byte 0 is 0xFF. Tx: the offset applied to the frequency of
+// receiveText (the record's receive text as shown in the channel table).
+std::optional<Frequency> DecodeFrequency(const MemoryImage &image, int record, FrequencyKind kind,
+                                         int unit, QStringView receiveText);
+
+// Normalises text in place and writes it into the record's receive or transmit bytes with the
+// given fine unit; the transmit frequency is stored as an offset from receiveText.
+void EncodeFrequency(MemoryImage &image, int record, FrequencyKind kind, QString &text, int unit,
+                     QStringView receiveText);
+
+} // namespace vx48

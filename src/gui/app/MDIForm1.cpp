@@ -1,0 +1,257 @@
+#include "app/MDIForm1.h"
+
+#include "app/AppState.h"
+#include "app/BandCaptions.h"
+#include "app/CommandBar.h"
+#include "app/CommandLayout.h"
+#include "app/RegKeys.h"
+#include "channels/ChannelForm.h"
+#include "image/MemoryImage.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+
+namespace vx48 {
+
+namespace {
+
+const QString MenuBar = QStringLiteral("Menu Bar");
+const QString ToolBarBand = QStringLiteral("tlbAction");
+const QString ChannelInfoTool = QStringLiteral("miCH-Information");
+
+struct Caption
+{
+    const char *band;
+    const char *tool;
+    int text;
+};
+
+// The tool captions set in the current language.
+constexpr Caption MenuCaptions[] = {
+    {"Menu Bar", "miFile", 1001},         {"Menu Bar", "miProgram", 1020},
+    {"Menu Bar", "miClone", 1040},        {"Menu Bar", "miSetup", 1027},
+    {"Menu Bar", "miHelp", 1041},         {"miFile", "miNew", 1002},
+    {"miFile", "miOpen", 1003},           {"miFile", "miSave", 1004},
+    {"miFile", "miSaveAs", 1005},         {"miFile", "miPrint", 1006},
+    {"miFile", "miPrintPreview", 1007},   {"miFile", "miExit", 1008},
+    {"miProgram", "miCH-Information", 1012}, {"miProgram", "miFunctionSet", 1013},
+    {"miProgram", "miKey", 1014},         {"miProgram", "miNons", 1604},
+    {"miSetup", "miTestMode", 1023},      {"miClone", "miRead", 1021},
+    {"miClone", "miWrite", 1022},         {"miSetup", "miCommunicationPort", 1028},
+    {"miSetup", "miLanguage", 1029},      {"miHelp", "miAbout", 1043},
+    {"miLanguage", "miChinese", 1182},    {"miLanguage", "miEnglish", 1181},
+};
+
+constexpr Caption ToolbarTexts[] = {
+    {"tlbAction", "miNew", 1112},  {"tlbAction", "miOpen", 1113},  {"tlbAction", "miSave", 1114},
+    {"tlbAction", "miPrint", 1115}, {"tlbAction", "miRead", 1116}, {"tlbAction", "miWrite", 1117},
+    {"tlbAction", "miAbout", 1118},
+};
+
+constexpr QSize MainWindowSize(913, 711);
+
+} // namespace
+
+// In order: the first row whose tool matches runs. A row without an action is a command that
+// is not available in this version; its tools are disabled.
+const MDIForm1::Command MDIForm1::Commands[] = {
+    {"miNew", false, nullptr},
+    {"miOpen", true, nullptr},
+    {"miSave", true, nullptr},
+    {"miSaveAs", true, nullptr},
+    {"miPrint", true, nullptr},
+    {"miPrintPreview", true, nullptr},
+    {"miRead", false, nullptr},
+    {"miWrite", true, nullptr},
+    {"miChinese", true, nullptr},
+    {"miEnglish", true, nullptr},
+    {"miCommunicationPort", true, nullptr},
+    {"miNons", true, nullptr},
+    {"miBatchEdit", false, nullptr},
+    {"miFunctionSet", true, nullptr},
+    {"miKey", true, nullptr},
+    {"miCH-Information", false, &MDIForm1::ToggleChannelInfo},
+    {"miModel", false, nullptr},
+    {"miTestMode", false, nullptr},
+    {"miAbout", false, nullptr},
+    {"miExit", false, &MDIForm1::exitProgram},
+};
+
+MDIForm1::MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, const QString &layoutPath,
+                   QWidget *parent)
+    : QMainWindow(parent)
+    , m_image(image)
+    , m_state(state)
+    , m_regKeys(regKeys)
+    , m_mdiArea(new QMdiArea(this))
+{
+    setObjectName(QStringLiteral("MDIForm1"));
+    setCentralWidget(m_mdiArea);
+    startUp(layoutPath.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/VX48.tbr")
+                                 : layoutPath);
+}
+
+void MDIForm1::startUp(const QString &layoutPath)
+{
+    m_state.readSettings(m_regKeys);
+    m_state.PortNumber = 1;
+
+    m_commandBar = new CommandBar(*this, CommandLayout::load(layoutPath, &m_layoutFallbackReason));
+    connect(m_commandBar, &CommandBar::toolClicked, this, &MDIForm1::dispatch);
+    if (!m_layoutFallbackReason.isEmpty())
+        qWarning("Menu layout not used, built-in layout instead: %s", qUtf8Printable(m_layoutFallbackReason));
+    disableUnbuiltCommands();
+    createStatusBar();
+
+    m_state.ChannelCount = 128;
+    m_state.BandCaptions = QStringList{QString()} + bandCaptionList();
+
+    resize(MainWindowSize);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    RefreshMainFace();
+    m_state.FileName = QStringLiteral("Untitled.dat");
+    m_state.InitLimits();
+    InitMemoryImage(m_image);
+    m_state.SaveSnapshot(m_image);
+    createChannelWindow();
+
+    m_commandBar->setChecked(QStringLiteral("miProgram"), ChannelInfoTool, true);
+    m_commandBar->setVisible(QStringLiteral("miSetup"), QStringLiteral("miTestMode"), false);
+    m_commandBar->setVisible(QStringLiteral("miSetup"), QStringLiteral("miSeparator"), false);
+    setWindowTitle(m_state.GetCaption());
+}
+
+void MDIForm1::disableUnbuiltCommands()
+{
+    for (const Command &command : Commands) {
+        if (!command.action)
+            m_commandBar->setEnabled(QString::fromLatin1(command.tool), false);
+    }
+}
+
+void MDIForm1::createStatusBar()
+{
+    m_datePanel = new QLabel(this);
+    m_timePanel = new QLabel(this);
+    m_portPanel = new QLabel(this);
+    for (QLabel *panel : {m_datePanel, m_timePanel, m_portPanel}) {
+        panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        panel->setContentsMargins(6, 0, 6, 0);
+    }
+    m_datePanel->setObjectName(QStringLiteral("Date"));
+    m_timePanel->setObjectName(QStringLiteral("Time"));
+    m_portPanel->setObjectName(QStringLiteral("Com"));
+    statusBar()->addWidget(m_datePanel);
+    statusBar()->addWidget(m_timePanel);
+    statusBar()->addWidget(m_portPanel, 1);
+
+    m_clock = new QTimer(this);
+    connect(m_clock, &QTimer::timeout, this, &MDIForm1::updateClock);
+    m_clock->start(1000);
+    updateClock();
+}
+
+void MDIForm1::updateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_datePanel->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+    m_timePanel->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
+}
+
+void MDIForm1::createChannelWindow()
+{
+    m_channelForm = new ChannelForm(m_image, m_state);
+    m_channelWindow = m_mdiArea->addSubWindow(m_channelForm);
+    m_channelWindow->setWindowIcon(QIcon());
+    m_channelWindow->installEventFilter(this);
+    m_channelWindow->resize(m_channelForm->preferredWindowSize());
+    m_channelWindow->show();
+}
+
+QString MDIForm1::statusPanelText(int panel) const
+{
+    switch (panel) {
+    case 1: return m_datePanel->text();
+    case 2: return m_timePanel->text();
+    case 3: return m_portPanel->text();
+    default: return {};
+    }
+}
+
+void MDIForm1::RefreshMainFace()
+{
+    for (const Caption &c : MenuCaptions)
+        m_commandBar->setCaption(QString::fromLatin1(c.band), QString::fromLatin1(c.tool), m_state.text(c.text));
+    for (const Caption &c : ToolbarTexts)
+        m_commandBar->setToolbarText(QString::fromLatin1(c.band), QString::fromLatin1(c.tool), m_state.text(c.text));
+    const bool chinese = m_state.LanguageIndex != 0;
+    m_commandBar->setChecked(QStringLiteral("miLanguage"), QStringLiteral("miChinese"), chinese);
+    m_commandBar->setChecked(QStringLiteral("miLanguage"), QStringLiteral("miEnglish"), !chinese);
+    m_portPanel->setText(QStringLiteral("COM%1").arg(m_state.PortNumber));
+}
+
+void MDIForm1::dispatch(const QString &tool)
+{
+    for (const Command &command : Commands) {
+        if (tool != QLatin1String(command.tool))
+            continue;
+        if (!command.action)
+            return;
+        if (command.storeFirst)
+            m_channelForm->SaveCHData();
+        (this->*command.action)();
+        return;
+    }
+    exitProgram();
+}
+
+void MDIForm1::ToggleChannelInfo()
+{
+    setChannelWindowShown(!m_commandBar->isChecked(QStringLiteral("miProgram"), ChannelInfoTool));
+}
+
+void MDIForm1::setChannelWindowShown(bool shown)
+{
+    m_channelWindow->setVisible(shown);
+    if (shown)
+        m_mdiArea->setActiveSubWindow(m_channelWindow);
+    m_commandBar->setChecked(QStringLiteral("miProgram"), ChannelInfoTool, shown);
+}
+
+bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    // The channel window is never closed by the user: closing it only hides it.
+    if (watched == m_channelWindow && event->type() == QEvent::Close && !m_shutDownDone) {
+        event->ignore();
+        m_channelForm->SaveCHData();
+        setChannelWindowShown(false);
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::exitProgram()
+{
+    close();
+}
+
+void MDIForm1::closeEvent(QCloseEvent *event)
+{
+    if (!m_shutDownDone) {
+        m_shutDownDone = true;
+        m_state.writeSettings(m_regKeys, m_image);
+    }
+    event->accept();
+}
+
+} // namespace vx48

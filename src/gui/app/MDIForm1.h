@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QTimer;
+
+namespace vx48 {
+
+class AppState;
+class ChannelForm;
+class CommandBar;
+class MemoryImage;
+class RegKeys;
+
+// The main window: menu bar, toolbar, status bar and the child windows, with the one
+// dispatcher that every menu and toolbar click reaches.
+class MDIForm1 : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    // layoutPath: the menu and toolbar layout file; empty for VX48.tbr in the program's folder.
+    MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, const QString &layoutPath = {},
+             QWidget *parent = nullptr);
+
+    CommandBar &commandBar() { return *m_commandBar; }
+    ChannelForm &channelForm() { return *m_channelForm; }
+    QMdiSubWindow &channelWindow() { return *m_channelWindow; }
+    // Status bar panels 1..3: date, time, port.
+    QString statusPanelText(int panel) const;
+    // Why the layout file was not used (empty when it was).
+    const QString &layoutFallbackReason() const { return m_layoutFallbackReason; }
+
+    // The dispatcher: runs the command of the clicked tool.
+    void dispatch(const QString &tool);
+
+    void RefreshMainFace();
+    void ToggleChannelInfo();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Command
+    {
+        const char *tool;
+        bool storeFirst;
+        void (MDIForm1::*action)();
+    };
+    static const Command Commands[];
+
+    void startUp(const QString &layoutPath);
+    void createStatusBar();
+    void createChannelWindow();
+    void disableUnbuiltCommands();
+    void updateClock();
+    void setChannelWindowShown(bool shown);
+    void exitProgram();
+
+    MemoryImage &m_image;
+    AppState &m_state;
+    RegKeys &m_regKeys;
+    QMdiArea *m_mdiArea;
+    CommandBar *m_commandBar = nullptr;
+    ChannelForm *m_channelForm = nullptr;
+    QMdiSubWindow *m_channelWindow = nullptr;
+    QLabel *m_datePanel = nullptr;
+    QLabel *m_timePanel = nullptr;
+    QLabel *m_portPanel = nullptr;
+    QTimer *m_clock = nullptr;
+    QString m_layoutFallbackReason;
+    bool m_shutDownDone = false;
+};
+
+} // namespace vx48
