@@ -1,1 +1,347 @@
-int main() { return 0; }
+#include "channels/ChannelTable.h"
+
+#include "image/FrequencyCodec.h"
+#include "image/MemoryImage.h"
+#include "image/ToneCodes.h"
+
+#include <QRandomGenerator>
+#include <QTest>
+
+using namespace vx48;
+
+namespace {
+
+using Row = std::array<QString, ChannelTable::ColumnCount>;
+
+QByteArray recordBytes(const MemoryImage &image, int channel)
+{
+    return image.toByteArray().mid(RecordAddress(channel - 1), RecordSize);
+}
+
+void setRow(ChannelTable &table, int row, const Row &cells)
+{
+    for (int column = 1; column < ChannelTable::ColumnCount; ++column)
+        table.setCell(row, column, cells[std::size_t(column)]);
+}
+
+Row rowOf(const ChannelTable &table, int row)
+{
+    Row cells;
+    for (int column = 0; column < ChannelTable::ColumnCount; ++column)
+        cells[std::size_t(column)] = table.cell(row, column);
+    return cells;
+}
+
+// A channel as the table editor creates it.
+Row plainChannel(const QString &rx, const QString &tx)
+{
+    return {QString(), rx, tx, "None", "None", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", QString()};
+}
+
+void allNonstandardEntriesSet(MemoryImage &image)
+{
+    for (int address = 0xF50; address <= 0xF53; ++address)
+        image.setByte(address, 0x00);
+}
+
+class RandomChannels
+{
+public:
+    explicit RandomChannels(quint32 seed) : m_random(seed) {}
+
+    Row next(const QStringList &tones)
+    {
+        const int unit = m_random.bounded(2) ? FineUnit2k5 : FineUnit6k25;
+        const Frequency rx = frequencyOnGrid(unit);
+        const Frequency tx = m_random.bounded(3) == 0 ? rx : frequencyOnGrid(unit);
+        int receive = m_random.bounded(ToneCount);
+        const int transmit = m_random.bounded(ToneCount);
+        if (transmit == 0)
+            receive = 0; // a receive tone always comes with a transmit tone
+        return {QString(), frequencyText(rx), frequencyText(tx), tones[receive], tones[transmit],
+                pick({"Low", "Mid", "High"}), pick({"Wide", "Narrow"}), pick({"Yes", "No"}), QString(),
+                pick({"On", "Off"}), pick({"On", "Off"}), pick({"Off", "Compand", "Scramble"}), name()};
+    }
+
+private:
+    Frequency frequencyOnGrid(int unit)
+    {
+        // Keep 6.25 kHz channels off the 2.5 kHz grid, where they would be stored with that unit.
+        Frequency f;
+        do {
+            f = 10'000'000 + qint64(m_random.bounded(45'000'000 / unit + 1)) * unit;
+        } while (unit == FineUnit6k25 && f % FineUnit2k5 == 0);
+        return f;
+    }
+
+    QString pick(std::initializer_list<const char *> texts)
+    {
+        return QString::fromLatin1(*(texts.begin() + m_random.bounded(int(texts.size()))));
+    }
+
+    QString name()
+    {
+        static const QString charset = QStringLiteral("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ-");
+        QString text;
+        for (int length = m_random.bounded(6); length > 0; --length)
+            text += charset[m_random.bounded(int(charset.size()))];
+        return text;
+    }
+
+    QRandomGenerator m_random;
+};
+
+} // namespace
+
+class tst_ChannelTable : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void freshImageGivesEmptyRows();
+    void storesDocumentedBytes_data();
+    void storesDocumentedBytes();
+    void nameCodes_data();
+    void nameCodes();
+    void unsetNonstandardToneShowsNone();
+    void beatShiftColumnSurvivesLoadOfExistingRowsOnly();
+    void emptyTransmitStoresTransmitEqualToReceive();
+    void randomChannelsRoundTrip();
+    void malformedRecordsLoadAndSettle();
+    void chineseTexts();
+    void modelShowsChannelsWithHeaders();
+};
+
+void tst_ChannelTable::freshImageGivesEmptyRows()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    const MemoryImage fresh = image;
+    ChannelTable table;
+    table.LoadChannelTable(image);
+    for (int row = 1; row <= 128; ++row) {
+        QCOMPARE(table.cell(row, ChannelTable::ChannelColumn), QString::number(row));
+        for (int column = 1; column < ChannelTable::ColumnCount; ++column)
+            QVERIFY2(table.cell(row, column).isEmpty(), qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column)));
+    }
+    table.SaveCHData(image);
+    QCOMPARE(image.toByteArray(), fresh.toByteArray());
+}
+
+void tst_ChannelTable::storesDocumentedBytes_data()
+{
+    QTest::addColumn<QString>("rx");
+    QTest::addColumn<QString>("tx");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("400.025 simplex") << "400.02500" << "400.02500"
+                                     << QByteArray::fromHex("0FA0CA000AC00000FE6EFFFFFFFF");
+    QTest::newRow("145.00625 simplex, 6.25 kHz unit") << "145.00625" << "145.00625"
+                                                      << QByteArray::fromHex("05AAC1000AC00000FE4EFFFFFFFF");
+    QTest::newRow("5 MHz above") << "145.00000" << "150.00000"
+                                 << QByteArray::fromHex("05AAC0003240" "0000FE6EFFFFFFFF");
+    QTest::newRow("12.5 kHz below") << "145.01250" << "145.00000"
+                                    << QByteArray::fromHex("05AAC5000085" "0000FE6EFFFFFFFF");
+}
+
+void tst_ChannelTable::storesDocumentedBytes()
+{
+    QFETCH(QString, rx);
+    QFETCH(QString, tx);
+    QFETCH(QByteArray, expected);
+    MemoryImage image;
+    InitMemoryImage(image);
+    ChannelTable table;
+    table.LoadChannelTable(image);
+    setRow(table, 7, plainChannel(rx, tx));
+    table.SaveCHData(image);
+    QCOMPARE(recordBytes(image, 7).toHex(' '), expected.toHex(' '));
+
+    table.LoadChannelTable(image);
+    QCOMPARE(table.cell(7, ChannelTable::RxFreqColumn), rx);
+    QCOMPARE(table.cell(7, ChannelTable::TxFreqColumn), tx);
+}
+
+void tst_ChannelTable::nameCodes_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("nameBytes");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("AB-1") << "AB-1" << QByteArray::fromHex("28B981FC") << "AB-1";
+    QTest::newRow("leading blank") << " B" << QByteArray::fromHex("FCBFFFFC") << "B";
+    QTest::newRow("five characters") << "Z9-0A" << QByteArray::fromHex("8C998028") << "Z9-0A";
+    QTest::newRow("lower case is no name character") << "ab" << QByteArray::fromHex("FFFFFFFC") << "";
+    QTest::newRow("empty") << "" << QByteArray::fromHex("FFFFFFFF") << "";
+}
+
+void tst_ChannelTable::nameCodes()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, nameBytes);
+    QFETCH(QString, shown);
+    MemoryImage image;
+    InitMemoryImage(image);
+    ChannelTable table;
+    Row row = plainChannel("400.02500", "400.02500");
+    row[ChannelTable::NameColumn] = typed;
+    setRow(table, 128, row);
+    table.SaveCHData(image);
+    QCOMPARE(recordBytes(image, 128).mid(10).toHex(' '), nameBytes.toHex(' '));
+    table.LoadChannelTable(image);
+    QCOMPARE(table.cell(128, ChannelTable::NameColumn), shown);
+}
+
+void tst_ChannelTable::unsetNonstandardToneShowsNone()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    allNonstandardEntriesSet(image);
+    ChannelTable table;
+    Row row = plainChannel("146.52000", "146.52000");
+    row[ChannelTable::DecodeColumn] = "QT003";
+    row[ChannelTable::EncodeColumn] = "DT002I";
+    setRow(table, 2, row);
+    table.SaveCHData(image);
+    table.LoadChannelTable(image);
+    QCOMPARE(table.cell(2, ChannelTable::DecodeColumn), QStringLiteral("QT003"));
+
+    image.setBits(0xF50, 0x04, 0x04); // entry 3 loses its value
+    table.LoadChannelTable(image);
+    QCOMPARE(table.cell(2, ChannelTable::DecodeColumn), QStringLiteral("None"));
+    QCOMPARE(table.cell(2, ChannelTable::EncodeColumn), QStringLiteral("DT002I"));
+    table.SaveCHData(image);
+    const quint8 codeByte = image.byte(RecordAddress(1) + 9);
+    QCOMPARE(codeByte & 0x07, 2); // None / DCS
+}
+
+void tst_ChannelTable::beatShiftColumnSurvivesLoadOfExistingRowsOnly()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    ChannelTable table;
+    setRow(table, 1, plainChannel("400.02500", "400.02500"));
+    table.SaveCHData(image);
+    table.setCell(1, ChannelTable::BeatShiftColumn, "Beat Shift1");
+    table.setCell(2, ChannelTable::BeatShiftColumn, "Beat Shift2");
+    table.LoadChannelTable(image);
+    QCOMPARE(table.cell(1, ChannelTable::BeatShiftColumn), QStringLiteral("Beat Shift1"));
+    QCOMPARE(table.cell(2, ChannelTable::BeatShiftColumn), QString());
+}
+
+void tst_ChannelTable::emptyTransmitStoresTransmitEqualToReceive()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    // A stale offset left in the record by an earlier channel.
+    for (int k = 3; k <= 5; ++k)
+        image.setByte(RecordAddress(4) + k, quint8(k == 5 ? 0x41 : 0x01));
+    ChannelTable table;
+    setRow(table, 5, plainChannel("430.00000", QString()));
+    table.SaveCHData(image);
+    QCOMPARE(recordBytes(image, 5).mid(3, 3).toHex(' '), QByteArray("00 0a c0"));
+    table.LoadChannelTable(image);
+    QCOMPARE(table.cell(5, ChannelTable::TxFreqColumn), QStringLiteral("430.00000"));
+}
+
+void tst_ChannelTable::randomChannelsRoundTrip()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    allNonstandardEntriesSet(image);
+    ChannelTable table;
+    RandomChannels random(20261215);
+    for (int pass = 0; pass < 20; ++pass) {
+        std::vector<Row> rows(129);
+        for (int row = 1; row <= 128; ++row) {
+            rows[std::size_t(row)] = random.next(table.toneList());
+            setRow(table, row, rows[std::size_t(row)]);
+        }
+        table.SaveCHData(image);
+        const QByteArray stored = image.toByteArray();
+
+        ChannelTable reloaded;
+        reloaded.LoadChannelTable(image);
+        for (int row = 1; row <= 128; ++row) {
+            Row expected = rows[std::size_t(row)];
+            expected[ChannelTable::ChannelColumn] = QString::number(row);
+            QCOMPARE(rowOf(reloaded, row), expected);
+        }
+        reloaded.SaveCHData(image);
+        QCOMPARE(image.toByteArray(), stored);
+    }
+}
+
+void tst_ChannelTable::malformedRecordsLoadAndSettle()
+{
+    // Bytes outside every field's format must load, and storing them settles.
+    QRandomGenerator random(7);
+    for (int pass = 0; pass < 50; ++pass) {
+        MemoryImage image;
+        for (int address = 0; address < MemoryImage::Size; ++address)
+            image.setByte(address, quint8(random.bounded(256)));
+        ChannelTable table;
+        table.LoadChannelTable(image);
+        const QStringList &tones = table.toneList();
+        for (int row = 1; row <= 128; ++row) {
+            if (table.isRowEmpty(row))
+                continue;
+            QVERIFY(tones.contains(table.cell(row, ChannelTable::DecodeColumn)));
+            QVERIFY(tones.contains(table.cell(row, ChannelTable::EncodeColumn)));
+            QVERIFY(table.cell(row, ChannelTable::NameColumn).size() <= 5);
+        }
+        // Two passes: a receive tone left without its transmit tone (an unset nonstandard
+        // entry shows None) is first stored with 67.0, which the next pass stores as a pair.
+        for (int settle = 0; settle < 2; ++settle) {
+            table.SaveCHData(image);
+            table.LoadChannelTable(image);
+        }
+        const QByteArray settled = image.toByteArray();
+        std::vector<Row> rows;
+        for (int row = 1; row <= 128; ++row)
+            rows.push_back(rowOf(table, row));
+        table.SaveCHData(image);
+        table.LoadChannelTable(image);
+        for (int row = 1; row <= 128; ++row)
+            QCOMPARE(rowOf(table, row), rows[std::size_t(row - 1)]);
+        QCOMPARE(image.toByteArray(), settled);
+    }
+}
+
+void tst_ChannelTable::chineseTexts()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    ChannelTable table;
+    setRow(table, 3, plainChannel("440.00000", "445.00000"));
+    table.SaveCHData(image);
+    const QByteArray english = image.toByteArray();
+
+    table.setLanguageIndex(1);
+    table.LoadChannelCaptions();
+    table.LoadChannelTable(image);
+    QCOMPARE(table.cell(0, ChannelTable::RxFreqColumn), QStringLiteral("接收频率"));
+    QCOMPARE(table.cell(0, ChannelTable::NameColumn), QStringLiteral("信道名称"));
+    QCOMPARE(table.cell(3, ChannelTable::BandwidthColumn), QStringLiteral("宽带"));
+    QCOMPARE(table.cell(3, ChannelTable::DecodeColumn), QStringLiteral("无"));
+    QCOMPARE(table.cell(3, ChannelTable::PowerColumn), QStringLiteral("高"));
+    table.SaveCHData(image);
+    QCOMPARE(image.toByteArray(), english);
+}
+
+void tst_ChannelTable::modelShowsChannelsWithHeaders()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    ChannelTable table;
+    setRow(table, 1, plainChannel("400.02500", "400.02500"));
+    table.SaveCHData(image);
+    table.LoadChannelTable(image);
+    QCOMPARE(table.rowCount(), 128);
+    QCOMPARE(table.columnCount(), 13);
+    QCOMPARE(table.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Rx Freq"));
+    QCOMPARE(table.data(table.index(0, 1)).toString(), QStringLiteral("400.02500"));
+    QCOMPARE(table.data(table.index(127, 0)).toString(), QStringLiteral("128"));
+    QCOMPARE(table.data(table.index(0, 5), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+}
+
+QTEST_GUILESS_MAIN(tst_ChannelTable)
+#include "tst_ChannelTable.moc"

@@ -1,1 +1,242 @@
-int main() { return 0; }
+#include "app/AppState.h"
+#include "app/CommandBar.h"
+#include "app/MDIForm1.h"
+#include "app/RegKeys.h"
+#include "channels/ChannelForm.h"
+#include "image/MemoryImage.h"
+
+#include <QAction>
+#include <QHeaderView>
+#include <QMdiSubWindow>
+#include <QRegularExpression>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vx48;
+
+namespace {
+
+// One run of the program against its own settings file.
+struct Program
+{
+    explicit Program(const QString &settingsPath, const QString &layoutPath = QStringLiteral(VX48_LAYOUT_FILE))
+        : regKeys(settingsPath)
+        , window(image, state, regKeys, layoutPath)
+    {
+    }
+
+    QString setting(const QString &name) const
+    {
+        return regKeys.GetKeyValue(RegKeys::Root::LocalMachine, SettingsKeyPath, name);
+    }
+
+    MemoryImage image;
+    AppState state;
+    RegKeys regKeys;
+    MDIForm1 window;
+};
+
+void store(const QString &settingsPath, const QString &name, const QString &value)
+{
+    RegKeys(settingsPath).SetKeyValue(RegKeys::Root::LocalMachine, SettingsKeyPath, name, value);
+}
+
+} // namespace
+
+class tst_MDIForm1 : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init() { QVERIFY(m_dir.isValid()); m_settings = m_dir.filePath(QStringLiteral("vx48-%1.ini").arg(++m_run)); }
+
+    void startsWithFreshImageInEnglish();
+    void startsInStoredLanguage_data();
+    void startsInStoredLanguage();
+    void bandCodeFromStoredModel_data();
+    void bandCodeFromStoredModel();
+    void corruptSettingsGiveStartValues();
+    void channelInfoToolTogglesWindow();
+    void closingChannelWindowHidesIt();
+    void exitWritesSettings();
+    void unbuiltCommandsAreDisabled();
+    void missingLayoutFileFallsBackToBuiltIn();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_settings;
+    int m_run = 0;
+};
+
+void tst_MDIForm1::startsWithFreshImageInEnglish()
+{
+    Program program(m_settings);
+    MDIForm1 &w = program.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+    QCOMPARE(w.windowTitle(), QStringLiteral("Tamel VX48[100 - 550 MHz]{ FileName: Untitled.dat]"));
+    QCOMPARE(w.size(), QSize(913, 711));
+    MemoryImage fresh;
+    InitMemoryImage(fresh);
+    QCOMPARE(program.image.toByteArray(), fresh.toByteArray());
+    QVERIFY(!program.state.IsModified(program.image));
+    QCOMPARE(program.state.BandCode, quint8(4));
+
+    QTableView &grid = w.channelForm().grid();
+    QCOMPARE(grid.model()->rowCount(), 128);
+    QCOMPARE(grid.model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("CH."));
+    QCOMPARE(grid.model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("Name"));
+    QVERIFY(grid.isColumnHidden(8) && grid.isColumnHidden(11));
+    QCOMPARE(grid.columnWidth(1), 80);
+    QCOMPARE(w.channelForm().CurrentCell(), QPoint(1, 1));
+    QVERIFY(w.channelWindow().isVisible());
+
+    CommandBar &bar = w.commandBar();
+    QVERIFY(bar.isChecked("miProgram", "miCH-Information"));
+    QVERIFY(!bar.isVisible("miSetup", "miTestMode"));
+    QVERIFY(!bar.isVisible("miSetup", "miSeparator"));
+    QVERIFY(bar.isChecked("miLanguage", "miEnglish"));
+    QVERIFY(!bar.isChecked("miLanguage", "miChinese"));
+    QCOMPARE(w.statusPanelText(3), QStringLiteral("COM1"));
+    QVERIFY(QRegularExpression("^\\d\\d:\\d\\d:\\d\\d$").match(w.statusPanelText(2)).hasMatch());
+    QVERIFY(!w.statusPanelText(1).isEmpty());
+}
+
+void tst_MDIForm1::startsInStoredLanguage_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("fileCaption");
+    QTest::addColumn<QString>("newButton");
+    QTest::addColumn<QString>("rxHeader");
+    QTest::addColumn<QString>("windowTitle");
+    QTest::newRow("Chinese") << "1" << "文件(&F)" << "新建" << "接收频率" << "信道信息";
+    QTest::newRow("English") << "0" << "&File" << "New" << "Rx Freq" << "Channel Information";
+    QTest::newRow("missing") << QString() << "&File" << "New" << "Rx Freq" << "Channel Information";
+    QTest::newRow("no such language") << "7" << "&File" << "New" << "Rx Freq" << "Channel Information";
+}
+
+void tst_MDIForm1::startsInStoredLanguage()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, fileCaption);
+    QFETCH(QString, newButton);
+    QFETCH(QString, rxHeader);
+    QFETCH(QString, windowTitle);
+    if (!stored.isNull())
+        store(m_settings, "Language", stored);
+    Program program(m_settings);
+    const bool chinese = stored == "1";
+    CommandBar &bar = program.window.commandBar();
+    QCOMPARE(bar.caption("Menu Bar", "miFile"), fileCaption);
+    QCOMPARE(bar.caption("tlbAction", "miNew"), newButton);
+    QCOMPARE(bar.isChecked("miLanguage", "miChinese"), chinese);
+    QCOMPARE(bar.isChecked("miLanguage", "miEnglish"), !chinese);
+    QCOMPARE(program.window.channelForm().grid().model()->headerData(1, Qt::Horizontal).toString(), rxHeader);
+    QCOMPARE(program.window.channelForm().windowTitle(), windowTitle);
+    QCOMPARE(program.window.windowTitle(), QStringLiteral("Tamel VX48[100 - 550 MHz]{ FileName: Untitled.dat]"));
+}
+
+void tst_MDIForm1::bandCodeFromStoredModel_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("bandCode");
+    QTest::newRow("244") << "244" << 4;
+    QTest::newRow("255") << "255" << 15;
+    QTest::newRow("abc") << "abc" << 0;
+    QTest::newRow("empty") << "" << 4;
+}
+
+void tst_MDIForm1::bandCodeFromStoredModel()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, bandCode);
+    store(m_settings, "Model", stored);
+    Program program(m_settings);
+    QCOMPARE(int(program.state.BandCode), bandCode);
+}
+
+void tst_MDIForm1::corruptSettingsGiveStartValues()
+{
+    QFile file(m_settings);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("[HKEY_LOCAL_MACHINE\x00\xff\xfe", 22).repeated(50));
+    file.close();
+    Program program(m_settings);
+    QCOMPARE(program.state.BandCode, quint8(4));
+    QCOMPARE(program.state.LanguageIndex, quint8(0));
+    QCOMPARE(program.window.channelForm().grid().model()->rowCount(), 128);
+}
+
+void tst_MDIForm1::channelInfoToolTogglesWindow()
+{
+    Program program(m_settings);
+    MDIForm1 &w = program.window;
+    w.show();
+    QAction *tool = w.commandBar().action("miProgram", "miCH-Information");
+    QVERIFY(tool);
+    tool->trigger();
+    QVERIFY(!w.channelWindow().isVisible());
+    QVERIFY(!w.commandBar().isChecked("miProgram", "miCH-Information"));
+    QVERIFY(!tool->isChecked());
+    tool->trigger();
+    QVERIFY(w.channelWindow().isVisible());
+    QVERIFY(w.commandBar().isChecked("miProgram", "miCH-Information"));
+    QVERIFY(tool->isChecked());
+}
+
+void tst_MDIForm1::closingChannelWindowHidesIt()
+{
+    Program program(m_settings);
+    MDIForm1 &w = program.window;
+    w.show();
+    for (int round = 0; round < 2; ++round) {
+        w.channelWindow().close();
+        QVERIFY(!w.channelWindow().isVisible());
+        QVERIFY(!w.commandBar().isChecked("miProgram", "miCH-Information"));
+        w.dispatch("miCH-Information");
+        QVERIFY(w.channelWindow().isVisible());
+        QCOMPARE(w.channelForm().grid().model()->rowCount(), 128);
+    }
+}
+
+void tst_MDIForm1::exitWritesSettings()
+{
+    store(m_settings, "Language", "1");
+    store(m_settings, "Model", "244");
+    {
+        Program program(m_settings);
+        program.window.show();
+        QCOMPARE(program.state.BandCode, quint8(4));
+        program.window.commandBar().action("miFile", "miExit")->trigger();
+        QVERIFY(!program.window.isVisible());
+        // A fresh image holds 0xFF in the band byte.
+        QCOMPARE(program.setting("Model"), QStringLiteral("255"));
+        QCOMPARE(program.setting("language"), QStringLiteral("1"));
+    }
+    Program next(m_settings);
+    QCOMPARE(next.state.BandCode, quint8(15));
+    QCOMPARE(next.state.LanguageIndex, quint8(1));
+}
+
+void tst_MDIForm1::unbuiltCommandsAreDisabled()
+{
+    Program program(m_settings);
+    CommandBar &bar = program.window.commandBar();
+    QVERIFY(!bar.action("miFile", "miOpen")->isEnabled());
+    QVERIFY(!bar.action("tlbAction", "miOpen")->isEnabled());
+    QVERIFY(bar.action("miFile", "miExit")->isEnabled());
+    QVERIFY(bar.action("miProgram", "miCH-Information")->isEnabled());
+}
+
+void tst_MDIForm1::missingLayoutFileFallsBackToBuiltIn()
+{
+    Program program(m_settings, m_dir.filePath("no-such-layout.tbr"));
+    QVERIFY(!program.window.layoutFallbackReason().isEmpty());
+    QVERIFY(program.window.commandBar().hasTool("tlbAction", "miNew"));
+    QCOMPARE(program.window.commandBar().caption("Menu Bar", "miFile"), QStringLiteral("&File"));
+}
+
+QTEST_MAIN(tst_MDIForm1)
+#include "tst_MDIForm1.moc"
