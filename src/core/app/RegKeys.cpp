@@ -56,8 +56,10 @@ RegKeys::RegKeys(QString filePath)
 
 QString RegKeys::defaultFilePath()
 {
+    // A relative XDG_CONFIG_HOME is invalid and ignored, as the XDG base directory rules say:
+    // the settings must not depend on the working directory.
     QString base = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (base.isEmpty())
+    if (base.isEmpty() || !QDir::isAbsolutePath(base))
         base = QDir::homePath() + QStringLiteral("/.config");
     return base + QStringLiteral("/vx48/vx48.ini");
 }

@@ -14,7 +14,8 @@ public:
 
     explicit RegKeys(QString filePath);
 
-    // $XDG_CONFIG_HOME/vx48/vx48.ini, or ~/.config/vx48/vx48.ini when the variable is unset.
+    // $XDG_CONFIG_HOME/vx48/vx48.ini, or ~/.config/vx48/vx48.ini when the variable is unset,
+    // empty or not an absolute path.
     static QString defaultFilePath();
 
     const QString &filePath() const { return m_filePath; }

@@ -244,6 +244,16 @@ QVariant ChannelTable::data(const QModelIndex &index, int role) const
     }
 }
 
+Qt::ItemFlags ChannelTable::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    // The channel numbers are a fixed column, like a header.
+    if (index.column() == ChannelColumn)
+        return Qt::ItemIsEnabled;
+    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+}
+
 QVariant ChannelTable::headerData(int section, Qt::Orientation orientation, int role) const
 {
     if (orientation == Qt::Horizontal && section >= 0 && section < ColumnCount) {

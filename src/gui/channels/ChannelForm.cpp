@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -22,6 +23,20 @@ constexpr int ScrollBarTwips = 320;
 constexpr int WindowHeightTwips = 9000;
 constexpr int WindowExtraWidthTwips = 300;
 constexpr int VisibleRowsWithoutScroll = 16;
+
+// Paints the channel numbers in the colour of the header, as a fixed column.
+class FixedColumnDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->backgroundBrush = option->palette.button();
+    }
+};
 
 } // namespace
 
@@ -49,6 +64,7 @@ ChannelForm::ChannelForm(MemoryImage &image, AppState &state, QWidget *parent)
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->verticalHeader()->hide();
     m_grid->setWordWrap(false);
+    m_grid->setItemDelegateForColumn(ChannelTable::ChannelColumn, new FixedColumnDelegate(m_grid));
     layOutGrid();
 
     // Moving and deleting channels come with cell editing; until then the buttons are inert.
