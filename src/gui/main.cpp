@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/MDIForm1.h"
+#include "app/Prompter.h"
 #include "app/RegKeys.h"
 #include "image/MemoryImage.h"
 
@@ -14,7 +15,8 @@ int main(int argc, char *argv[])
     vx48::MemoryImage image;
     vx48::AppState state;
     vx48::RegKeys regKeys(vx48::RegKeys::defaultFilePath());
-    vx48::MDIForm1 window(image, state, regKeys);
+    vx48::WidgetPrompter prompter;
+    vx48::MDIForm1 window(image, state, regKeys, prompter);
     window.show();
     return app.exec();
 }

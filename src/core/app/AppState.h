@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TextTable.h"
+#include "image/BandByte.h"
 #include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
 
@@ -12,7 +13,6 @@ namespace vx48 {
 class RegKeys;
 
 inline constexpr quint8 DefaultBandCode = 4;
-inline constexpr int BandByteAddress = 0x3D2;
 
 // The state of one run of the program, shared by every window, session and command.
 class AppState

@@ -4,8 +4,10 @@
 #include "app/BandCaptions.h"
 #include "app/CommandBar.h"
 #include "app/CommandLayout.h"
+#include "app/Prompter.h"
 #include "app/RegKeys.h"
 #include "channels/ChannelForm.h"
+#include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
 
 #include <QCloseEvent>
@@ -57,16 +59,17 @@ constexpr Caption ToolbarTexts[] = {
 };
 
 constexpr QSize MainWindowSize(913, 711);
+const QString ProductName = QStringLiteral("Tamel VX48");
 
 } // namespace
 
 // In order: the first row whose tool matches runs. A row without an action is a command that
 // is not available in this version; its tools are disabled.
 const MDIForm1::Command MDIForm1::Commands[] = {
-    {"miNew", false, nullptr},
-    {"miOpen", true, nullptr},
-    {"miSave", true, nullptr},
-    {"miSaveAs", true, nullptr},
+    {"miNew", false, [](MDIForm1 &w) { w.NewData(); }},
+    {"miOpen", true, [](MDIForm1 &w) { w.OpenData(); }},
+    {"miSave", true, [](MDIForm1 &w) { w.SaveData(); }},
+    {"miSaveAs", true, [](MDIForm1 &w) { w.SaveDataAs(); }},
     {"miPrint", true, nullptr},
     {"miPrintPreview", true, nullptr},
     {"miRead", false, nullptr},
@@ -78,19 +81,20 @@ const MDIForm1::Command MDIForm1::Commands[] = {
     {"miBatchEdit", false, nullptr},
     {"miFunctionSet", true, nullptr},
     {"miKey", true, nullptr},
-    {"miCH-Information", false, &MDIForm1::ToggleChannelInfo},
+    {"miCH-Information", false, [](MDIForm1 &w) { w.ToggleChannelInfo(); }},
     {"miModel", false, nullptr},
     {"miTestMode", false, nullptr},
     {"miAbout", false, nullptr},
-    {"miExit", false, &MDIForm1::exitProgram},
+    {"miExit", false, [](MDIForm1 &w) { w.exitProgram(); }},
 };
 
-MDIForm1::MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, const QString &layoutPath,
-                   QWidget *parent)
+MDIForm1::MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompter &prompter,
+                   const QString &layoutPath, QWidget *parent)
     : QMainWindow(parent)
     , m_image(image)
     , m_state(state)
     , m_regKeys(regKeys)
+    , m_prompter(prompter)
     , m_mdiArea(new QMdiArea(this))
 {
     setObjectName(QStringLiteral("MDIForm1"));
@@ -209,7 +213,7 @@ void MDIForm1::dispatch(const QString &tool)
             return;
         if (command.storeFirst)
             m_channelForm->SaveCHData();
-        (this->*command.action)();
+        command.action(*this);
         return;
     }
     exitProgram();
@@ -238,6 +242,73 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
+}
+
+void MDIForm1::NewData()
+{
+    const auto answer = m_prompter.ask(this, {QMessageBox::Warning, QStringLiteral("Alert!"), m_state.text(1322),
+                                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel});
+    if (answer == QMessageBox::Cancel)
+        return;
+    InitMemoryImage(m_image);
+    m_channelForm->RefreshChannel();
+}
+
+void MDIForm1::OpenData()
+{
+    if (m_state.IsModified(m_image)) {
+        const auto answer = m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_state.text(1320),
+                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+        if (answer == QMessageBox::Cancel)
+            return;
+        // Opening would discard the edits the user asked to keep, so a failed save stops here.
+        if (answer == QMessageBox::Yes && !SaveData())
+            return;
+    }
+    const QString path = m_prompter.openFileName(this, QString::fromLatin1(DataFile::Filter));
+    if (path.isEmpty())
+        return;
+    switch (DataFile::read(path, m_image)) {
+    case DataFile::ReadStatus::Unreadable:
+        return;
+    case DataFile::ReadStatus::IncorrectType:
+        m_prompter.ask(this, {QMessageBox::Critical, QStringLiteral("Error"), m_state.text(1319)});
+        return;
+    case DataFile::ReadStatus::Ok:
+        break;
+    }
+    m_state.InitLimits();
+    m_channelForm->RefreshChannel();
+    m_state.SaveSnapshot(m_image);
+    m_state.FileName = path;
+    setWindowTitle(m_state.GetCaption());
+}
+
+bool MDIForm1::SaveData()
+{
+    if (m_state.FileName == QLatin1String("Untitled.dat"))
+        return SaveDataAs();
+    return WriteDataFile();
+}
+
+bool MDIForm1::SaveDataAs()
+{
+    const QString path = m_prompter.saveFileName(this, m_state.FileName, QString::fromLatin1(DataFile::Filter));
+    if (path.isEmpty())
+        return false;
+    m_state.FileName = path;
+    return WriteDataFile();
+}
+
+bool MDIForm1::WriteDataFile()
+{
+    QString error;
+    if (!DataFile::write(m_state.FileName, m_image, &error)) {
+        m_prompter.ask(this, {QMessageBox::Warning, ProductName, error});
+        return false;
+    }
+    setWindowTitle(m_state.GetCaption());
+    return true;
 }
 
 void MDIForm1::exitProgram()

@@ -14,6 +14,7 @@ class AppState;
 class ChannelForm;
 class CommandBar;
 class MemoryImage;
+class Prompter;
 class RegKeys;
 
 // The main window: menu bar, toolbar, status bar and the child windows, with the one
@@ -24,8 +25,8 @@ class MDIForm1 : public QMainWindow
 
 public:
     // layoutPath: the menu and toolbar layout file; empty for VX48.tbr in the program's folder.
-    MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, const QString &layoutPath = {},
-             QWidget *parent = nullptr);
+    MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompter &prompter,
+             const QString &layoutPath = {}, QWidget *parent = nullptr);
 
     CommandBar &commandBar() { return *m_commandBar; }
     ChannelForm &channelForm() { return *m_channelForm; }
@@ -41,6 +42,13 @@ public:
     void RefreshMainFace();
     void ToggleChannelInfo();
 
+    // File commands. The save commands return whether the file was written.
+    void NewData();
+    void OpenData();
+    bool SaveData();
+    bool SaveDataAs();
+    bool WriteDataFile();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -50,7 +58,7 @@ private:
     {
         const char *tool;
         bool storeFirst;
-        void (MDIForm1::*action)();
+        void (*action)(MDIForm1 &);
     };
     static const Command Commands[];
 
@@ -65,6 +73,7 @@ private:
     MemoryImage &m_image;
     AppState &m_state;
     RegKeys &m_regKeys;
+    Prompter &m_prompter;
     QMdiArea *m_mdiArea;
     CommandBar *m_commandBar = nullptr;
     ChannelForm *m_channelForm = nullptr;

@@ -88,7 +88,7 @@ void tst_CommandLayout::refusesBrokenLayouts_data()
     QTest::newRow("opens a missing band") << menuBar + "tool miFile | File | opens=miFile\n" << "miFile";
     QTest::newRow("opens a toolbar") << menuBar + "tool miFile | File | opens=tlb\nband tlb | toolbar\n" << "tlb";
     QTest::newRow("band twice") << menuBar + "band a | menu\nband a | menu\n" << "twice";
-    QTest::newRow("binary") << QString::fromLatin1("\x01\x02\xff\xfe band", 9) << "line 1";
+    QTest::newRow("binary") << QString::fromLatin1("\x01\x02\xff\xfe" " band", 9) << "line 1";
 }
 
 void tst_CommandLayout::refusesBrokenLayouts()
@@ -106,7 +106,7 @@ void tst_CommandLayout::unusableFileFallsBackToBuiltIn_data()
     QTest::addColumn<bool>("create");
     QTest::newRow("missing") << QByteArray() << false;
     QTest::newRow("empty") << QByteArray() << true;
-    QTest::newRow("garbage") << QByteArray("\x00\x01band\xff", 8) << true;
+    QTest::newRow("garbage") << QByteArray("\x00\x01" "band\xff", 8) << true;
 }
 
 void tst_CommandLayout::unusableFileFallsBackToBuiltIn()

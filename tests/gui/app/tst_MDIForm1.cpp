@@ -4,6 +4,7 @@
 #include "app/RegKeys.h"
 #include "channels/ChannelForm.h"
 #include "image/MemoryImage.h"
+#include "ProgramFixture.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -15,34 +16,6 @@
 
 using namespace vx48;
 
-namespace {
-
-// One run of the program against its own settings file.
-struct Program
-{
-    explicit Program(const QString &settingsPath, const QString &layoutPath = QStringLiteral(VX48_LAYOUT_FILE))
-        : regKeys(settingsPath)
-        , window(image, state, regKeys, layoutPath)
-    {
-    }
-
-    QString setting(const QString &name) const
-    {
-        return regKeys.GetKeyValue(RegKeys::Root::LocalMachine, SettingsKeyPath, name);
-    }
-
-    MemoryImage image;
-    AppState state;
-    RegKeys regKeys;
-    MDIForm1 window;
-};
-
-void store(const QString &settingsPath, const QString &name, const QString &value)
-{
-    RegKeys(settingsPath).SetKeyValue(RegKeys::Root::LocalMachine, SettingsKeyPath, name, value);
-}
-
-} // namespace
 
 class tst_MDIForm1 : public QObject
 {
@@ -125,7 +98,7 @@ void tst_MDIForm1::startsInStoredLanguage()
     QFETCH(QString, rxHeader);
     QFETCH(QString, windowTitle);
     if (!stored.isNull())
-        store(m_settings, "Language", stored);
+        storeSetting(m_settings, "Language", stored);
     Program program(m_settings);
     const bool chinese = stored == "1";
     CommandBar &bar = program.window.commandBar();
@@ -152,7 +125,7 @@ void tst_MDIForm1::bandCodeFromStoredModel()
 {
     QFETCH(QString, stored);
     QFETCH(int, bandCode);
-    store(m_settings, "Model", stored);
+    storeSetting(m_settings, "Model", stored);
     Program program(m_settings);
     QCOMPARE(int(program.state.BandCode), bandCode);
 }
@@ -203,8 +176,8 @@ void tst_MDIForm1::closingChannelWindowHidesIt()
 
 void tst_MDIForm1::exitWritesSettings()
 {
-    store(m_settings, "Language", "1");
-    store(m_settings, "Model", "244");
+    storeSetting(m_settings, "Language", "1");
+    storeSetting(m_settings, "Model", "244");
     {
         Program program(m_settings);
         program.window.show();
@@ -224,8 +197,8 @@ void tst_MDIForm1::unbuiltCommandsAreDisabled()
 {
     Program program(m_settings);
     CommandBar &bar = program.window.commandBar();
-    QVERIFY(!bar.action("miFile", "miOpen")->isEnabled());
-    QVERIFY(!bar.action("tlbAction", "miOpen")->isEnabled());
+    QVERIFY(!bar.action("miFile", "miPrintPreview")->isEnabled());
+    QVERIFY(!bar.action("tlbAction", "miRead")->isEnabled());
     QVERIFY(bar.action("miFile", "miExit")->isEnabled());
     QVERIFY(bar.action("miProgram", "miCH-Information")->isEnabled());
 }

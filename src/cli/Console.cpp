@@ -1,0 +1,24 @@
+#include "Console.h"
+
+#include <cstdio>
+
+namespace vx48::cli {
+
+void printError(const QString &reason)
+{
+    QString line = QString::fromLatin1(ProgramName) + QStringLiteral(": ") + reason;
+    // Reasons from the system may carry line breaks; a script reads one line per failure.
+    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    const QByteArray bytes = line.toUtf8() + '\n';
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+}
+
+bool writeStdout(QByteArrayView bytes)
+{
+    const std::size_t size = std::size_t(bytes.size());
+    const bool written = std::fwrite(bytes.data(), 1, size, stdout) == size;
+    return std::fflush(stdout) == 0 && written;
+}
+
+} // namespace vx48::cli

@@ -1,0 +1,38 @@
+#include "datafile/SafeFileWriter.h"
+
+#include <QSaveFile>
+
+namespace vx48 {
+
+namespace {
+
+// Writes until all bytes are written or a write fails; a short write is followed by another,
+// which then reports the system's reason (disk full, file too large).
+bool writeAll(QSaveFile &file, QByteArrayView bytes)
+{
+    qsizetype written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.data() + written, bytes.size() - written);
+        if (n <= 0)
+            return false;
+        written += n;
+    }
+    return true;
+}
+
+} // namespace
+
+bool writeFileSafely(const QString &path, QByteArrayView bytes, QString *error)
+{
+    QSaveFile file(path);
+    // Unbuffered, so that a short write shows in write()'s result; a buffered flush can lose it
+    // and let commit() succeed with a truncated file.
+    if (file.open(QIODevice::WriteOnly | QIODevice::Unbuffered) && writeAll(file, bytes) && file.commit())
+        return true;
+    if (error)
+        *error = file.errorString();
+    file.cancelWriting();
+    return false;
+}
+
+} // namespace vx48

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+namespace vx48 {
+
+// Replaces the file at path with bytes. The new content goes to a file beside it that takes the
+// old one's place only once it is complete, so a failed write leaves the previous file as it was.
+// False with the system's reason in *error when the file cannot be written.
+bool writeFileSafely(const QString &path, QByteArrayView bytes, QString *error = nullptr);
+
+} // namespace vx48

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+namespace vx48 {
+
+// Every message box and file dialog of the program goes through a Prompter, so that tests can
+// answer them with scripted replies.
+class Prompter
+{
+public:
+    virtual ~Prompter() = default;
+
+    struct Message
+    {
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        QString title;
+        QString text;
+        QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+        QString detail; // shown behind a details button; empty for none
+    };
+
+    // Shows the message and returns the button pressed.
+    virtual QMessageBox::StandardButton ask(QWidget *parent, const Message &message) = 0;
+    // The chosen existing file; empty when cancelled.
+    virtual QString openFileName(QWidget *parent, const QString &filter) = 0;
+    // The chosen file to write (asking before an existing one is replaced); empty when cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &preset, const QString &filter) = 0;
+};
+
+// The real dialogs.
+class WidgetPrompter : public Prompter
+{
+public:
+    QMessageBox::StandardButton ask(QWidget *parent, const Message &message) override;
+    QString openFileName(QWidget *parent, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &preset, const QString &filter) override;
+};
+
+} // namespace vx48

@@ -1,0 +1,233 @@
+#include "datafile/DataCompressor.h"
+#include "datafile/DataFile.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace vx48;
+
+namespace {
+
+MemoryImage randomImage(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    MemoryImage image;
+    for (int address = 0; address < MemoryImage::Size; ++address)
+        image.setByte(address, quint8(random.bounded(256)));
+    return image;
+}
+
+MemoryImage freshImage()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    return image;
+}
+
+QByteArray compressed(QByteArray record)
+{
+    if (!EncodeData(record))
+        qFatal("compression failed");
+    return record;
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class tst_DataFile : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void plainRecordLayout();
+    void imagesRoundTrip_data();
+    void imagesRoundTrip();
+    void recognition_data();
+    void recognition();
+    void readStatus_data();
+    void readStatus();
+    void failedWriteKeepsPreviousFile();
+    void writeIntoMissingDirectoryFails();
+    void fuzzRegressions();
+};
+
+void tst_DataFile::plainRecordLayout()
+{
+    const MemoryImage image = randomImage(1);
+    const QByteArray record = DataFile::plainRecord(image);
+    QCOMPARE(record.size(), 4112);
+    QCOMPARE(record.left(6), QByteArray("SLQFEO"));
+    QCOMPARE(record.mid(6, 10), QByteArray(10, char(0xFF)));
+    QCOMPARE(record.mid(16), image.toByteArray());
+}
+
+void tst_DataFile::imagesRoundTrip_data()
+{
+    QTest::addColumn<QByteArray>("imageBytes");
+    QTest::newRow("fresh") << freshImage().toByteArray();
+    QTest::newRow("all zero") << QByteArray(4096, '\0');
+    for (quint32 seed = 1; seed <= 5; ++seed)
+        QTest::addRow("random %u", seed) << randomImage(seed).toByteArray();
+}
+
+void tst_DataFile::imagesRoundTrip()
+{
+    QFETCH(QByteArray, imageBytes);
+    MemoryImage image;
+    QVERIFY(image.assign(imageBytes));
+    QTemporaryDir dir;
+    const QString path = dir.filePath("radio.dat");
+    QString error;
+    QVERIFY2(DataFile::write(path, image, &error), qPrintable(error));
+    QCOMPARE(readFile(path), compressed(DataFile::plainRecord(image)));
+
+    MemoryImage loaded = randomImage(99);
+    QCOMPARE(DataFile::read(path, loaded), DataFile::ReadStatus::Ok);
+    QCOMPARE(loaded.toByteArray(), imageBytes);
+}
+
+void tst_DataFile::recognition_data()
+{
+    QTest::addColumn<QByteArray>("fileBytes");
+    QTest::addColumn<bool>("recognised");
+    const QByteArray record = DataFile::plainRecord(randomImage(7));
+    QTest::newRow("written record") << compressed(record) << true;
+    QByteArray otherFiller = record;
+    otherFiller.replace(6, 10, QByteArray(10, 'x'));
+    QTest::newRow("other filler bytes") << compressed(otherFiller) << true;
+    for (int i = 0; i < 6; ++i) {
+        QByteArray badTag = record;
+        badTag[i] = char(badTag[i] ^ 0x20);
+        QTest::addRow("tag character %d differs", i) << compressed(badTag) << false;
+    }
+    QTest::newRow("4113 bytes") << compressed(record + 'x') << false;
+    QTest::newRow("4111 bytes") << compressed(record.chopped(1)) << false;
+    QTest::newRow("uncompressed record") << record << false;
+    QTest::newRow("record without pass count") << compressed(record).chopped(1) << false;
+    QTest::newRow("truncated file") << compressed(record).left(100) << false;
+    QTest::newRow("one byte") << QByteArray("\x00", 1) << false;
+    QRandomGenerator random(3);
+    for (int i = 0; i < 5; ++i) {
+        QByteArray noise(random.bounded(1, 5000), Qt::Uninitialized);
+        for (char &c : noise)
+            c = char(random.bounded(256));
+        QTest::addRow("random bytes %d", i) << noise << false;
+    }
+}
+
+void tst_DataFile::recognition()
+{
+    QFETCH(QByteArray, fileBytes);
+    QFETCH(bool, recognised);
+    QCOMPARE(DataFile::decode(fileBytes).has_value(), recognised);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("file.dat");
+    QVERIFY(writeFile(path, fileBytes));
+    const MemoryImage before = randomImage(11);
+    MemoryImage image = before;
+    const auto status = DataFile::read(path, image);
+    QCOMPARE(status, recognised ? DataFile::ReadStatus::Ok : DataFile::ReadStatus::IncorrectType);
+    if (!recognised)
+        QCOMPARE(image.toByteArray(), before.toByteArray());
+}
+
+void tst_DataFile::readStatus_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("status");
+    QTest::newRow("missing") << "missing.dat" << int(DataFile::ReadStatus::Unreadable);
+    QTest::newRow("empty") << "empty.dat" << int(DataFile::ReadStatus::Unreadable);
+    QTest::newRow("directory") << "folder.dat" << int(DataFile::ReadStatus::Unreadable);
+    QTest::newRow("huge") << "huge.dat" << int(DataFile::ReadStatus::IncorrectType);
+}
+
+void tst_DataFile::readStatus()
+{
+    QFETCH(QString, name);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("empty.dat"), {}));
+    QVERIFY(QDir(dir.path()).mkdir("folder.dat"));
+    QVERIFY(writeFile(dir.filePath("huge.dat"), QByteArray(8 * 1024 * 1024, char(0xFF))));
+    const MemoryImage before = randomImage(5);
+    MemoryImage image = before;
+    QString error;
+    QCOMPARE(int(DataFile::read(dir.filePath(name), image, &error)), status);
+    QCOMPARE(image.toByteArray(), before.toByteArray());
+    if (status == int(DataFile::ReadStatus::Unreadable))
+        QVERIFY(!error.isEmpty());
+}
+
+void tst_DataFile::failedWriteKeepsPreviousFile()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString path = dir.filePath("radio.dat");
+    QVERIFY(DataFile::write(path, freshImage()));
+    const QByteArray previous = readFile(path);
+
+    // A file size limit below the new file's size makes every write of it fail, even for root.
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 16;
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    QString error;
+    const bool written = DataFile::write(path, randomImage(8), &error);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!written);
+    QCOMPARE(error, qt_error_string(EFBIG));
+    QCOMPARE(readFile(path), previous);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"radio.dat"});
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+void tst_DataFile::writeIntoMissingDirectoryFails()
+{
+    QTemporaryDir dir;
+    QString error;
+    QVERIFY(!DataFile::write(dir.filePath("no/such/dir/radio.dat"), freshImage(), &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void tst_DataFile::fuzzRegressions()
+{
+    // Inputs that once broke the reader: each must be refused or read, never crash.
+    const QDir regressions(QStringLiteral(VX48_FUZZ_REGRESSIONS));
+    const QStringList files = regressions.entryList(QDir::Files);
+    if (files.isEmpty())
+        QSKIP("no regression inputs");
+    for (const QString &name : files) {
+        const QByteArray bytes = readFile(regressions.filePath(name));
+        const auto image = DataFile::decode(bytes);
+        if (image)
+            QCOMPARE(DataFile::decode(*DataFile::encode(*image))->toByteArray(), image->toByteArray());
+    }
+}
+
+QTEST_GUILESS_MAIN(tst_DataFile)
+#include "tst_DataFile.moc"

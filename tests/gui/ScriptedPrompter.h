@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/Prompter.h"
+
+#include <QList>
+#include <QQueue>
+
+namespace vx48 {
+
+// Answers message boxes and file dialogs from scripts and records what was asked.
+// A question without a scripted answer is answered with Cancel (or an empty file name) and
+// counted in unexpected, so a test sees every prompt it did not plan for.
+class ScriptedPrompter : public Prompter
+{
+public:
+    QQueue<QMessageBox::StandardButton> answers;
+    QQueue<QString> openNames;
+    QQueue<QString> saveNames;
+
+    QList<Message> messages;
+    QStringList savePresets;
+    QStringList filters;
+    int unexpected = 0;
+
+    QMessageBox::StandardButton ask(QWidget *, const Message &message) override
+    {
+        messages.append(message);
+        if (answers.isEmpty()) {
+            // A box with only OK needs no script.
+            if (message.buttons == QMessageBox::Ok)
+                return QMessageBox::Ok;
+            ++unexpected;
+            return QMessageBox::Cancel;
+        }
+        return answers.dequeue();
+    }
+
+    QString openFileName(QWidget *, const QString &filter) override
+    {
+        filters.append(filter);
+        if (openNames.isEmpty()) {
+            ++unexpected;
+            return {};
+        }
+        return openNames.dequeue();
+    }
+
+    QString saveFileName(QWidget *, const QString &preset, const QString &filter) override
+    {
+        savePresets.append(preset);
+        filters.append(filter);
+        if (saveNames.isEmpty()) {
+            ++unexpected;
+            return {};
+        }
+        return saveNames.dequeue();
+    }
+};
+
+} // namespace vx48

@@ -1,0 +1,324 @@
+#include "app/CommandBar.h"
+#include "channels/ChannelForm.h"
+#include "channels/ChannelTable.h"
+#include "datafile/DataCompressor.h"
+#include "datafile/DataFile.h"
+#include "ProgramFixture.h"
+
+#include <QAction>
+#include <QTemporaryDir>
+#include <QTest>
+
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+using namespace vx48;
+
+namespace {
+
+const QString FreshTitle = QStringLiteral("Tamel VX48[100 - 550 MHz]{ FileName: Untitled.dat]");
+const QString Filter = QStringLiteral("DAZ Data Files (*.dat)");
+
+QString titleFor(const QString &path)
+{
+    return QStringLiteral("Tamel VX48[100 - 550 MHz]{ FileName: %1]").arg(path);
+}
+
+// Types a channel into the table, as an edit in the channel window leaves it.
+void enterChannel(Program &program, int row, const QString &rx, const QString &name)
+{
+    ChannelTable &table = program.window.channelForm().table();
+    const QStringList cells{rx, rx, "None", "None", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", name};
+    for (int column = 1; column < ChannelTable::ColumnCount; ++column)
+        table.setCell(row, column, cells[column - 1]);
+}
+
+void click(Program &program, const char *band, const char *tool)
+{
+    QAction *action = program.window.commandBar().action(band, tool);
+    QVERIFY2(action && action->isEnabled(), tool);
+    action->trigger();
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class tst_FileCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+
+    void newAsksBeforeClearing_data();
+    void newAsksBeforeClearing();
+    void saveOfUntitledAsksForName();
+    void savedFileOpensToSameImage();
+    void openQuestionFlows_data();
+    void openQuestionFlows();
+    void pendingEditIsStoredBeforeOpen();
+    void refusedFilesLeaveEverything_data();
+    void refusedFilesLeaveEverything();
+    void failedSaveKeepsPreviousFile();
+    void messagesFollowLanguage();
+
+private:
+    QTemporaryDir m_dir;
+    QString m_settings;
+    int m_run = 0;
+};
+
+void tst_FileCommands::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_settings = m_dir.filePath(QStringLiteral("vx48-%1.ini").arg(++m_run));
+}
+
+void tst_FileCommands::newAsksBeforeClearing_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("OK") << int(QMessageBox::Ok) << true;
+    QTest::newRow("Cancel") << int(QMessageBox::Cancel) << false;
+}
+
+void tst_FileCommands::newAsksBeforeClearing()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, cleared);
+    Program program(m_settings);
+    enterChannel(program, 3, "440.00000", "NEW");
+    program.window.channelForm().SaveCHData();
+    const MemoryImage edited = program.image;
+    program.prompter.answers.enqueue(QMessageBox::StandardButton(answer));
+
+    click(program, "miFile", "miNew");
+
+    QCOMPARE(program.prompter.messages.size(), 1);
+    const Prompter::Message &asked = program.prompter.messages.first();
+    QCOMPARE(asked.title, QStringLiteral("Alert!"));
+    QCOMPARE(asked.text, QStringLiteral("All data will be cleared."));
+    QCOMPARE(asked.icon, QMessageBox::Warning);
+    QCOMPARE(asked.buttons, QMessageBox::Ok | QMessageBox::Cancel);
+    QCOMPARE(asked.defaultButton, QMessageBox::Cancel);
+    MemoryImage fresh;
+    InitMemoryImage(fresh);
+    QCOMPARE(program.image == fresh, cleared);
+    QCOMPARE(program.image == edited, !cleared);
+    QCOMPARE(program.window.channelForm().table().isRowEmpty(3), cleared);
+    QCOMPARE(program.window.windowTitle(), FreshTitle);
+}
+
+void tst_FileCommands::saveOfUntitledAsksForName()
+{
+    Program program(m_settings);
+    enterChannel(program, 1, "145.50000", "CALL");
+    const QString path = m_dir.filePath("first.dat");
+    program.prompter.saveNames.enqueue(path);
+
+    click(program, "miFile", "miSave");
+
+    QCOMPARE(program.prompter.savePresets, QStringList{"Untitled.dat"});
+    QCOMPARE(program.prompter.filters, QStringList{Filter});
+    QCOMPARE(program.state.FileName, path);
+    QCOMPARE(program.window.windowTitle(), titleFor(path));
+    QCOMPARE(readFile(path), *DataFile::encode(program.image));
+    // Saving takes no snapshot: the image still differs from the one loaded at start-up.
+    QVERIFY(program.state.IsModified(program.image));
+
+    // A second Save writes to the same file without asking.
+    enterChannel(program, 2, "146.00000", "TWO");
+    click(program, "miFile", "miSave");
+    QCOMPARE(program.prompter.savePresets.size(), 1);
+    QCOMPARE(readFile(path), *DataFile::encode(program.image));
+    QCOMPARE(program.prompter.unexpected, 0);
+}
+
+void tst_FileCommands::savedFileOpensToSameImage()
+{
+    const QString path = m_dir.filePath("round trip.dat");
+    MemoryImage saved;
+    {
+        Program program(m_settings);
+        enterChannel(program, 128, "433.00625", "AB-1");
+        program.prompter.saveNames.enqueue(path);
+        click(program, "miFile", "miSaveAs");
+        saved = program.image;
+    }
+    Program program(m_settings);
+    program.prompter.openNames.enqueue(path);
+    click(program, "miFile", "miOpen");
+
+    QCOMPARE(program.image.toByteArray(), saved.toByteArray());
+    QVERIFY(!program.state.IsModified(program.image));
+    QCOMPARE(program.state.FileName, path);
+    QCOMPARE(program.window.windowTitle(), titleFor(path));
+    QCOMPARE(program.window.channelForm().table().cell(128, ChannelTable::RxFreqColumn), QStringLiteral("433.00625"));
+    QCOMPARE(program.window.channelForm().table().cell(128, ChannelTable::NameColumn), QStringLiteral("AB-1"));
+    QVERIFY(program.prompter.messages.isEmpty());
+}
+
+void tst_FileCommands::openQuestionFlows_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("saveDialogAnswered");
+    QTest::addColumn<bool>("openDialogAnswered");
+    QTest::addColumn<bool>("editsSaved");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("Yes: save, then open") << int(QMessageBox::Yes) << true << true << true << true;
+    QTest::newRow("Yes, save dialog cancelled: stop") << int(QMessageBox::Yes) << false << false << false << false;
+    QTest::newRow("No: open without saving") << int(QMessageBox::No) << false << true << false << true;
+    QTest::newRow("No, open dialog cancelled") << int(QMessageBox::No) << false << false << false << false;
+    QTest::newRow("Cancel: nothing") << int(QMessageBox::Cancel) << false << false << false << false;
+}
+
+void tst_FileCommands::openQuestionFlows()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, saveDialogAnswered);
+    QFETCH(bool, openDialogAnswered);
+    QFETCH(bool, editsSaved);
+    QFETCH(bool, opened);
+
+    const QString other = m_dir.filePath(QStringLiteral("other-%1.dat").arg(m_run));
+    MemoryImage otherImage;
+    InitMemoryImage(otherImage);
+    otherImage.setByte(0x100, 0x42);
+    QVERIFY(DataFile::write(other, otherImage));
+    const QString editsPath = m_dir.filePath(QStringLiteral("edits-%1.dat").arg(m_run));
+
+    Program program(m_settings);
+    enterChannel(program, 5, "450.02500", "EDIT");
+    program.prompter.answers.enqueue(QMessageBox::StandardButton(answer));
+    if (saveDialogAnswered)
+        program.prompter.saveNames.enqueue(editsPath);
+    if (openDialogAnswered)
+        program.prompter.openNames.enqueue(other);
+
+    click(program, "miFile", "miOpen");
+
+    QCOMPARE(program.prompter.messages.size(), 1);
+    QCOMPARE(program.prompter.messages.first().text, QStringLiteral("File has been modified, save it now?"));
+    QCOMPARE(program.prompter.messages.first().title, QStringLiteral("Tamel VX48"));
+    QCOMPARE(program.prompter.messages.first().buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(QFile::exists(editsPath), editsSaved);
+    QCOMPARE(program.image == otherImage, opened);
+    QCOMPARE(program.window.channelForm().table().cell(5, ChannelTable::NameColumn),
+             opened ? QString() : QStringLiteral("EDIT"));
+    QCOMPARE(program.state.FileName, opened ? other : editsSaved ? editsPath : QStringLiteral("Untitled.dat"));
+}
+
+void tst_FileCommands::pendingEditIsStoredBeforeOpen()
+{
+    Program program(m_settings);
+    QVERIFY(!program.state.IsModified(program.image));
+    enterChannel(program, 9, "162.55000", QString());
+    program.prompter.answers.enqueue(QMessageBox::Cancel);
+    click(program, "miFile", "miOpen");
+    // The edit reached the image before the modified test, so the question came.
+    QCOMPARE(program.prompter.messages.size(), 1);
+    QVERIFY(program.state.IsModified(program.image));
+}
+
+void tst_FileCommands::refusedFilesLeaveEverything_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("message");
+    MemoryImage image;
+    InitMemoryImage(image);
+    const QByteArray valid = *DataFile::encode(image);
+    QByteArray wrongTag = DataFile::plainRecord(image);
+    wrongTag[5] = 'X';
+    QVERIFY(EncodeData(wrongTag));
+    QByteArray longRecord = DataFile::plainRecord(image) + 'x';
+    QVERIFY(EncodeData(longRecord));
+    QTest::newRow("truncated") << valid.left(valid.size() / 2) << true;
+    QTest::newRow("wrong tag") << wrongTag << true;
+    QTest::newRow("4113-byte record") << longRecord << true;
+    QTest::newRow("text file") << QByteArray("not a radio file\n") << true;
+    QTest::newRow("empty: silent") << QByteArray() << false;
+}
+
+void tst_FileCommands::refusedFilesLeaveEverything()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, message);
+    const QString path = m_dir.filePath(QStringLiteral("bad-%1.dat").arg(m_run));
+    QVERIFY(writeFile(path, content));
+
+    Program program(m_settings);
+    program.image.setByte(0x150, 0x99); // unsaved bytes outside the channels
+    program.state.SaveSnapshot(program.image);
+    const MemoryImage before = program.image;
+    program.prompter.openNames.enqueue(path);
+    click(program, "miFile", "miOpen");
+
+    QCOMPARE(program.prompter.messages.size(), message ? 1 : 0);
+    if (message) {
+        const Prompter::Message &shown = program.prompter.messages.first();
+        QCOMPARE(shown.text, QStringLiteral("Incorrect File Type."));
+        QCOMPARE(shown.title, QStringLiteral("Error"));
+        QCOMPARE(shown.icon, QMessageBox::Critical);
+    }
+    QCOMPARE(program.image.toByteArray(), before.toByteArray());
+    QCOMPARE(program.state.FileName, QStringLiteral("Untitled.dat"));
+    QCOMPARE(program.window.windowTitle(), FreshTitle);
+}
+
+void tst_FileCommands::failedSaveKeepsPreviousFile()
+{
+#ifdef Q_OS_UNIX
+    const QString path = m_dir.filePath("keep.dat");
+    Program program(m_settings);
+    program.prompter.saveNames.enqueue(path);
+    click(program, "miFile", "miSaveAs");
+    const QByteArray previous = readFile(path);
+    QVERIFY(!previous.isEmpty());
+
+    for (int row = 1; row <= 128; ++row)
+        enterChannel(program, row, QStringLiteral("%1.00000").arg(300 + row), QStringLiteral("N%1").arg(row));
+    rlimit saved{};
+    QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = qsizetype(previous.size());
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    click(program, "miFile", "miSave");
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QCOMPARE(program.prompter.messages.size(), 1);
+    QCOMPARE(program.prompter.messages.first().title, QStringLiteral("Tamel VX48"));
+    QCOMPARE(program.prompter.messages.first().icon, QMessageBox::Warning);
+    QCOMPARE(program.prompter.messages.first().text, qt_error_string(EFBIG));
+    QCOMPARE(readFile(path), previous);
+#else
+    QSKIP("needs a file size limit");
+#endif
+}
+
+void tst_FileCommands::messagesFollowLanguage()
+{
+    storeSetting(m_settings, "Language", "1");
+    Program program(m_settings);
+    program.prompter.answers.enqueue(QMessageBox::Cancel);
+    click(program, "miFile", "miNew");
+    QCOMPARE(program.prompter.messages.first().text, QStringLiteral("所有数据将被清空。"));
+    QCOMPARE(program.prompter.messages.first().title, QStringLiteral("Alert!"));
+}
+
+QTEST_MAIN(tst_FileCommands)
+#include "tst_FileCommands.moc"
