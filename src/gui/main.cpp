@@ -18,5 +18,9 @@ int main(int argc, char *argv[])
     vx48::WidgetPrompter prompter;
     vx48::MDIForm1 window(image, state, regKeys, prompter);
     window.show();
+    // A data file named on the command line (or opened from a file manager) is loaded at once.
+    const QStringList files = QApplication::arguments().mid(1);
+    if (!files.isEmpty())
+        window.openDataFile(files.first());
     return app.exec();
 }

@@ -266,8 +266,12 @@ void MDIForm1::OpenData()
             return;
     }
     const QString path = m_prompter.openFileName(this, QString::fromLatin1(DataFile::Filter));
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        openDataFile(path);
+}
+
+void MDIForm1::openDataFile(const QString &path)
+{
     switch (DataFile::read(path, m_image)) {
     case DataFile::ReadStatus::Unreadable:
         return;

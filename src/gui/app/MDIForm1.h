@@ -48,6 +48,8 @@ public:
     bool SaveData();
     bool SaveDataAs();
     bool WriteDataFile();
+    // Loads the data file at path as Open does once a file is chosen.
+    void openDataFile(const QString &path);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
