@@ -1,18 +1,34 @@
+#include "CloneCommands.h"
+#include "Command.h"
 #include "Console.h"
 #include "FileCommands.h"
+#include "SimulateCommand.h"
 
 #include <QCoreApplication>
 
 namespace {
 
+using vx48::cli::CommandTable;
+
+const CommandTable &allCommands()
+{
+    static const CommandTable table = [] {
+        CommandTable all = vx48::cli::fileCommands();
+        for (const auto &family : {vx48::cli::cloneCommands(), vx48::cli::simulateCommands()})
+            all.insert(all.end(), family.begin(), family.end());
+        return all;
+    }();
+    return table;
+}
+
 QString usage()
 {
     return QStringLiteral("Usage: vx48-cli <command> [options]\n"
                           "\n"
-                          "Works on Tamel VX48 memory images and data files from scripts.\n"
+                          "Works on Tamel VX48 memory images, data files and radios from scripts.\n"
                           "\n"
                           "Commands:\n")
-        + vx48::cli::fileCommandsUsage()
+        + vx48::cli::commandsUsage(allCommands())
         + QStringLiteral("\n"
                          "Options:\n"
                          "  -h, --help     Show this help.\n"
@@ -36,15 +52,15 @@ int main(int argc, char *argv[])
         printError(QStringLiteral("no command given (see \"vx48-cli --help\")"));
         return ExitUsage;
     }
-    const QString &command = args.first();
-    if (command == u"-h" || command == u"--help")
+    const QString &word = args.first();
+    if (word == u"-h" || word == u"--help")
         return writeStdout(usage().toUtf8()) ? ExitSuccess : ExitFailure;
-    if (command == u"-v" || command == u"--version") {
+    if (word == u"-v" || word == u"--version") {
         const QString version = QStringLiteral("vx48-cli %1\n").arg(QCoreApplication::applicationVersion());
         return writeStdout(version.toUtf8()) ? ExitSuccess : ExitFailure;
     }
-    if (isFileCommand(command))
-        return runFileCommand(args);
-    printError(QStringLiteral("unknown command \"%1\" (see \"vx48-cli --help\")").arg(command));
+    if (const Command *command = findCommand(allCommands(), word))
+        return runCommand(*command, args);
+    printError(QStringLiteral("unknown command \"%1\" (see \"vx48-cli --help\")").arg(word));
     return ExitUsage;
 }

@@ -19,6 +19,8 @@ public:
     // Values too large for 64 bits saturate at MaxMagnitude.
     qint64 scaled(int decimals) const;
     qint64 rounded() const { return scaled(0); }
+    // The whole part, without rounding (saturated at MaxMagnitude).
+    qint64 integerPart() const { return m_integer; }
 
     // -1, 0 or 1 as the value is below, equal to or above number.
     int compare(qint64 number) const;

@@ -4,11 +4,16 @@
 #include "app/BandCaptions.h"
 #include "app/CommandBar.h"
 #include "app/CommandLayout.h"
+#include "app/LinkSettings.h"
+#include "app/PortMap.h"
 #include "app/Prompter.h"
 #include "app/RegKeys.h"
 #include "channels/ChannelForm.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
+#include "link/SerialLink.h"
+#include "link/frmClone.h"
+#include "link/frmPort.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -18,6 +23,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QSerialPort>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -72,11 +78,11 @@ const MDIForm1::Command MDIForm1::Commands[] = {
     {"miSaveAs", true, [](MDIForm1 &w) { w.SaveDataAs(); }},
     {"miPrint", true, nullptr},
     {"miPrintPreview", true, nullptr},
-    {"miRead", false, nullptr},
-    {"miWrite", true, nullptr},
+    {"miRead", false, [](MDIForm1 &w) { w.ReadRadio(); }},
+    {"miWrite", true, [](MDIForm1 &w) { w.WriteRadio(); }},
     {"miChinese", true, nullptr},
     {"miEnglish", true, nullptr},
-    {"miCommunicationPort", true, nullptr},
+    {"miCommunicationPort", true, [](MDIForm1 &w) { w.choosePort(); }},
     {"miNons", true, nullptr},
     {"miBatchEdit", false, nullptr},
     {"miFunctionSet", true, nullptr},
@@ -313,6 +319,70 @@ bool MDIForm1::WriteDataFile()
     }
     setWindowTitle(m_state.GetCaption());
     return true;
+}
+
+void MDIForm1::ReadRadio()
+{
+    if (!confirmTransfer(1246))
+        return;
+    m_state.CloneDirection = 0;
+    if (runClone(true)) {
+        m_state.SaveSnapshot(m_image);
+        m_state.InitLimits();
+        m_channelForm->RefreshChannel();
+        setWindowTitle(m_state.GetCaption());
+        m_prompter.ask(this, {QMessageBox::Information, ProductName, m_state.text(1332)});
+    }
+    setWindowTitle(m_state.GetCaption());
+}
+
+void MDIForm1::WriteRadio()
+{
+    if (!confirmTransfer(1247))
+        return;
+    m_state.CloneDirection = 1;
+    if (runClone(false))
+        m_prompter.ask(this, {QMessageBox::Information, ProductName, m_state.text(1333)});
+}
+
+void MDIForm1::choosePort()
+{
+    frmPort dialog(m_state, PortMap::fromSettings(m_regKeys.filePath()));
+    if (dialog.exec() == QDialog::Accepted)
+        m_portPanel->setText(m_state.text(1249) + QString::number(m_state.PortNumber));
+}
+
+bool MDIForm1::confirmTransfer(int text)
+{
+    const QString question = m_state.text(text) + QLatin1Char('\n') + m_state.text(1606);
+    return m_prompter.ask(this, {QMessageBox::Question, ProductName, question, QMessageBox::Ok | QMessageBox::Cancel})
+        == QMessageBox::Ok;
+}
+
+bool MDIForm1::runClone(bool reading)
+{
+    QString why;
+    const auto ident = LinkSettings::cloneIdent(m_regKeys.filePath(), &why);
+    if (!ident) {
+        m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_state.text(1750), QMessageBox::Ok,
+                              QMessageBox::NoButton, why});
+        return false;
+    }
+    const QString path = PortMap::fromSettings(m_regKeys.filePath()).devicePath(m_state.PortNumber);
+    QSerialPort port;
+    if (!openSerialPort(port, path, CloneLine, &why)) {
+        m_prompter.ask(this, {QMessageBox::Critical, ProductName, m_state.text(1607), QMessageBox::Ok,
+                              QMessageBox::NoButton, why});
+        return false;
+    }
+    const auto request = reading ? CloneSession::readRequest(*ident)
+                                 : CloneSession::writeRequest(*ident, m_channelForm->table());
+    CloneSession session(port, m_image, request);
+    session.setReopen([&port] { return port.isOpen() || port.open(QIODevice::ReadWrite); });
+    frmClone window(m_state, session, m_prompter, this);
+    const bool completed = window.exec() == QDialog::Accepted;
+    port.close();
+    return completed;
 }
 
 void MDIForm1::exitProgram()

@@ -51,6 +51,12 @@ public:
     // Loads the data file at path as Open does once a file is chosen.
     void openDataFile(const QString &path);
 
+    // Clone commands: a transfer with the radio on the port of PortNumber.
+    void ReadRadio();
+    void WriteRadio();
+    // The port dialog; status panel 3 then shows the chosen port.
+    void choosePort();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -71,6 +77,9 @@ private:
     void updateClock();
     void setChannelWindowShown(bool shown);
     void exitProgram();
+    bool confirmTransfer(int text);
+    // Runs a transfer in the clone window; false when it did not complete.
+    bool runClone(bool reading);
 
     MemoryImage &m_image;
     AppState &m_state;

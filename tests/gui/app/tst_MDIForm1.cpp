@@ -198,7 +198,7 @@ void tst_MDIForm1::unbuiltCommandsAreDisabled()
     Program program(m_settings);
     CommandBar &bar = program.window.commandBar();
     QVERIFY(!bar.action("miFile", "miPrintPreview")->isEnabled());
-    QVERIFY(!bar.action("tlbAction", "miRead")->isEnabled());
+    QVERIFY(!bar.action("tlbAction", "miAbout")->isEnabled());
     QVERIFY(bar.action("miFile", "miExit")->isEnabled());
     QVERIFY(bar.action("miProgram", "miCH-Information")->isEnabled());
 }

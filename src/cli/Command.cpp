@@ -1,0 +1,166 @@
+#include "Command.h"
+
+#include "Console.h"
+
+#include "app/TextTable.h"
+#include "datafile/DataFile.h"
+#include "image/MemoryImage.h"
+
+#include <algorithm>
+
+namespace vx48::cli {
+
+namespace {
+
+constexpr char OutputName[] = "output";
+constexpr int TextIncorrectFileType = 1319;
+
+QCommandLineOption helpOption()
+{
+    return QCommandLineOption({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+}
+
+int usageError(const Command &command, const QString &reason)
+{
+    printError(
+        QStringLiteral("%1 (see \"%2 %3 --help\")").arg(reason, QString::fromLatin1(ProgramName), command.name));
+    return ExitUsage;
+}
+
+QString optionLabel(const QCommandLineOption &option)
+{
+    QStringList names;
+    for (const QString &name : option.names())
+        names.append((name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name);
+    QString label = names.join(QStringLiteral(", "));
+    if (!option.valueName().isEmpty())
+        label += u' ' + option.valueName();
+    return label;
+}
+
+// Two-column lines: each label padded to the widest, then its text.
+QString columns(const std::vector<std::pair<QString, QString>> &rows)
+{
+    qsizetype width = 0;
+    for (const auto &row : rows)
+        width = std::max(width, row.first.size());
+    QString text;
+    for (const auto &[label, description] : rows)
+        text += QStringLiteral("  ") + label.leftJustified(width + 2) + description + u'\n';
+    return text;
+}
+
+QString helpText(const Command &command)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    for (const QCommandLineOption &option : command.options)
+        rows.emplace_back(optionLabel(option), option.description());
+    const QCommandLineOption help = helpOption();
+    rows.emplace_back(optionLabel(help), help.description());
+    return QStringLiteral("Usage: %1 %2\n\n%3\n\nOptions:\n")
+               .arg(QString::fromLatin1(ProgramName), command.synopsis, command.summary)
+        + columns(rows);
+}
+
+// Why the arguments of a parsed command line do not fit the command; empty when they do.
+QString argumentProblem(const Command &command, const QCommandLineParser &parser)
+{
+    const QStringList positional = parser.positionalArguments();
+    const qsizetype expected = command.takesInput ? 1 : 0;
+    if (positional.size() < expected)
+        return QStringLiteral("missing input file");
+    if (positional.size() > expected)
+        return QStringLiteral("unexpected argument \"%1\"").arg(positional.at(expected));
+    for (const QCommandLineOption &option : command.options) {
+        if (parser.values(option).size() > 1)
+            return QStringLiteral("--%1 given more than once").arg(option.names().constLast());
+    }
+    if (command.hasOption(OutputName) && parser.value(QString::fromLatin1(OutputName)).isEmpty())
+        return QStringLiteral("missing output file (-o)");
+    return {};
+}
+
+} // namespace
+
+bool Command::hasOption(const char *name) const
+{
+    return std::any_of(options.cbegin(), options.cend(), [name](const QCommandLineOption &option) {
+        return option.names().contains(QString::fromLatin1(name));
+    });
+}
+
+int Invocation::usageError(const QString &reason) const
+{
+    return cli::usageError(m_command, reason);
+}
+
+QCommandLineOption outputOption(const QString &valueName, const QString &description)
+{
+    return QCommandLineOption({QStringLiteral("o"), QString::fromLatin1(OutputName)}, description, valueName);
+}
+
+QString commandsUsage(const CommandTable &table)
+{
+    std::vector<std::pair<QString, QString>> rows;
+    for (const Command &command : table)
+        rows.emplace_back(command.synopsis, command.summary);
+    return columns(rows);
+}
+
+const Command *findCommand(const CommandTable &table, const QString &word)
+{
+    const auto found = std::find_if(table.cbegin(), table.cend(), [&word](const Command &command) {
+        return command.name == word;
+    });
+    return found == table.cend() ? nullptr : &*found;
+}
+
+int runCommand(const Command &command, const QStringList &arguments)
+{
+    QCommandLineParser parser;
+    const QCommandLineOption help = helpOption();
+    parser.addOption(help);
+    parser.addOptions(command.options);
+    // parse() skips its first argument as the program's name; here that is the command word.
+    if (!parser.parse(arguments))
+        return usageError(command, parser.errorText());
+    if (parser.isSet(help))
+        return writeStdout(helpText(command).toUtf8()) ? ExitSuccess : ExitFailure;
+    if (const QString problem = argumentProblem(command, parser); !problem.isEmpty())
+        return usageError(command, problem);
+    return command.run(Invocation(command, parser));
+}
+
+int failure(const QString &reason)
+{
+    printError(reason);
+    return ExitFailure;
+}
+
+// The image held by a data file; prints why there is none.
+std::optional<MemoryImage> readDataFile(const QString &path)
+{
+    MemoryImage image;
+    QString error;
+    switch (DataFile::read(path, image, &error)) {
+    case DataFile::ReadStatus::Ok:
+        return image;
+    case DataFile::ReadStatus::Unreadable:
+        printError(QStringLiteral("cannot read %1: %2").arg(path, error));
+        return std::nullopt;
+    case DataFile::ReadStatus::IncorrectType:
+        printError(TextTable::builtIn().text(TextIncorrectFileType, 0));
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+int writeDataFile(const QString &path, const MemoryImage &image)
+{
+    QString error;
+    if (!DataFile::write(path, image, &error))
+        return failure(QStringLiteral("cannot write %1: %2").arg(path, error));
+    return ExitSuccess;
+}
+
+} // namespace vx48::cli

@@ -1,0 +1,190 @@
+#include "link/CloneFrames.h"
+
+#include "app/DecimalText.h"
+#include "channels/ChannelRecord.h"
+
+namespace vx48 {
+
+namespace CloneFrames {
+
+namespace {
+
+constexpr int ReadSteps = 140;
+constexpr int WriteSteps = 126;
+constexpr int ReadRecordSteps = 130;
+constexpr int WritePageSteps = 116;
+constexpr quint8 ReadCommand = 0x52;
+constexpr quint8 WriteCommand = 0x57;
+constexpr quint16 CloneAreaBase = 0xA000;
+constexpr quint16 ToneTableRadio = 0xB210;
+constexpr int ToneTableImage = 0xF00;
+constexpr int ToneTableSize = 0x60;
+
+struct Request
+{
+    quint8 length;
+    quint16 radioAddress;
+};
+
+quint16 radioAddressOf(int imageAddress)
+{
+    return imageAddress >= ToneTableImage ? quint16(imageAddress - ToneTableImage + ToneTableRadio)
+                                          : quint16(imageAddress + CloneAreaBase);
+}
+
+Request readRequest(int step)
+{
+    if (step <= ReadRecordSteps) {
+        const int k = step - 1;
+        return {RecordSize, quint16(0xA000 + 0x200 * (k / 18) + (k % 18) * RecordSize)};
+    }
+    switch (step) {
+    case 131: return {0x10, 0xAE90};
+    case 132: return {0x10, 0xAEA0};
+    case 133: return {0x20, 0xAEB0};
+    default: return {0x10, quint16(0xB200 + (step - 133) * 0x10)};
+    }
+}
+
+// Image address of the 16 bytes a write frame carries (steps 1..124).
+int writeSource(int step)
+{
+    if (step <= WritePageSteps) {
+        const int k = step - 1;
+        return (k / 16) * 0x200 + (k % 16) * 0x10;
+    }
+    if (step == 117)
+        return 0xE90;
+    if (step == 118)
+        return 0xEA0;
+    return 0xF00 + (step - 119) * 0x10;
+}
+
+QByteArray header(quint8 command, quint8 length, quint16 address)
+{
+    QByteArray bytes;
+    bytes.append(char(command));
+    bytes.append(char(length));
+    bytes.append(char(address >> 8));
+    bytes.append(char(address & 0xFF));
+    return bytes;
+}
+
+} // namespace
+
+int stepTotal(Direction direction)
+{
+    return direction == Direction::Read ? ReadSteps : WriteSteps;
+}
+
+QByteArray frame(Direction direction, int step, const QByteArray &ident, const MemoryImage &writeCopy)
+{
+    if (step == 0)
+        return ident;
+    if (step == stepTotal(direction))
+        return EndFrame.toByteArray();
+    if (direction == Direction::Read) {
+        const Request request = readRequest(step);
+        return header(ReadCommand, request.length, request.radioAddress);
+    }
+    if (step == WriteSteps - 1)
+        return header(WriteCommand, 3, 0xAED3) + QByteArray::fromHex("090A1B");
+    const int source = writeSource(step);
+    QByteArray bytes = header(WriteCommand, 0x10, radioAddressOf(source));
+    for (int i = 0; i < 0x10; ++i)
+        bytes.append(char(writeCopy.byte(source + i)));
+    return bytes;
+}
+
+int replyLength(Direction direction, int step)
+{
+    if (step == 0)
+        return IdentReplyLength;
+    if (step == stepTotal(direction))
+        return 0;
+    return direction == Direction::Read ? 1 + readRequest(step).length : 1;
+}
+
+int readTarget(int step)
+{
+    return *imageAddress(readRequest(step).radioAddress);
+}
+
+std::optional<int> imageAddress(quint16 radioAddress)
+{
+    if (radioAddress >= CloneAreaBase && radioAddress <= 0xAEFF)
+        return radioAddress - CloneAreaBase;
+    if (radioAddress >= ToneTableRadio && radioAddress < ToneTableRadio + ToneTableSize)
+        return radioAddress - ToneTableRadio + ToneTableImage;
+    return std::nullopt;
+}
+
+} // namespace CloneFrames
+
+BandLimits BandLimits::fromIdentReply(const QByteArray &reply)
+{
+    auto word = [&reply](int offset) {
+        return quint16((quint8(reply.at(offset)) << 8) | quint8(reply.at(offset + 1)));
+    };
+    if (reply.size() < CloneFrames::IdentReplyLength)
+        return {};
+    return {word(10), word(12), word(14), word(16)};
+}
+
+bool BandLimits::contains(qint64 megahertz) const
+{
+    const qint64 tenths = megahertz * 10;
+    return tenths >= band1Low && tenths <= band2High && (tenths <= band1High || tenths >= band2Low);
+}
+
+namespace {
+
+constexpr int ChannelCount = 128;
+constexpr int AnyChannelAddress = 0xE91;
+constexpr int ChannelIndexAddresses[] = {0xE92, 0xE93};
+
+bool isEmptyText(const QStringList &texts, int index)
+{
+    return texts.value(index).isEmpty();
+}
+
+qint64 wholeMegahertz(const QString &text)
+{
+    return DecimalText::parse(text).integerPart();
+}
+
+} // namespace
+
+void PrepareWriteCopy(MemoryImage &writeCopy, const QStringList &receiveTexts)
+{
+    int firstProgrammed = -1;
+    for (int index = 0; index < ChannelCount && firstProgrammed < 0; ++index) {
+        if (!isEmptyText(receiveTexts, index))
+            firstProgrammed = index;
+    }
+    if (firstProgrammed < 0)
+        writeCopy.setByte(AnyChannelAddress, 0x00);
+    for (int address : ChannelIndexAddresses) {
+        const int index = writeCopy.byte(address);
+        // An index past the last channel names no channel: it is left as it is.
+        if (index < ChannelCount && isEmptyText(receiveTexts, index) && firstProgrammed >= 0)
+            writeCopy.setByte(address, quint8(firstProgrammed));
+    }
+}
+
+void applyBandFilter(MemoryImage &writeCopy, const QStringList &receiveTexts, const QStringList &transmitTexts,
+                     const BandLimits &bands)
+{
+    for (int channel = 1; channel <= ChannelCount; ++channel) {
+        ChannelRecord record(writeCopy, channel);
+        if (!bands.contains(wholeMegahertz(receiveTexts.value(channel - 1)))) {
+            record.clear();
+        } else if (!bands.contains(wholeMegahertz(transmitTexts.value(channel - 1)))) {
+            record.setByte(3, 0x00);
+            record.setByte(4, 0x00);
+            record.setBits(5, 0xC0, 0xC0);
+        }
+    }
+}
+
+} // namespace vx48

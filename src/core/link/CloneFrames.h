@@ -1,0 +1,70 @@
+#pragma once
+
+#include "image/MemoryImage.h"
+
+#include <QByteArray>
+#include <QStringList>
+
+#include <optional>
+
+namespace vx48 {
+
+// The frames of a clone transfer, step by step. Step 0 is the identification, the last step
+// (stepTotal) the end frame "DONE"; the steps between read or write the radio's memory.
+//
+//   identification  the 6 identification bytes                 reply: 18 bytes, 06 first
+//   read request    52 len addrHi addrLo                         reply: 06 + len data bytes
+//   write frame     57 len addrHi addrLo + len data bytes        reply: 06
+//   end frame       44 4F 4E 45 ("DONE")                         no reply
+//   abort byte      45 ("E")                                     no reply
+namespace CloneFrames {
+
+enum class Direction { Read, Write };
+
+inline constexpr quint8 Acknowledge = 0x06;
+inline constexpr QByteArrayView EndFrame = "DONE";
+inline constexpr QByteArrayView AbortByte = "E";
+inline constexpr int IdentReplyLength = 18;
+
+int stepTotal(Direction direction);
+
+// The bytes sent at step 0..stepTotal; write frames take their data from writeCopy.
+QByteArray frame(Direction direction, int step, const QByteArray &ident, const MemoryImage &writeCopy);
+
+// Length of the reply awaited for the frame of a step (0: none).
+int replyLength(Direction direction, int step);
+
+// Image address of the first data byte of a read step's reply (steps 1..stepTotal - 1).
+int readTarget(int step);
+
+// The image address a radio address maps to, if any.
+std::optional<int> imageAddress(quint16 radioAddress);
+
+} // namespace CloneFrames
+
+// The band limits a radio reports in its identification reply, in 0.1 MHz.
+struct BandLimits
+{
+    quint16 band1Low = 0;
+    quint16 band1High = 0;
+    quint16 band2Low = 0;
+    quint16 band2High = 0;
+
+    // From the 18-byte identification reply (offsets 10..17, big-endian).
+    static BandLimits fromIdentReply(const QByteArray &reply);
+    // Whether a whole number of megahertz lies in the radio's bands.
+    bool contains(qint64 megahertz) const;
+};
+
+// The copy of the image a write sends, before the radio has identified itself. receiveTexts
+// holds the receive-frequency cell of channels 1..128: with every channel empty the byte 0xE91
+// is sent as 00, and a channel index in 0xE92 or 0xE93 that points to an empty channel is
+// replaced by the first programmed channel.
+void PrepareWriteCopy(MemoryImage &writeCopy, const QStringList &receiveTexts);
+
+// After the identification: channels outside the radio's bands are sent empty, and a transmit
+// frequency outside them is sent as transmit equal to receive.
+void applyBandFilter(MemoryImage &writeCopy, const QStringList &receiveTexts, const QStringList &transmitTexts,
+                     const BandLimits &bands);
+
+} // namespace vx48

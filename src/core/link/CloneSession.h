@@ -1,0 +1,123 @@
+#pragma once
+
+#include "image/MemoryImage.h"
+#include "link/CloneFrames.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+class QIODevice;
+
+namespace vx48 {
+
+class ChannelTable;
+
+// One clone transfer with the radio over an open serial device: the identification, the read
+// requests or write frames one at a time, then "DONE".
+//
+// Each frame is followed by a 20 ms pause; a reply that is missing 500 ms after it, or that does
+// not acknowledge, sends the same frame again, up to 7 times in a transfer. Then the session asks
+// (retryOrCancelRequested) and the front answers with retry() (start again with the
+// identification) or cancel() (sends the abort byte "E").
+//
+// A read collects the radio's data in a copy of the image and puts it into the image only when
+// the transfer completes, so a failed or cancelled read leaves the image as it was.
+class CloneSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Direction = CloneFrames::Direction;
+    enum class Outcome { Completed, Cancelled };
+
+    struct Request
+    {
+        Direction direction = Direction::Read;
+        QByteArray ident;
+        // Write only: the receive and transmit cells of channels 1..128 as the channel table shows them.
+        QStringList receiveTexts;
+        QStringList transmitTexts;
+    };
+
+    static Request readRequest(const QByteArray &ident) { return {Direction::Read, ident, {}, {}}; }
+    // A write of the channels as the table shows them.
+    static Request writeRequest(const QByteArray &ident, const ChannelTable &table);
+
+    static constexpr int SendPauseMs = 20;
+    static constexpr int ClosePauseMs = 5;
+    static constexpr int ReplyTimeoutMs = 500;
+    static constexpr int MaxRetries = 7;
+
+    // device must be open; image receives a read, or is the source of a write.
+    CloneSession(QIODevice &device, MemoryImage &image, Request request, QObject *parent = nullptr);
+
+    void start();
+    void retry();
+    void cancel();
+
+    // Called before asking Retry or Cancel, to reopen a device that was closed (a cable pulled).
+    void setReopen(std::function<bool()> reopen) { m_reopen = std::move(reopen); }
+
+    Direction direction() const { return m_request.direction; }
+    int stepIndex() const { return m_stepIndex; }
+    int stepTotal() const { return m_stepTotal; }
+    int retryCount() const { return m_retryCount; }
+    int progressValue() const { return m_progress; }
+    int progressMaximum() const { return m_stepTotal; }
+    // The progress as a whole percent, rounded to the nearest.
+    int percent() const;
+    const BandLimits &bands() const { return m_bands; }
+    // The image as a write sends it.
+    const MemoryImage &writeCopy() const { return m_copy; }
+
+signals:
+    void progressChanged(int value, int maximum, int percent);
+    void retryOrCancelRequested();
+    void finished(vx48::CloneSession::Outcome outcome);
+
+private:
+    static constexpr int NoFrameOutstanding = -1;
+
+    void sendFrame();
+    void onPauseOver();
+    void onReadyRead();
+    void takeReply();
+    void handleReply(const QByteArray &reply);
+    bool handleIdentReply(const QByteArray &reply);
+    bool handleDataReply(const QByteArray &reply);
+    void badReply();
+    void onTimeout();
+    void resendCurrentStep();
+    void finishAfterWrites(Outcome outcome);
+    void setProgress(int value);
+    void clearInput();
+    void scheduleSend();
+
+    QIODevice &m_device;
+    MemoryImage &m_image;
+    Request m_request;
+    MemoryImage m_copy; // the data received by a read, the data sent by a write
+    BandLimits m_bands;
+    std::function<bool()> m_reopen;
+
+    int m_stepTotal;
+    int m_stepIndex = 0;
+    int m_sentStep = NoFrameOutstanding;
+    int m_expected = 0;
+    int m_retryCount = 0;
+    int m_progress = 0;
+    bool m_pausing = false;
+    bool m_inputHalted = false;
+    bool m_awaitingAnswer = false;
+    bool m_finished = false;
+
+    QTimer m_sendTimer;
+    QTimer m_pauseTimer;
+    QTimer m_replyTimer;
+};
+
+} // namespace vx48

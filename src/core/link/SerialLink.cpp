@@ -1,0 +1,51 @@
+#include "link/SerialLink.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+
+namespace vx48 {
+
+namespace {
+
+QString permissionHint(const QString &path)
+{
+#ifdef Q_OS_LINUX
+    QString group = QFileInfo(path).group();
+    if (group.isEmpty() || group == u"root")
+        group = QStringLiteral("dialout");
+    return QCoreApplication::translate("SerialLink",
+                                       "Serial devices are open to the members of the group \"%1\": "
+                                       "add your user to it (sudo usermod -aG %1 $USER) and log in again.")
+        .arg(group);
+#else
+    Q_UNUSED(path);
+    return {};
+#endif
+}
+
+} // namespace
+
+bool openSerialPort(QSerialPort &port, const QString &path, const SerialSettings &settings, QString *reason)
+{
+    if (path.isEmpty()) {
+        if (reason)
+            *reason = QCoreApplication::translate("SerialLink", "No serial device is assigned to this port number.");
+        return false;
+    }
+    port.setPortName(path);
+    port.setBaudRate(settings.baudRate);
+    port.setDataBits(QSerialPort::Data8);
+    port.setParity(QSerialPort::NoParity);
+    port.setStopBits(settings.stopBits);
+    port.setFlowControl(QSerialPort::NoFlowControl);
+    if (port.open(QIODevice::ReadWrite))
+        return true;
+    if (reason) {
+        *reason = QStringLiteral("%1: %2").arg(path, port.errorString());
+        if (port.error() == QSerialPort::PermissionError)
+            *reason += QLatin1Char('\n') + permissionHint(path);
+    }
+    return false;
+}
+
+} // namespace vx48

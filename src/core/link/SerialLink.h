@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QSerialPort>
+#include <QString>
+
+namespace vx48 {
+
+struct SerialSettings
+{
+    qint32 baudRate = 2400;
+    QSerialPort::StopBits stopBits = QSerialPort::OneStop;
+};
+
+// The clone protocol's line: 2400,N,8,1.
+inline constexpr SerialSettings CloneLine{2400, QSerialPort::OneStop};
+
+// Opens port on the device at path with 8 data bits, no parity, no flow control and raw bytes.
+// False with a reason for the user in *reason (the system's words, and on a permission problem
+// the group that grants access).
+bool openSerialPort(QSerialPort &port, const QString &path, const SerialSettings &settings, QString *reason);
+
+} // namespace vx48

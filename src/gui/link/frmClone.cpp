@@ -1,0 +1,103 @@
+#include "link/frmClone.h"
+
+#include "app/AppState.h"
+#include "app/Prompter.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace vx48 {
+
+namespace {
+
+enum TextNumber {
+    TextReadCaption = 1246,
+    TextWriteCaption = 1247,
+    TextCompletion = 1330,
+    TextCheckConnection = 1331,
+    TextError = 1608,
+};
+
+} // namespace
+
+frmClone::frmClone(AppState &state, CloneSession &session, Prompter &prompter, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_state(state)
+    , m_session(session)
+    , m_prompter(prompter)
+    , m_progress(new QProgressBar(this))
+    , m_percent(new QLabel(this))
+{
+    setObjectName(QStringLiteral("frmClone"));
+    m_progress->setObjectName(QStringLiteral("prgPercent"));
+    m_percent->setObjectName(QStringLiteral("lblPercent"));
+    setModal(true);
+    const bool reading = session.direction() == CloneSession::Direction::Read;
+    setWindowTitle(state.text(reading ? TextReadCaption : TextWriteCaption));
+    m_progress->setRange(0, session.progressMaximum());
+    m_progress->setTextVisible(false);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(m_percent);
+    layout->addWidget(m_progress);
+    setFixedSize(360, sizeHint().height());
+    showProgress(0, session.progressMaximum(), 0);
+
+    connect(&session, &CloneSession::progressChanged, this, &frmClone::showProgress);
+    connect(&session, &CloneSession::retryOrCancelRequested, this, &frmClone::askRetryOrCancel);
+    connect(&session, &CloneSession::finished, this, &frmClone::onFinished);
+}
+
+int frmClone::exec()
+{
+    m_running = true;
+    m_session.start();
+    return QDialog::exec();
+}
+
+void frmClone::reject()
+{
+    // Escape does not end a transfer; only the session's end closes the window.
+    if (!m_running)
+        QDialog::reject();
+}
+
+void frmClone::closeEvent(QCloseEvent *event)
+{
+    if (m_running)
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+QString frmClone::percentText() const
+{
+    return m_percent->text();
+}
+
+void frmClone::showProgress(int value, int maximum, int percent)
+{
+    m_progress->setMaximum(maximum);
+    m_progress->setValue(value);
+    m_percent->setText(QStringLiteral("%1:  %2%").arg(m_state.text(TextCompletion)).arg(percent));
+}
+
+void frmClone::askRetryOrCancel()
+{
+    const auto answer = m_prompter.ask(this, {QMessageBox::Critical, m_state.text(TextError), m_state.text(TextCheckConnection),
+                                              QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry});
+    if (answer == QMessageBox::Retry)
+        m_session.retry();
+    else
+        m_session.cancel();
+}
+
+void frmClone::onFinished(CloneSession::Outcome outcome)
+{
+    m_running = false;
+    done(outcome == CloneSession::Outcome::Completed ? Accepted : Rejected);
+}
+
+} // namespace vx48

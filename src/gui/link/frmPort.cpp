@@ -1,0 +1,195 @@
+#include "link/frmPort.h"
+
+#include "app/AppState.h"
+
+#include <QButtonGroup>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace vx48 {
+
+namespace {
+
+constexpr int OptionsPerRow = 4;
+// The device line under an option is elided to this many average characters.
+constexpr int DeviceLineChars = 20;
+constexpr qreal DeviceLineScale = 0.85;
+
+constexpr int TextTitle = 1248;
+constexpr int TextPortPrefix = 1249;
+constexpr int TextOk = 1156;
+constexpr int TextCancel = 1157;
+constexpr int TextNoDevice = 1700;
+constexpr int TextDoesNotOpen = 1701;
+
+QFont smallerFont(QFont font)
+{
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * DeviceLineScale);
+    else if (font.pixelSize() > 0)
+        font.setPixelSize(qMax(1, qRound(font.pixelSize() * DeviceLineScale)));
+    return font;
+}
+
+QPushButton *createButton(const QString &objectName, const QString &text, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(objectName);
+    button->setAutoDefault(true);
+    return button;
+}
+
+} // namespace
+
+frmPort::frmPort(AppState &state, const PortMap &map, QWidget *parent)
+    : frmPort(state, map, probePorts(map), parent)
+{
+}
+
+frmPort::frmPort(AppState &state, const PortMap &map, const ProbeResults &usable, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_state(state)
+    , m_map(map)
+    , m_options(new QButtonGroup(this))
+{
+    setObjectName(QStringLiteral("frmPort"));
+    setWindowTitle(m_state.text(TextTitle));
+    setModal(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    layout->addWidget(createOptionFrame(usable));
+    layout->addLayout(createButtons());
+
+    selectCurrentPort();
+}
+
+bool frmPort::CheckPort(int port) const
+{
+    const QString path = m_map.devicePath(port);
+    return !path.isEmpty() && vx48::CheckPort(path);
+}
+
+QGroupBox *frmPort::createOptionFrame(const ProbeResults &usable)
+{
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QStringLiteral("Frame1"));
+    auto *grid = new QGridLayout(frame);
+    for (int index = 0; index < PortMap::PortCount; ++index)
+        grid->addLayout(createOption(frame, index, usable[index]), index / OptionsPerRow, index % OptionsPerRow);
+    return frame;
+}
+
+// The option of port index + 1 with the device line below its caption.
+QLayout *frmPort::createOption(QWidget *frame, int index, bool usable)
+{
+    const int port = index + 1;
+    const QString path = m_map.devicePath(port);
+
+    auto *option = new QRadioButton(m_state.text(TextPortPrefix) + QString::number(port), frame);
+    option->setObjectName(QStringLiteral("OptComPort%1").arg(index));
+    option->setEnabled(usable);
+    option->setToolTip(deviceToolTip(path, usable));
+    m_options->addButton(option, index);
+
+    auto *cell = new QVBoxLayout;
+    cell->setSpacing(0);
+    cell->addWidget(option);
+    cell->addWidget(createDeviceLine(*option, index, path));
+    return cell;
+}
+
+// Small grey text under the option's caption: the device path, shortened in the middle to fit.
+QLabel *frmPort::createDeviceLine(const QRadioButton &option, int index, const QString &path) const
+{
+    auto *line = new QLabel(option.parentWidget());
+    line->setObjectName(QStringLiteral("lblComPort%1").arg(index));
+    line->setFont(smallerFont(line->font()));
+    line->setForegroundRole(QPalette::PlaceholderText);
+    line->setEnabled(option.isEnabled());
+    line->setToolTip(option.toolTip());
+
+    const QStyle *style = option.style();
+    const int indent = style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, &option)
+        + style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing, nullptr, &option);
+    line->setContentsMargins(indent, 0, 0, 0);
+    const int textWidth = line->fontMetrics().averageCharWidth() * DeviceLineChars;
+    line->setMinimumWidth(indent + textWidth);
+    line->setText(line->fontMetrics().elidedText(deviceLine(path), Qt::ElideMiddle, textWidth));
+    return line;
+}
+
+QHBoxLayout *frmPort::createButtons()
+{
+    QPushButton *ok = createButton(QStringLiteral("CmdOk"), m_state.text(TextOk), this);
+    QPushButton *cancel = createButton(QStringLiteral("CmdCancel"), m_state.text(TextCancel), this);
+    connect(ok, &QPushButton::clicked, this, &frmPort::chooseSelectedPort);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    return buttons;
+}
+
+QString frmPort::deviceLine(const QString &path) const
+{
+    return path.isEmpty() ? m_state.text(TextNoDevice) : path;
+}
+
+QString frmPort::deviceToolTip(const QString &path, bool usable) const
+{
+    if (path.isEmpty())
+        return m_state.text(TextNoDevice);
+    return usable ? path : path + u'\n' + m_state.text(TextDoesNotOpen);
+}
+
+void frmPort::selectCurrentPort()
+{
+    QAbstractButton *current = m_options->button(m_state.PortNumber - 1);
+    if (!current)
+        return;
+    current->setChecked(true);
+    if (current->isEnabled())
+        current->setFocus();
+}
+
+// The lowest selected index + 1; 0 when no option is selected.
+int frmPort::selectedPort() const
+{
+    for (int index = 0; index < PortMap::PortCount; ++index) {
+        if (m_options->button(index)->isChecked())
+            return index + 1;
+    }
+    return 0;
+}
+
+// OK: the selected port becomes the program's port.
+void frmPort::chooseSelectedPort()
+{
+    if (const int port = selectedPort())
+        m_state.PortNumber = quint8(port);
+    emit portChosen(m_state.PortNumber);
+    accept();
+}
+
+void frmPort::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && !qobject_cast<QPushButton *>(focusWidget())) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace vx48

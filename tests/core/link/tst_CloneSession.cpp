@@ -1,0 +1,440 @@
+#include "channels/ChannelTable.h"
+#include "image/MemoryImage.h"
+#include "link/CloneSession.h"
+#include "link/RadioEmulator.h"
+#include "link/SerialLink.h"
+
+#include <QRandomGenerator>
+#include <QSerialPort>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <memory>
+
+using namespace vx48;
+
+namespace {
+
+const QByteArray Ident = "PROG48";
+
+MemoryImage randomImage(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    MemoryImage image;
+    for (int address = 0; address < MemoryImage::Size; ++address)
+        image.setByte(address, quint8(random.bounded(256)));
+    return image;
+}
+
+bool inRanges(int address, std::initializer_list<std::pair<int, int>> ranges)
+{
+    for (const auto &[first, last] : ranges) {
+        if (address >= first && address <= last)
+            return true;
+    }
+    return false;
+}
+
+bool isReadAddress(int address)
+{
+    if (address < 0xE00)
+        return address % 0x200 <= 0xFB;
+    return inRanges(address, {{0xE00, 0xE37}, {0xE90, 0xECF}, {0xF00, 0xF5F}});
+}
+
+bool isWrittenAddress(int address)
+{
+    if (address < 0xE00)
+        return address % 0x200 <= 0xFF;
+    return inRanges(address, {{0xE00, 0xE3F}, {0xE90, 0xEAF}, {0xF00, 0xF5F}});
+}
+
+// An image whose channels all lie in the emulated radio's bands, as the channel table shows them.
+MemoryImage programmedImage()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    ChannelTable table;
+    for (int row = 1; row <= 128; ++row) {
+        const QString rx = QStringLiteral("%1.01250").arg(row % 2 ? 145 : 440);
+        const QStringList cells{rx, rx, "None", "67.0", "High", "Wide", "Yes", "Off", "Off", "Off", "Off",
+                                QStringLiteral("C%1").arg(row)};
+        for (int column = 1; column < ChannelTable::ColumnCount; ++column)
+            table.setCell(row, column, cells[column - 1]);
+    }
+    table.SaveCHData(image);
+    return image;
+}
+
+// A virtual radio and a serial port open on it.
+class Link
+{
+public:
+    explicit Link(const RadioEmulator::Options &options = unpaced())
+        : emulator(std::make_unique<RadioEmulator>(options))
+    {
+        QString why;
+        started = emulator->start(&why) && openSerialPort(port, emulator->devicePath(), CloneLine, &why);
+        if (!started)
+            qWarning("%s", qPrintable(why));
+    }
+
+    static RadioEmulator::Options unpaced()
+    {
+        RadioEmulator::Options options;
+        options.cloneIdent = Ident;
+        options.paced = false;
+        return options;
+    }
+
+    // Runs the session to its end, answering the Retry/Cancel question with the given answers.
+    std::optional<CloneSession::Outcome> run(CloneSession &session, QList<bool> retryAnswers = {})
+    {
+        std::optional<CloneSession::Outcome> outcome;
+        QObject::connect(&session, &CloneSession::finished, [&outcome](CloneSession::Outcome o) { outcome = o; });
+        QObject::connect(&session, &CloneSession::retryOrCancelRequested, [&] {
+            ++questions;
+            if (!retryAnswers.isEmpty() && retryAnswers.takeFirst())
+                session.retry();
+            else
+                session.cancel();
+        });
+        session.start();
+        if (!QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 60000))
+            qWarning("the transfer did not end");
+        return outcome;
+    }
+
+    QList<QByteArray> frames() const { return emulator->receivedFrames(); }
+
+    std::unique_ptr<RadioEmulator> emulator;
+    QSerialPort port;
+    bool started = false;
+    int questions = 0;
+};
+
+} // namespace
+
+class tst_CloneSession : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readCopiesTheTransferredRanges();
+    void writeSendsTheWrittenRanges();
+    void framesOfBothDirections_data();
+    void framesOfBothDirections();
+    void bandFilter_data();
+    void bandFilter();
+    void bandsComeFromTheRadio();
+    void writeCopyFixUps_data();
+    void writeCopyFixUps();
+    void silentRadio_data();
+    void silentRadio();
+    void negativeReplyResendsSameFrame();
+    void shortReplyTimesOutAndResends();
+    void retryStartsOverWithIdentification();
+    void failedReadLeavesImageUntouched();
+    void radioGoneMidTransfer();
+};
+
+void tst_CloneSession::readCopiesTheTransferredRanges()
+{
+    Link link;
+    QVERIFY(link.started);
+    const MemoryImage radio = randomImage(1);
+    link.emulator->loadImage(radio);
+    const MemoryImage before = randomImage(2);
+    MemoryImage image = before;
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    QSignalSpy progress(&session, &CloneSession::progressChanged);
+
+    QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
+
+    for (int address = 0; address < MemoryImage::Size; ++address) {
+        const quint8 expected = isReadAddress(address) ? radio.byte(address) : before.byte(address);
+        if (image.byte(address) != expected)
+            QFAIL(qPrintable(QStringLiteral("address %1").arg(address, 3, 16, QChar(u'0'))));
+    }
+    QCOMPARE(link.frames().size(), 141);
+    QCOMPARE(link.frames().first(), Ident);
+    QCOMPARE(link.frames().last(), QByteArray("DONE"));
+    QCOMPARE(session.progressValue(), 139);
+    QCOMPARE(progress.last().at(2).toInt(), 99);
+    QCOMPARE(session.retryCount(), 0);
+}
+
+void tst_CloneSession::writeSendsTheWrittenRanges()
+{
+    Link link;
+    QVERIFY(link.started);
+    const MemoryImage radioBefore = randomImage(3);
+    link.emulator->loadImage(radioBefore);
+    MemoryImage image = programmedImage();
+    const MemoryImage original = image;
+    ChannelTable table;
+    table.LoadChannelTable(image);
+
+    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table));
+    QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
+
+    const MemoryImage radio = link.emulator->image();
+    // Image addresses from 0xF60 on have no place in the radio.
+    for (int address = 0; address < 0xF60; ++address) {
+        quint8 expected = isWrittenAddress(address) ? original.byte(address) : radioBefore.byte(address);
+        if (address >= 0xED3 && address <= 0xED5)
+            expected = quint8(QByteArray::fromHex("090A1B").at(address - 0xED3));
+        if (radio.byte(address) != expected)
+            QFAIL(qPrintable(QStringLiteral("address %1").arg(address, 3, 16, QChar(u'0'))));
+    }
+    QCOMPARE(image.toByteArray(), original.toByteArray());
+    QCOMPARE(link.frames().size(), 127);
+    QCOMPARE(session.progressValue(), 125);
+}
+
+void tst_CloneSession::framesOfBothDirections_data()
+{
+    QTest::addColumn<bool>("reading");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<QByteArray>("frame");
+    QTest::addColumn<int>("replyLength");
+    QTest::newRow("read identification") << true << 0 << Ident << 18;
+    QTest::newRow("read record 0") << true << 1 << QByteArray::fromHex("520EA000") << 15;
+    QTest::newRow("read record 18") << true << 19 << QByteArray::fromHex("520EA200") << 15;
+    QTest::newRow("read VFO B") << true << 130 << QByteArray::fromHex("520EAE2A") << 15;
+    QTest::newRow("read settings") << true << 133 << QByteArray::fromHex("5220AEB0") << 33;
+    QTest::newRow("read tone table") << true << 139 << QByteArray::fromHex("5210B260") << 17;
+    QTest::newRow("read end") << true << 140 << QByteArray("DONE") << 0;
+    QTest::newRow("write page 1") << false << 17 << QByteArray::fromHex("5710A200") + QByteArray(16, char(0x11)) << 1;
+    QTest::newRow("write tone table") << false << 124 << QByteArray::fromHex("5710B260") + QByteArray(16, char(0x11)) << 1;
+    QTest::newRow("write fixed bytes") << false << 125 << QByteArray::fromHex("5703AED3090A1B") << 1;
+    QTest::newRow("write end") << false << 126 << QByteArray("DONE") << 0;
+}
+
+void tst_CloneSession::framesOfBothDirections()
+{
+    QFETCH(bool, reading);
+    QFETCH(int, step);
+    QFETCH(QByteArray, frame);
+    QFETCH(int, replyLength);
+    MemoryImage copy;
+    copy.fill(0x11);
+    const auto direction = reading ? CloneFrames::Direction::Read : CloneFrames::Direction::Write;
+    QCOMPARE(CloneFrames::frame(direction, step, Ident, copy).toHex(' '), frame.toHex(' '));
+    QCOMPARE(CloneFrames::replyLength(direction, step), replyLength);
+}
+
+void tst_CloneSession::bandFilter_data()
+{
+    QTest::addColumn<QString>("rx");
+    QTest::addColumn<QString>("tx");
+    QTest::addColumn<QByteArray>("sent"); // bytes 0..5 of the record as sent
+    QTest::newRow("inside") << "140.50000" << "140.50000" << QByteArray::fromHex("057DC0000AC0");
+    QTest::newRow("between the bands") << "180.00000" << "180.00000" << QByteArray::fromHex("FFFFFFFFFFFF");
+    QTest::newRow("transmit outside") << "145.00000" << "300.00000" << QByteArray::fromHex("05AAC00000C0");
+    QTest::newRow("upper band edge") << "480.00000" << "480.00000" << QByteArray::fromHex("12C0C0000AC0");
+    QTest::newRow("above the bands") << "481.00000" << "481.00000" << QByteArray::fromHex("FFFFFFFFFFFF");
+}
+
+void tst_CloneSession::bandFilter()
+{
+    QFETCH(QString, rx);
+    QFETCH(QString, tx);
+    QFETCH(QByteArray, sent);
+    MemoryImage image;
+    InitMemoryImage(image);
+    ChannelTable table;
+    const QStringList cells{rx, tx, "None", "None", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", ""};
+    for (int column = 1; column < ChannelTable::ColumnCount; ++column)
+        table.setCell(2, column, cells[column - 1]);
+    table.SaveCHData(image);
+    const auto request = CloneSession::writeRequest(Ident, table);
+    applyBandFilter(image, request.receiveTexts, request.transmitTexts, {1360, 1740, 4000, 4800});
+    QCOMPARE(image.toByteArray().mid(RecordAddress(1), 6).toHex(' '), sent.toHex(' '));
+}
+
+void tst_CloneSession::bandsComeFromTheRadio()
+{
+    RadioEmulator::Options options = Link::unpaced();
+    options.bands = {1440, 1480, 4500, 4700};
+    Link link(options);
+    QVERIFY(link.started);
+    MemoryImage image = programmedImage(); // odd channels at 145 MHz, even ones at 440 MHz
+    const MemoryImage original = image;
+    ChannelTable table;
+    table.LoadChannelTable(image);
+    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table));
+    QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
+
+    QCOMPARE(session.bands().band1Low, quint16(1440));
+    QCOMPARE(session.bands().band2High, quint16(4700));
+    const QByteArray radio = link.emulator->image().toByteArray();
+    QCOMPARE(radio.mid(RecordAddress(0), RecordSize), original.toByteArray().mid(RecordAddress(0), RecordSize));
+    QCOMPARE(radio.mid(RecordAddress(1), RecordSize), QByteArray(RecordSize, char(0xFF)));
+    QCOMPARE(image.toByteArray(), original.toByteArray());
+}
+
+void tst_CloneSession::writeCopyFixUps_data()
+{
+    QTest::addColumn<QList<int>>("programmed"); // 1-based channels with a receive frequency
+    QTest::addColumn<QByteArray>("before");     // 0xE91..0xE93
+    QTest::addColumn<QByteArray>("sent");
+    QTest::newRow("all channels empty") << QList<int>{} << QByteArray::fromHex("010405") << QByteArray::fromHex("000405");
+    QTest::newRow("index of an empty channel") << QList<int>{3, 7} << QByteArray::fromHex("010402") << QByteArray::fromHex("010202");
+    QTest::newRow("both indexes empty") << QList<int>{128} << QByteArray::fromHex("01007E") << QByteArray::fromHex("017F7F");
+    QTest::newRow("index past the channels") << QList<int>{3} << QByteArray::fromHex("018090") << QByteArray::fromHex("018090");
+    QTest::newRow("programmed channels kept") << QList<int>{5, 6} << QByteArray::fromHex("010405") << QByteArray::fromHex("010405");
+}
+
+void tst_CloneSession::writeCopyFixUps()
+{
+    QFETCH(QList<int>, programmed);
+    QFETCH(QByteArray, before);
+    QFETCH(QByteArray, sent);
+    MemoryImage copy;
+    InitMemoryImage(copy);
+    for (int i = 0; i < 3; ++i)
+        copy.setByte(0xE91 + i, quint8(before[i]));
+    QStringList receiveTexts(128);
+    for (int channel : programmed)
+        receiveTexts[channel - 1] = QStringLiteral("145.00000");
+    PrepareWriteCopy(copy, receiveTexts);
+    QCOMPARE(copy.toByteArray().mid(0xE91, 3).toHex(' '), sent.toHex(' '));
+}
+
+void tst_CloneSession::silentRadio_data()
+{
+    QTest::addColumn<bool>("reading");
+    QTest::newRow("read") << true;
+    QTest::newRow("write") << false;
+}
+
+void tst_CloneSession::silentRadio()
+{
+    QFETCH(bool, reading);
+    Link link;
+    QVERIFY(link.started);
+    link.emulator->setReplyFilter([](const QByteArray &, const QByteArray &) { return QByteArray(); });
+    MemoryImage image;
+    InitMemoryImage(image);
+    ChannelTable table;
+    CloneSession session(link.port, image,
+                         reading ? CloneSession::readRequest(Ident) : CloneSession::writeRequest(Ident, table));
+
+    QCOMPARE(link.run(session, {false}), CloneSession::Outcome::Cancelled);
+
+    QCOMPARE(link.questions, 1);
+    QTRY_COMPARE(link.frames().size(), 9);
+    for (int i = 0; i < 8; ++i)
+        QCOMPARE(link.frames().at(i), Ident);
+    QCOMPARE(link.frames().last(), QByteArray("E"));
+}
+
+void tst_CloneSession::negativeReplyResendsSameFrame()
+{
+    Link link;
+    QVERIFY(link.started);
+    int refused = 0;
+    link.emulator->setReplyFilter([&refused](const QByteArray &frame, const QByteArray &reply) {
+        if (frame.startsWith("W") && refused == 0) {
+            ++refused;
+            return QByteArray("\x15");
+        }
+        return reply;
+    });
+    MemoryImage image = programmedImage();
+    ChannelTable table;
+    table.LoadChannelTable(image);
+    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table));
+    QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
+    QCOMPARE(session.retryCount(), 1);
+    QCOMPARE(link.frames().at(1), link.frames().at(2));
+    QCOMPARE(link.frames().size(), 128);
+}
+
+void tst_CloneSession::shortReplyTimesOutAndResends()
+{
+    Link link;
+    QVERIFY(link.started);
+    int shortened = 0;
+    link.emulator->setReplyFilter([&shortened](const QByteArray &frame, const QByteArray &reply) {
+        if (frame == QByteArray::fromHex("520EA00E") && shortened++ == 0)
+            return reply.left(10);
+        return reply;
+    });
+    const MemoryImage radio = randomImage(4);
+    link.emulator->loadImage(radio);
+    MemoryImage image;
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
+    QCOMPARE(session.retryCount(), 1);
+    QCOMPARE(link.frames().at(2), link.frames().at(3));
+    QCOMPARE(image.toByteArray().mid(0x00E, 14), radio.toByteArray().mid(0x00E, 14));
+}
+
+void tst_CloneSession::retryStartsOverWithIdentification()
+{
+    Link link;
+    QVERIFY(link.started);
+    MemoryImage image;
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    // The radio falls silent at the fifth read request until the program starts over.
+    bool silent = false;
+    bool first = true;
+    link.emulator->setReplyFilter([&silent, &first](const QByteArray &frame, const QByteArray &reply) {
+        if (frame == Ident && !first)
+            silent = false;
+        if (frame == QByteArray::fromHex("520EA038") && first) {
+            silent = true;
+            first = false;
+        }
+        return silent ? QByteArray() : reply;
+    });
+    QCOMPARE(link.run(session, {true}), CloneSession::Outcome::Completed);
+    QCOMPARE(link.questions, 1);
+    const QList<QByteArray> frames = link.frames();
+    // Identification, 4 answered requests, the fifth sent 8 times, then the identification again.
+    QCOMPARE(frames.at(13), Ident);
+    for (int i = 5; i < 13; ++i)
+        QCOMPARE(frames.at(i), QByteArray::fromHex("520EA038"));
+    QCOMPARE(frames.size(), 13 + 141);
+}
+
+void tst_CloneSession::failedReadLeavesImageUntouched()
+{
+    Link link;
+    QVERIFY(link.started);
+    link.emulator->loadImage(randomImage(5));
+    link.emulator->setReplyFilter([](const QByteArray &frame, const QByteArray &reply) {
+        return frame == QByteArray::fromHex("520EA600") ? QByteArray() : reply;
+    });
+    const MemoryImage before = randomImage(6);
+    MemoryImage image = before;
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    QCOMPARE(link.run(session, {false}), CloneSession::Outcome::Cancelled);
+    QCOMPARE(image.toByteArray(), before.toByteArray());
+    QTRY_COMPARE(link.frames().last(), QByteArray("E"));
+}
+
+void tst_CloneSession::radioGoneMidTransfer()
+{
+    Link link;
+    QVERIFY(link.started);
+    RadioEmulator *emulator = link.emulator.get();
+    link.emulator->setReplyFilter([emulator](const QByteArray &frame, const QByteArray &reply) {
+        if (frame == QByteArray::fromHex("520EA0EE"))
+            emulator->deleteLater(); // the cable is pulled
+        return reply;
+    });
+    link.emulator.release();
+    MemoryImage image;
+    InitMemoryImage(image);
+    const MemoryImage before = image;
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    QCOMPARE(link.run(session, {false}), CloneSession::Outcome::Cancelled);
+    QCOMPARE(link.questions, 1);
+    QCOMPARE(image.toByteArray(), before.toByteArray());
+}
+
+QTEST_GUILESS_MAIN(tst_CloneSession)
+#include "tst_CloneSession.moc"

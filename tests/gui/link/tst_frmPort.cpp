@@ -1,0 +1,402 @@
+#include "app/AppState.h"
+#include "app/PortMap.h"
+#include "link/frmPort.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QStyle>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace vx48;
+
+Q_DECLARE_METATYPE(vx48::frmPort::ProbeResults)
+
+namespace {
+
+constexpr int PortCount = PortMap::PortCount;
+using ProbeResults = frmPort::ProbeResults;
+
+// A pseudo-terminal: the test keeps the master side; the dialog probes the device side.
+class TestPty
+{
+public:
+    TestPty()
+        : m_master(::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK))
+    {
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            return;
+        termios tio{};
+        if (::tcgetattr(m_master, &tio) != 0)
+            return;
+        ::cfmakeraw(&tio);
+        if (::tcsetattr(m_master, TCSANOW, &tio) != 0)
+            return;
+        if (const char *name = ::ptsname(m_master))
+            m_path = QString::fromLocal8Bit(name);
+    }
+    ~TestPty()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    TestPty(const TestPty &) = delete;
+    TestPty &operator=(const TestPty &) = delete;
+
+    bool isValid() const { return !m_path.isEmpty(); }
+    const QString &path() const { return m_path; }
+
+    // Whatever the device side has sent so far.
+    QByteArray received() const
+    {
+        QByteArray bytes;
+        char buffer[64];
+        ssize_t count;
+        while ((count = ::read(m_master, buffer, sizeof buffer)) > 0)
+            bytes.append(buffer, count);
+        return bytes;
+    }
+
+private:
+    int m_master;
+    QString m_path;
+};
+
+ProbeResults usableOnly(const QList<int> &indexes)
+{
+    ProbeResults usable{};
+    for (int index : indexes)
+        usable[index] = true;
+    return usable;
+}
+
+ProbeResults allUsable()
+{
+    ProbeResults usable;
+    usable.fill(true);
+    return usable;
+}
+
+QRadioButton *option(const frmPort &dialog, int index)
+{
+    return dialog.findChild<QRadioButton *>(QStringLiteral("OptComPort%1").arg(index));
+}
+
+QLabel *deviceLabel(const frmPort &dialog, int index)
+{
+    return dialog.findChild<QLabel *>(QStringLiteral("lblComPort%1").arg(index));
+}
+
+QPushButton *button(const frmPort &dialog, const char *name)
+{
+    return dialog.findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+QList<int> checkedIndexes(const frmPort &dialog)
+{
+    QList<int> checked;
+    for (int index = 0; index < PortCount; ++index) {
+        if (option(dialog, index)->isChecked())
+            checked.append(index);
+    }
+    return checked;
+}
+
+QList<int> enabledIndexes(const frmPort &dialog)
+{
+    QList<int> enabled;
+    for (int index = 0; index < PortCount; ++index) {
+        if (option(dialog, index)->isEnabled())
+            enabled.append(index);
+    }
+    return enabled;
+}
+
+// Clicks on the option's round indicator, where a user aims.
+void clickOption(QRadioButton *radio)
+{
+    const int indicator = radio->style()->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth, nullptr, radio);
+    QTest::mouseClick(radio, Qt::LeftButton, {}, QPoint(indicator / 2 + 1, radio->height() / 2));
+}
+
+bool showActive(frmPort &dialog)
+{
+    dialog.show();
+    dialog.activateWindow();
+    return QTest::qWaitForWindowActive(&dialog);
+}
+
+} // namespace
+
+class TestFrmPort : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void realProbeEnablesOnlyTheOpenableDevice();
+    void captions_data();
+    void captions();
+    void optionsInFiveRowsOfFour();
+    void fixedSizeWithoutMinimiseAndMaximise();
+
+    void currentPortSelected_data();
+    void currentPortSelected();
+    void okStoresLowestSelectedPort_data();
+    void okStoresLowestSelectedPort();
+    void cancelChangesNothing_data();
+    void cancelChangesNothing();
+    void enterMovesFocusOnUntilAButton();
+};
+
+void TestFrmPort::realProbeEnablesOnlyTheOpenableDevice()
+{
+    const TestPty pty;
+    QVERIFY(pty.isValid());
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString missing = dir.filePath(QStringLiteral("ttyMissing"));
+
+    PortMap map;
+    map.setDevicePath(2, pty.path());
+    map.setDevicePath(5, missing);
+    AppState state;
+    state.PortNumber = 5;
+
+    const frmPort dialog(state, map);
+
+    QCOMPARE(enabledIndexes(dialog), QList<int>{1});
+    QCOMPARE(checkedIndexes(dialog), QList<int>{4});
+    QCOMPARE(pty.received(), QByteArrayLiteral("ATI1\r"));
+
+    // Each option tells which device its number stands for.
+    QCOMPARE(deviceLabel(dialog, 1)->text(), pty.path());
+    QCOMPARE(option(dialog, 1)->toolTip(), pty.path());
+    // A long path is shortened in the middle.
+    const QString missingLine = deviceLabel(dialog, 4)->text();
+    QVERIFY2(missingLine.contains(QChar(0x2026)), qPrintable(missingLine));
+    QVERIFY(missingLine.startsWith(missing.left(4)) && missingLine.endsWith(missing.right(4)));
+    QCOMPARE(option(dialog, 4)->toolTip(), missing + QStringLiteral("\nCannot be opened"));
+    QCOMPARE(deviceLabel(dialog, 0)->text(), QStringLiteral("No device"));
+    QCOMPARE(option(dialog, 0)->toolTip(), QStringLiteral("No device"));
+    QCOMPARE(deviceLabel(dialog, 4)->toolTip(), option(dialog, 4)->toolTip());
+
+    // The probe call of the dialog itself.
+    QVERIFY(dialog.CheckPort(2));
+    QCOMPARE(pty.received(), QByteArrayLiteral("ATI1\r"));
+    QVERIFY(!dialog.CheckPort(5));
+    QVERIFY(!dialog.CheckPort(1));
+}
+
+void TestFrmPort::captions_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("ok");
+    QTest::addColumn<QString>("cancel");
+    QTest::addColumn<QString>("noDevice");
+
+    QTest::newRow("English") << 0 << "Communication Port"
+                             << "COM"
+                             << "&OK"
+                             << "&Cancel"
+                             << "No device";
+    QTest::newRow("Chinese") << 1 << QStringLiteral("通信端口") << QStringLiteral("端口") << QStringLiteral("确定(&O)")
+                             << QStringLiteral("取消(&C)") << QStringLiteral("无设备");
+}
+
+void TestFrmPort::captions()
+{
+    QFETCH(int, language);
+    QFETCH(QString, title);
+    QFETCH(QString, prefix);
+    QFETCH(QString, ok);
+    QFETCH(QString, cancel);
+    QFETCH(QString, noDevice);
+
+    AppState state;
+    state.LanguageIndex = quint8(language);
+    const frmPort dialog(state, PortMap(), allUsable());
+
+    QCOMPARE(dialog.objectName(), QStringLiteral("frmPort"));
+    QCOMPARE(dialog.windowTitle(), title);
+    for (int index = 0; index < PortCount; ++index) {
+        QVERIFY2(option(dialog, index), qPrintable(QString::number(index)));
+        QCOMPARE(option(dialog, index)->text(), prefix + QString::number(index + 1));
+        QCOMPARE(deviceLabel(dialog, index)->text(), noDevice);
+    }
+    QCOMPARE(button(dialog, "CmdOk")->text(), ok);
+    QCOMPARE(button(dialog, "CmdCancel")->text(), cancel);
+}
+
+void TestFrmPort::optionsInFiveRowsOfFour()
+{
+    AppState state;
+    PortMap map;
+    map.setDevicePath(1, QStringLiteral("/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0"));
+    frmPort dialog(state, map, allUsable());
+    QVERIFY(showActive(dialog));
+
+    const auto at = [&](int index) { return option(dialog, index)->mapTo(&dialog, QPoint(0, 0)); };
+    for (int index = 0; index < PortCount; ++index) {
+        const QPoint here = at(index);
+        if (index % 4 != 0) {
+            QCOMPARE(here.y(), at(index - 1).y());
+            QVERIFY(here.x() > at(index - 1).x());
+        }
+        if (index >= 4) {
+            QCOMPARE(here.x(), at(index - 4).x());
+            QVERIFY(here.y() > at(index - 4).y());
+        }
+        // The device line sits below its option, inside the same cell.
+        const QPoint line = deviceLabel(dialog, index)->mapTo(&dialog, QPoint(0, 0));
+        QCOMPARE(line.x(), here.x());
+        QVERIFY(line.y() >= here.y() + option(dialog, index)->height());
+        if (index >= 4) {
+            const QLabel *lineAbove = deviceLabel(dialog, index - 4);
+            QVERIFY(lineAbove->mapTo(&dialog, QPoint(0, lineAbove->height())).y() <= here.y());
+        }
+    }
+    // A long path is shortened so that its column is no wider than the others, and shown whole in
+    // the tooltip.
+    const QLabel *longLine = deviceLabel(dialog, 0);
+    QVERIFY(longLine->text().contains(QChar(0x2026)));
+    QCOMPARE(longLine->width(), deviceLabel(dialog, 1)->width());
+    QCOMPARE(longLine->toolTip(), map.devicePath(1));
+}
+
+void TestFrmPort::fixedSizeWithoutMinimiseAndMaximise()
+{
+    AppState state;
+    frmPort dialog(state, PortMap(), allUsable());
+    QVERIFY(showActive(dialog));
+
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(dialog.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(dialog.isModal());
+}
+
+void TestFrmPort::currentPortSelected_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<ProbeResults>("usable");
+
+    QTest::newRow("COM1 usable") << 1 << allUsable();
+    QTest::newRow("COM7 disabled") << 7 << usableOnly({0, 2});
+    QTest::newRow("COM20, nothing usable") << 20 << usableOnly({});
+}
+
+void TestFrmPort::currentPortSelected()
+{
+    QFETCH(int, current);
+    QFETCH(ProbeResults, usable);
+
+    AppState state;
+    state.PortNumber = quint8(current);
+    const frmPort dialog(state, PortMap(), usable);
+
+    QCOMPARE(checkedIndexes(dialog), QList<int>{current - 1});
+    for (int index = 0; index < PortCount; ++index)
+        QCOMPARE(option(dialog, index)->isEnabled(), usable[index]);
+}
+
+void TestFrmPort::okStoresLowestSelectedPort_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<ProbeResults>("usable");
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("COM3 chosen") << 1 << allUsable() << QList<int>{2} << 3;
+    QTest::newRow("last click counts") << 1 << allUsable() << QList<int>{2, 15} << 16;
+    QTest::newRow("COM20 chosen") << 4 << usableOnly({19}) << QList<int>{19} << 20;
+    QTest::newRow("disabled option not chosen") << 1 << usableOnly({0, 2}) << QList<int>{3} << 1;
+    QTest::newRow("disabled current kept") << 7 << usableOnly({0}) << QList<int>{} << 7;
+    QTest::newRow("disabled current left") << 7 << usableOnly({0}) << QList<int>{0} << 1;
+}
+
+void TestFrmPort::okStoresLowestSelectedPort()
+{
+    QFETCH(int, current);
+    QFETCH(ProbeResults, usable);
+    QFETCH(QList<int>, clicks);
+    QFETCH(int, expected);
+
+    AppState state;
+    state.PortNumber = quint8(current);
+    frmPort dialog(state, PortMap(), usable);
+    QSignalSpy chosen(&dialog, &frmPort::portChosen);
+    QVERIFY(showActive(dialog));
+
+    for (int index : clicks)
+        clickOption(option(dialog, index));
+    QCOMPARE(checkedIndexes(dialog), QList<int>{expected - 1});
+    QTest::mouseClick(button(dialog, "CmdOk"), Qt::LeftButton);
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(int(state.PortNumber), expected);
+    QCOMPARE(chosen.count(), 1);
+    QCOMPARE(chosen.at(0).at(0).toInt(), expected);
+}
+
+void TestFrmPort::cancelChangesNothing_data()
+{
+    QTest::addColumn<bool>("byEscape");
+
+    QTest::newRow("Cancel button") << false;
+    QTest::newRow("Escape key") << true;
+}
+
+void TestFrmPort::cancelChangesNothing()
+{
+    QFETCH(bool, byEscape);
+
+    AppState state;
+    state.PortNumber = 4;
+    frmPort dialog(state, PortMap(), allUsable());
+    QSignalSpy chosen(&dialog, &frmPort::portChosen);
+    QVERIFY(showActive(dialog));
+
+    clickOption(option(dialog, 9));
+    QCOMPARE(checkedIndexes(dialog), QList<int>{9});
+    if (byEscape)
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+    else
+        QTest::mouseClick(button(dialog, "CmdCancel"), Qt::LeftButton);
+
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(int(state.PortNumber), 4);
+    QCOMPARE(chosen.count(), 0);
+}
+
+void TestFrmPort::enterMovesFocusOnUntilAButton()
+{
+    AppState state;
+    state.PortNumber = 2;
+    frmPort dialog(state, PortMap(), allUsable());
+    QVERIFY(showActive(dialog));
+    QCOMPARE(dialog.focusWidget(), option(dialog, 1));
+
+    QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QVERIFY(dialog.focusWidget() != option(dialog, 1));
+
+    QPushButton *ok = button(dialog, "CmdOk");
+    ok->setFocus();
+    QTest::keyClick(ok, Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(int(state.PortNumber), 2);
+}
+
+QTEST_MAIN(TestFrmPort)
+#include "tst_frmPort.moc"
