@@ -32,7 +32,12 @@ bool openSerialPort(QSerialPort &port, const QString &path, const SerialSettings
             *reason = QCoreApplication::translate("SerialLink", "No serial device is assigned to this port number.");
         return false;
     }
+#ifdef Q_OS_UNIX
+    // A name without a folder would be taken from /dev; a path is meant as the user wrote it.
+    port.setPortName(path.contains(u'/') ? QFileInfo(path).absoluteFilePath() : path);
+#else
     port.setPortName(path);
+#endif
     port.setBaudRate(settings.baudRate);
     port.setDataBits(QSerialPort::Data8);
     port.setParity(QSerialPort::NoParity);

@@ -4,6 +4,7 @@
 #include "link/RadioEmulator.h"
 #include "link/SerialLink.h"
 
+#include <QEventLoop>
 #include <QRandomGenerator>
 #include <QSerialPort>
 #include <QSignalSpy>
@@ -91,7 +92,13 @@ public:
     std::optional<CloneSession::Outcome> run(CloneSession &session, QList<bool> retryAnswers = {})
     {
         std::optional<CloneSession::Outcome> outcome;
-        QObject::connect(&session, &CloneSession::finished, [&outcome](CloneSession::Outcome o) { outcome = o; });
+        // A plain event loop: QTest's waiting helpers sleep between rounds of events.
+        QEventLoop loop;
+        QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+        QObject::connect(&session, &CloneSession::finished, &loop, [&outcome, &loop](CloneSession::Outcome o) {
+            outcome = o;
+            loop.quit();
+        });
         QObject::connect(&session, &CloneSession::retryOrCancelRequested, [&] {
             ++questions;
             if (!retryAnswers.isEmpty() && retryAnswers.takeFirst())
@@ -100,8 +107,7 @@ public:
                 session.cancel();
         });
         session.start();
-        if (!QTest::qWaitFor([&outcome] { return outcome.has_value(); }, 60000))
-            qWarning("the transfer did not end");
+        loop.exec();
         return outcome;
     }
 

@@ -1,0 +1,75 @@
+// Full clone transfers against the paced virtual radio, compared with the time the bytes of all
+// frames and replies need on a 2400-baud line (10 bits a byte).
+#include "fullimage.h"
+
+#include "link/CloneSession.h"
+#include "link/RadioEmulator.h"
+#include "link/SerialLink.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QTest>
+
+using namespace vx48;
+
+namespace {
+
+constexpr double BytesPerSecond = 240.0;
+
+double lineRateMinimumSeconds(CloneFrames::Direction direction, const QByteArray &ident)
+{
+    const MemoryImage copy;
+    qint64 bytes = 0;
+    for (int step = 0; step <= CloneFrames::stepTotal(direction); ++step)
+        bytes += CloneFrames::frame(direction, step, ident, copy).size() + CloneFrames::replyLength(direction, step);
+    return double(bytes) / BytesPerSecond;
+}
+
+} // namespace
+
+class bench_Clone : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void fullTransfer_data()
+    {
+        QTest::addColumn<bool>("reading");
+        QTest::newRow("read") << true;
+        QTest::newRow("write") << false;
+    }
+
+    void fullTransfer()
+    {
+        QFETCH(bool, reading);
+        RadioEmulator radio(RadioEmulator::Options{});
+        QVERIFY(radio.start());
+        radio.loadImage(fullChannelImage());
+        QSerialPort port;
+        QVERIFY(openSerialPort(port, radio.devicePath(), CloneLine, nullptr));
+        MemoryImage image = fullChannelImage();
+        ChannelTable table;
+        table.LoadChannelTable(image);
+        const QByteArray ident = RadioEmulator::Options{}.cloneIdent;
+        const auto request = reading ? CloneSession::readRequest(ident) : CloneSession::writeRequest(ident, table);
+
+        QElapsedTimer elapsed;
+        QBENCHMARK_ONCE {
+            CloneSession session(port, image, request);
+            // A plain event loop: QTest's waiting helpers sleep between rounds of events.
+            QEventLoop loop;
+            connect(&session, &CloneSession::finished, &loop, &QEventLoop::quit);
+            elapsed.start();
+            session.start();
+            loop.exec();
+        }
+        const double seconds = elapsed.nsecsElapsed() / 1e9;
+        const double minimum = lineRateMinimumSeconds(request.direction, ident);
+        qInfo("%s: %.3f s, line-rate minimum %.3f s, %+.2f %%", reading ? "read" : "write", seconds, minimum,
+              100.0 * (seconds - minimum) / minimum);
+    }
+};
+
+QTEST_GUILESS_MAIN(bench_Clone)
+#include "bench_Clone.moc"
