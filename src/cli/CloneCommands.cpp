@@ -67,6 +67,12 @@ public:
         std::fflush(stderr);
     }
 
+    void done()
+    {
+        std::fprintf(stderr, m_terminal ? "\r%s: %s done\n" : "%s: %s done\n", ProgramName, m_verb);
+        m_shown = -1;
+    }
+
 private:
     const char *m_verb;
     bool m_terminal;
@@ -102,6 +108,8 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
     session.start();
     QCoreApplication::exec();
     port.close();
+    if (outcome == CloneSession::Outcome::Completed)
+        progress.done();
     if (gaveUp)
         printError(QStringLiteral("the radio does not answer on %1 (transfer cancelled after %2 retries)")
                        .arg(path)

@@ -1,0 +1,169 @@
+#include "channels/ChannelTable.h"
+#include "datafile/DataFile.h"
+#include "image/MemoryImage.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+
+using namespace vx48;
+
+namespace {
+
+MemoryImage randomImage(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    MemoryImage image;
+    for (int address = 0; address < MemoryImage::Size; ++address)
+        image.setByte(address, quint8(random.bounded(256)));
+    return image;
+}
+
+// Random bytes with 128 channels inside the virtual radio's bands.
+MemoryImage radioImage()
+{
+    MemoryImage image = randomImage(21);
+    ChannelTable table;
+    for (int row = 1; row <= 128; ++row) {
+        const QString rx = QStringLiteral("%1.02500").arg(row % 2 ? 150 : 430);
+        const QStringList cells{rx, rx, "None", "D023N", "Low", "Narrow", "No", "Off", "On", "On", "Off",
+                                QStringLiteral("R%1").arg(row)};
+        for (int column = 1; column < ChannelTable::ColumnCount; ++column)
+            table.setCell(row, column, cells[column - 1]);
+    }
+    table.SaveCHData(image);
+    return image;
+}
+
+bool isReadAddress(int address)
+{
+    if (address < 0xE00)
+        return address % 0x200 <= 0xFB;
+    return (address <= 0xE37) || (address >= 0xE90 && address <= 0xECF) || (address >= 0xF00 && address <= 0xF5F);
+}
+
+// Runs vx48-cli to its end; returns its exit code.
+int runCli(const QStringList &arguments, QByteArray *err = nullptr)
+{
+    QProcess process;
+    process.start(QStringLiteral(VX48_CLI), arguments);
+    if (!process.waitForFinished(120000))
+        return -1;
+    if (err)
+        *err = process.readAllStandardError();
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// A virtual radio served by "vx48-cli simulate" until stop().
+class SimulatedRadio
+{
+public:
+    SimulatedRadio(const QString &link, const QStringList &extra)
+    {
+        m_process.start(QStringLiteral(VX48_CLI), QStringList{"simulate", "--no-pace", "--link", link} + extra);
+        m_ready = QTest::qWaitFor([&link] { return QFileInfo(link).isSymLink(); }, 10000);
+    }
+    ~SimulatedRadio() { stop(); }
+
+    bool ready() const { return m_ready; }
+
+    bool stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return m_process.exitCode() == 0;
+        ::kill(pid_t(m_process.processId()), SIGTERM);
+        return m_process.waitForFinished(10000) && m_process.exitCode() == 0;
+    }
+
+private:
+    QProcess m_process;
+    bool m_ready = false;
+};
+
+} // namespace
+
+class tst_CliClone : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readAndWriteRoundTrip();
+    void readFromSilentDeviceFails();
+    void missingDevice_data();
+    void missingDevice();
+};
+
+void tst_CliClone::readAndWriteRoundTrip()
+{
+    QTemporaryDir dir;
+    const MemoryImage radioImage = ::radioImage();
+    QVERIFY(DataFile::write(dir.filePath("radio.dat"), radioImage));
+    const QString link = dir.filePath("radio");
+    SimulatedRadio radio(link, {"--image", dir.filePath("radio.dat"), "--save", dir.filePath("after.dat")});
+    QVERIFY(radio.ready());
+
+    QByteArray err;
+    QCOMPARE(runCli({"read", "--port", link, "-o", dir.filePath("read.dat")}, &err), 0);
+    QVERIFY2(err.contains("reading 50%") && err.endsWith("reading done\n"), err.constData());
+    MemoryImage read;
+    QCOMPARE(DataFile::read(dir.filePath("read.dat"), read), DataFile::ReadStatus::Ok);
+    MemoryImage fresh;
+    InitMemoryImage(fresh);
+    for (int address = 0; address < MemoryImage::Size; ++address) {
+        const quint8 expected = isReadAddress(address) ? radioImage.byte(address) : fresh.byte(address);
+        QCOMPARE(read.byte(address), expected);
+    }
+
+    // Writing what was read leaves the radio's channels and settings as they were.
+    QCOMPARE(runCli({"write", "--port", link, dir.filePath("read.dat")}), 0);
+    QVERIFY(radio.stop());
+    MemoryImage after;
+    QCOMPARE(DataFile::read(dir.filePath("after.dat"), after), DataFile::ReadStatus::Ok);
+    for (int record = 0; record < 128; ++record) {
+        const int address = RecordAddress(record);
+        QCOMPARE(after.toByteArray().mid(address, RecordSize), read.toByteArray().mid(address, RecordSize));
+    }
+    QCOMPARE(after.toByteArray().mid(0xF00, 0x60), radioImage.toByteArray().mid(0xF00, 0x60));
+}
+
+void tst_CliClone::readFromSilentDeviceFails()
+{
+    // A virtual radio that expects another identification never answers.
+    QTemporaryDir dir;
+    const QString link = dir.filePath("radio");
+    SimulatedRadio radio(link, {"--ident", "OTHER1"});
+    QVERIFY(radio.ready());
+    const QString output = dir.filePath("read.dat");
+    QByteArray err;
+    QCOMPARE(runCli({"read", "--port", link, "--ident", "PROG48", "-o", output}, &err), 1);
+    QVERIFY2(err.contains("does not answer"), err.constData());
+    QVERIFY(!QFileInfo::exists(output));
+}
+
+void tst_CliClone::missingDevice_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("read") << QStringList{"read", "--port", "@DIR@/none", "-o", "@DIR@/out.dat"};
+    QTest::newRow("write") << QStringList{"write", "--port", "@DIR@/none", "@DIR@/in.dat"};
+}
+
+void tst_CliClone::missingDevice()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    MemoryImage image;
+    InitMemoryImage(image);
+    QVERIFY(DataFile::write(dir.filePath("in.dat"), image));
+    arguments.replaceInStrings("@DIR@", dir.path());
+    QByteArray err;
+    QCOMPARE(runCli(arguments, &err), 1);
+    QVERIFY2(err.startsWith("vx48-cli: cannot open") && err.count('\n') == 1, err.constData());
+    QVERIFY(!QFileInfo::exists(dir.filePath("out.dat")));
+}
+
+QTEST_GUILESS_MAIN(tst_CliClone)
+#include "tst_CliClone.moc"
