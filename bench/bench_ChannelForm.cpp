@@ -8,6 +8,34 @@
 
 using namespace vx48;
 
+namespace {
+
+// A channel window on a full image, shown on screen.
+class ShownChannelForm
+{
+public:
+    enum class Size { AsCreated, Preferred };
+
+    explicit ShownChannelForm(Size size = Size::AsCreated)
+    {
+        if (size == Size::Preferred)
+            m_form.resize(m_form.preferredWindowSize());
+        m_form.show();
+    }
+
+    // Waits until the window is on screen, so that painting it paints; false when it never is.
+    bool waitUntilExposed() { return QTest::qWaitForWindowExposed(&m_form); }
+    ChannelForm &form() { return m_form; }
+
+private:
+    // Declared before the window, which refers to them.
+    MemoryImage m_image = fullChannelImage();
+    AppState m_state;
+    ChannelForm m_form{m_image, m_state};
+};
+
+} // namespace
+
 class bench_ChannelForm : public QObject
 {
     Q_OBJECT
@@ -16,12 +44,9 @@ private slots:
     // Reload from the image and paint the visible grid, as a refresh on screen does.
     void refreshFullImage()
     {
-        MemoryImage image = fullChannelImage();
-        AppState state;
-        ChannelForm form(image, state);
-        form.resize(form.preferredWindowSize());
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ShownChannelForm shown(ShownChannelForm::Size::Preferred);
+        QVERIFY(shown.waitUntilExposed());
+        ChannelForm &form = shown.form();
         QBENCHMARK {
             form.RefreshChannel();
             form.grid().viewport()->repaint();
@@ -31,25 +56,19 @@ private slots:
 
     void refreshWithoutPaint()
     {
-        MemoryImage image = fullChannelImage();
-        AppState state;
-        ChannelForm form(image, state);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ShownChannelForm shown;
+        QVERIFY(shown.waitUntilExposed());
         QBENCHMARK {
-            form.RefreshChannel();
+            shown.form().RefreshChannel();
         }
     }
 
     void paintOnly()
     {
-        MemoryImage image = fullChannelImage();
-        AppState state;
-        ChannelForm form(image, state);
-        form.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        ShownChannelForm shown;
+        QVERIFY(shown.waitUntilExposed());
         QBENCHMARK {
-            form.grid().viewport()->repaint();
+            shown.form().grid().viewport()->repaint();
         }
     }
 };

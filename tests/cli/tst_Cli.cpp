@@ -3,9 +3,9 @@
 #include "datafile/DataCompressor.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
+#include "TestSupport.h"
 
 #include <QDir>
-#include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -118,14 +118,12 @@ Result tst_Cli::run(const QStringList &arguments) const
 
 bool tst_Cli::writeFile(const QString &name, const QByteArray &bytes) const
 {
-    QFile file(path(name));
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    return test::writeFile(path(name), bytes);
 }
 
 QByteArray tst_Cli::readFile(const QString &name) const
 {
-    QFile file(path(name));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    return test::readFile(path(name));
 }
 
 QStringList tst_Cli::entries() const

@@ -1,49 +1,29 @@
-#include "channels/ChannelTable.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
+#include "TestSupport.h"
 
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
 
 using namespace vx48;
+using namespace vx48::test;
 
 namespace {
-
-MemoryImage randomImage(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    MemoryImage image;
-    for (int address = 0; address < MemoryImage::Size; ++address)
-        image.setByte(address, quint8(random.bounded(256)));
-    return image;
-}
 
 // Random bytes with 128 channels inside the virtual radio's bands.
 MemoryImage radioImage()
 {
     MemoryImage image = randomImage(21);
-    ChannelTable table;
-    for (int row = 1; row <= 128; ++row) {
+    storeChannels(image, [](int row) {
         const QString rx = QStringLiteral("%1.02500").arg(row % 2 ? 150 : 430);
-        const QStringList cells{rx, rx, "None", "D023N", "Low", "Narrow", "No", "Off", "On", "On", "Off",
-                                QStringLiteral("R%1").arg(row)};
-        for (int column = 1; column < ChannelTable::ColumnCount; ++column)
-            table.setCell(row, column, cells[column - 1]);
-    }
-    table.SaveCHData(image);
+        return QStringList{rx, rx, "None", "D023N", "Low", "Narrow", "No", "Off", "On", "On", "Off",
+                           QStringLiteral("R%1").arg(row)};
+    });
     return image;
-}
-
-bool isReadAddress(int address)
-{
-    if (address < 0xE00)
-        return address % 0x200 <= 0xFB;
-    return (address <= 0xE37) || (address >= 0xE90 && address <= 0xECF) || (address >= 0xF00 && address <= 0xF5F);
 }
 
 // Runs vx48-cli to its end; returns its exit code.

@@ -1,11 +1,11 @@
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRandomGenerator>
 #include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTest>
@@ -17,26 +17,11 @@
 #include <sys/types.h>
 
 using namespace vx48;
+using namespace vx48::test;
 
 namespace {
 
 constexpr int WaitMs = 10'000;
-
-MemoryImage randomImage(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    MemoryImage image;
-    for (int address = 0; address < MemoryImage::Size; ++address)
-        image.setByte(address, quint8(random.bounded(256)));
-    return image;
-}
-
-// code, length, address high, address low
-QByteArray requestHeader(char code, int length, quint16 address)
-{
-    const char bytes[] = {code, char(length), char(address >> 8), char(address & 0xFF)};
-    return QByteArray(bytes, sizeof bytes);
-}
 
 quint16 bigEndianAt(const QByteArray &bytes, int offset)
 {

@@ -1,10 +1,14 @@
 #pragma once
 
 #include "app/AppState.h"
+#include "app/CommandBar.h"
 #include "app/MDIForm1.h"
 #include "app/RegKeys.h"
 #include "image/MemoryImage.h"
 #include "ScriptedPrompter.h"
+
+#include <QAction>
+#include <QTest>
 
 namespace vx48 {
 
@@ -28,6 +32,14 @@ struct Program
     ScriptedPrompter prompter;
     MDIForm1 window;
 };
+
+// Triggers a tool of the command bar as a click does; fails the test when it is missing or disabled.
+inline void click(Program &program, const char *band, const char *tool)
+{
+    QAction *action = program.window.commandBar().action(band, tool);
+    QVERIFY2(action && action->isEnabled(), tool);
+    action->trigger();
+}
 
 inline void storeSetting(const QString &settingsPath, const QString &name, const QString &value)
 {

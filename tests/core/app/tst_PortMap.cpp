@@ -1,4 +1,5 @@
 #include "app/PortMap.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -21,6 +22,7 @@
 #include <vector>
 
 using namespace vx48;
+using namespace vx48::test;
 
 Q_DECLARE_METATYPE(vx48::SystemPort)
 
@@ -172,12 +174,6 @@ QStringList padded(QStringList paths, const QString &last = {})
     if (!last.isEmpty())
         paths.last() = last;
     return paths;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace

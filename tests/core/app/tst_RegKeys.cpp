@@ -1,4 +1,5 @@
 #include "app/RegKeys.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,22 +12,11 @@
 #include <memory>
 
 using namespace vx48;
+using namespace vx48::test;
 
 namespace {
 
 constexpr auto Root = RegKeys::Root::LocalMachine;
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Restores an environment variable when the test ends, however it ends.
 class EnvironmentGuard

@@ -3,6 +3,7 @@
 #include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
+#include "TestSupport.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -275,9 +276,7 @@ void tst_ChannelTable::malformedRecordsLoadAndSettle()
     // Bytes outside every field's format must load, and storing them settles.
     QRandomGenerator random(7);
     for (int pass = 0; pass < 50; ++pass) {
-        MemoryImage image;
-        for (int address = 0; address < MemoryImage::Size; ++address)
-            image.setByte(address, quint8(random.bounded(256)));
+        MemoryImage image = test::randomImage(random);
         ChannelTable table;
         table.LoadChannelTable(image);
         const QStringList &tones = table.toneList();

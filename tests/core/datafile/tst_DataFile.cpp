@@ -1,5 +1,6 @@
 #include "datafile/DataCompressor.h"
 #include "datafile/DataFile.h"
+#include "TestSupport.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -12,17 +13,9 @@
 #endif
 
 using namespace vx48;
+using namespace vx48::test;
 
 namespace {
-
-MemoryImage randomImage(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    MemoryImage image;
-    for (int address = 0; address < MemoryImage::Size; ++address)
-        image.setByte(address, quint8(random.bounded(256)));
-    return image;
-}
 
 MemoryImage freshImage()
 {
@@ -36,18 +29,6 @@ QByteArray compressed(QByteArray record)
     if (!EncodeData(record))
         qFatal("compression failed");
     return record;
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 } // namespace

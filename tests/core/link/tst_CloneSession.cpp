@@ -3,9 +3,9 @@
 #include "link/CloneSession.h"
 #include "link/RadioEmulator.h"
 #include "link/SerialLink.h"
+#include "TestSupport.h"
 
 #include <QEventLoop>
-#include <QRandomGenerator>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
@@ -13,35 +13,11 @@
 #include <memory>
 
 using namespace vx48;
+using namespace vx48::test;
 
 namespace {
 
 const QByteArray Ident = "PROG48";
-
-MemoryImage randomImage(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    MemoryImage image;
-    for (int address = 0; address < MemoryImage::Size; ++address)
-        image.setByte(address, quint8(random.bounded(256)));
-    return image;
-}
-
-bool inRanges(int address, std::initializer_list<std::pair<int, int>> ranges)
-{
-    for (const auto &[first, last] : ranges) {
-        if (address >= first && address <= last)
-            return true;
-    }
-    return false;
-}
-
-bool isReadAddress(int address)
-{
-    if (address < 0xE00)
-        return address % 0x200 <= 0xFB;
-    return inRanges(address, {{0xE00, 0xE37}, {0xE90, 0xECF}, {0xF00, 0xF5F}});
-}
 
 bool isWrittenAddress(int address)
 {
@@ -55,15 +31,11 @@ MemoryImage programmedImage()
 {
     MemoryImage image;
     InitMemoryImage(image);
-    ChannelTable table;
-    for (int row = 1; row <= 128; ++row) {
+    storeChannels(image, [](int row) {
         const QString rx = QStringLiteral("%1.01250").arg(row % 2 ? 145 : 440);
-        const QStringList cells{rx, rx, "None", "67.0", "High", "Wide", "Yes", "Off", "Off", "Off", "Off",
-                                QStringLiteral("C%1").arg(row)};
-        for (int column = 1; column < ChannelTable::ColumnCount; ++column)
-            table.setCell(row, column, cells[column - 1]);
-    }
-    table.SaveCHData(image);
+        return QStringList{rx, rx, "None", "67.0", "High", "Wide", "Yes", "Off", "Off", "Off", "Off",
+                           QStringLiteral("C%1").arg(row)};
+    });
     return image;
 }
 

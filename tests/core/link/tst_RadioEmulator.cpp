@@ -1,9 +1,9 @@
 #include "image/MemoryImage.h"
 #include "link/RadioEmulator.h"
+#include "TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QSerialPort>
 #include <QSignalSpy>
 #include <QTest>
@@ -12,6 +12,7 @@
 #include <optional>
 
 using namespace vx48;
+using namespace vx48::test;
 
 Q_DECLARE_METATYPE(RadioBands)
 
@@ -29,13 +30,6 @@ RadioEmulator::Options unpaced()
     RadioEmulator::Options options;
     options.paced = false;
     return options;
-}
-
-// code, length, address high, address low
-QByteArray requestHeader(char code, int length, quint16 address)
-{
-    const char bytes[] = {code, char(length), char(address >> 8), char(address & 0xFF)};
-    return QByteArray(bytes, sizeof bytes);
 }
 
 QByteArray readRequest(quint16 address, quint8 length)
@@ -67,15 +61,6 @@ DecodedIdent decodeIdentReply(const QByteArray &reply)
     if (reply.size() != 18 || reply[0] != '\x06')
         return {};
     return {true, {value(10), value(12), value(14), value(16)}};
-}
-
-MemoryImage randomImage(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    MemoryImage image;
-    for (int address = 0; address < MemoryImage::Size; ++address)
-        image.setByte(address, quint8(random.bounded(256)));
-    return image;
 }
 
 // The image address of a radio address in the clone area; nullopt outside it.

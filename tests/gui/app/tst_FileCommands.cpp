@@ -4,6 +4,7 @@
 #include "datafile/DataCompressor.h"
 #include "datafile/DataFile.h"
 #include "ProgramFixture.h"
+#include "TestSupport.h"
 
 #include <QAction>
 #include <QTemporaryDir>
@@ -15,6 +16,7 @@
 #endif
 
 using namespace vx48;
+using namespace vx48::test;
 
 namespace {
 
@@ -33,25 +35,6 @@ void enterChannel(Program &program, int row, const QString &rx, const QString &n
     const QStringList cells{rx, rx, "None", "None", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", name};
     for (int column = 1; column < ChannelTable::ColumnCount; ++column)
         table.setCell(row, column, cells[column - 1]);
-}
-
-void click(Program &program, const char *band, const char *tool)
-{
-    QAction *action = program.window.commandBar().action(band, tool);
-    QVERIFY2(action && action->isEnabled(), tool);
-    action->trigger();
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-bool writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 } // namespace

@@ -6,39 +6,24 @@
 #include "link/SerialLink.h"
 #include "link/frmClone.h"
 #include "ProgramFixture.h"
+#include "TestSupport.h"
 
 #include <QAction>
-#include <QRandomGenerator>
 #include <QSerialPort>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace vx48;
+using namespace vx48::test;
 
 namespace {
-
-MemoryImage randomImage(quint32 seed)
-{
-    QRandomGenerator random(seed);
-    MemoryImage image;
-    for (int address = 0; address < MemoryImage::Size; ++address)
-        image.setByte(address, quint8(random.bounded(256)));
-    return image;
-}
 
 RadioEmulator::Options unpaced()
 {
     RadioEmulator::Options options;
     options.paced = false;
     return options;
-}
-
-void click(Program &program, const char *band, const char *tool)
-{
-    QAction *action = program.window.commandBar().action(band, tool);
-    QVERIFY2(action && action->isEnabled(), tool);
-    action->trigger();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/AppState.h"
 #include "app/PortMap.h"
+#include "link/PseudoTerminal.h"
 #include "link/frmPort.h"
 
 #include <QLabel>
@@ -10,11 +11,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <termios.h>
-#include <unistd.h>
-
 using namespace vx48;
 
 Q_DECLARE_METATYPE(vx48::frmPort::ProbeResults)
@@ -23,51 +19,6 @@ namespace {
 
 constexpr int PortCount = PortMap::PortCount;
 using ProbeResults = frmPort::ProbeResults;
-
-// A pseudo-terminal: the test keeps the master side; the dialog probes the device side.
-class TestPty
-{
-public:
-    TestPty()
-        : m_master(::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK))
-    {
-        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
-            return;
-        termios tio{};
-        if (::tcgetattr(m_master, &tio) != 0)
-            return;
-        ::cfmakeraw(&tio);
-        if (::tcsetattr(m_master, TCSANOW, &tio) != 0)
-            return;
-        if (const char *name = ::ptsname(m_master))
-            m_path = QString::fromLocal8Bit(name);
-    }
-    ~TestPty()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    TestPty(const TestPty &) = delete;
-    TestPty &operator=(const TestPty &) = delete;
-
-    bool isValid() const { return !m_path.isEmpty(); }
-    const QString &path() const { return m_path; }
-
-    // Whatever the device side has sent so far.
-    QByteArray received() const
-    {
-        QByteArray bytes;
-        char buffer[64];
-        ssize_t count;
-        while ((count = ::read(m_master, buffer, sizeof buffer)) > 0)
-            bytes.append(buffer, count);
-        return bytes;
-    }
-
-private:
-    int m_master;
-    QString m_path;
-};
 
 ProbeResults usableOnly(const QList<int> &indexes)
 {
@@ -157,14 +108,16 @@ private slots:
 
 void TestFrmPort::realProbeEnablesOnlyTheOpenableDevice()
 {
-    const TestPty pty;
-    QVERIFY(pty.isValid());
+    // The dialog probes the device side; the test reads what arrived at the master.
+    PseudoTerminal pty;
+    QString why;
+    QVERIFY2(pty.open(&why), qPrintable(why));
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString missing = dir.filePath(QStringLiteral("ttyMissing"));
 
     PortMap map;
-    map.setDevicePath(2, pty.path());
+    map.setDevicePath(2, pty.slavePath());
     map.setDevicePath(5, missing);
     AppState state;
     state.PortNumber = 5;
@@ -173,11 +126,11 @@ void TestFrmPort::realProbeEnablesOnlyTheOpenableDevice()
 
     QCOMPARE(enabledIndexes(dialog), QList<int>{1});
     QCOMPARE(checkedIndexes(dialog), QList<int>{4});
-    QCOMPARE(pty.received(), QByteArrayLiteral("ATI1\r"));
+    QCOMPARE(pty.readAll(), QByteArrayLiteral("ATI1\r"));
 
     // Each option tells which device its number stands for.
-    QCOMPARE(deviceLabel(dialog, 1)->text(), pty.path());
-    QCOMPARE(option(dialog, 1)->toolTip(), pty.path());
+    QCOMPARE(deviceLabel(dialog, 1)->text(), pty.slavePath());
+    QCOMPARE(option(dialog, 1)->toolTip(), pty.slavePath());
     // A long path is shortened in the middle.
     const QString missingLine = deviceLabel(dialog, 4)->text();
     QVERIFY2(missingLine.contains(QChar(0x2026)), qPrintable(missingLine));
@@ -189,7 +142,7 @@ void TestFrmPort::realProbeEnablesOnlyTheOpenableDevice()
 
     // The probe call of the dialog itself.
     QVERIFY(dialog.CheckPort(2));
-    QCOMPARE(pty.received(), QByteArrayLiteral("ATI1\r"));
+    QCOMPARE(pty.readAll(), QByteArrayLiteral("ATI1\r"));
     QVERIFY(!dialog.CheckPort(5));
     QVERIFY(!dialog.CheckPort(1));
 }

@@ -1,0 +1,89 @@
+#pragma once
+
+// Small helpers shared by the test programs. Header-only: each test includes what it uses.
+
+#include "channels/ChannelTable.h"
+#include "image/MemoryImage.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+namespace vx48::test {
+
+// An image of random bytes drawn from random, one per address in order.
+inline MemoryImage randomImage(QRandomGenerator &random)
+{
+    MemoryImage image;
+    for (int address = 0; address < MemoryImage::Size; ++address)
+        image.setByte(address, quint8(random.bounded(256)));
+    return image;
+}
+
+// An image of random bytes, the same for the same seed.
+inline MemoryImage randomImage(quint32 seed)
+{
+    QRandomGenerator random(seed);
+    return randomImage(random);
+}
+
+// Stores 128 channels into image through the channel table; cellsOf(row) gives the cells of a row
+// from the receive frequency to the name.
+inline void storeChannels(MemoryImage &image, const std::function<QStringList(int row)> &cellsOf)
+{
+    ChannelTable table;
+    for (int row = 1; row <= 128; ++row) {
+        const QStringList cells = cellsOf(row);
+        for (int column = 1; column < ChannelTable::ColumnCount; ++column)
+            table.setCell(row, column, cells[column - 1]);
+    }
+    table.SaveCHData(image);
+}
+
+// Writes bytes as the whole content of the file at path; false unless all were written.
+inline bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The content of the file at path; empty when it cannot be read.
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Whether address lies in one of the ranges, each given as {first, last}.
+inline bool inRanges(int address, std::initializer_list<std::pair<int, int>> ranges)
+{
+    for (const auto &[first, last] : ranges) {
+        if (address >= first && address <= last)
+            return true;
+    }
+    return false;
+}
+
+// Whether reading from the radio fills this image address: below 0xE00 the first 0xFC bytes of
+// every 0x200 block, above it three ranges of settings.
+inline bool isReadAddress(int address)
+{
+    if (address < 0xE00)
+        return address % 0x200 <= 0xFB;
+    return inRanges(address, {{0xE00, 0xE37}, {0xE90, 0xECF}, {0xF00, 0xF5F}});
+}
+
+// The head of a clone frame: code, length, address high, address low.
+inline QByteArray requestHeader(char code, int length, quint16 address)
+{
+    const char bytes[] = {code, char(length), char(address >> 8), char(address & 0xFF)};
+    return QByteArray(bytes, sizeof bytes);
+}
+
+} // namespace vx48::test
