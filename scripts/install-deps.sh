@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing and running vx48 need.
+# Installs the Debian packages that building, testing and running vx48 need, and the packages
+# named as arguments.
 set -euo pipefail
 
 packages=(
@@ -7,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
     fonts-wqy-microhei
     xvfb xauth
+    "$@"
 )
 
 missing=()

@@ -133,6 +133,10 @@ bool DecodePass(QByteArray &data, qsizetype maxLength)
         return false;
     const quint8 e = quint8(data[3]);
     const qsizetype k = readCount(data, 4);
+    // A flag byte stands for at most 7 occurrences.
+    const qsizetype flagBytes = f - FlagHeaderSize;
+    if (k > GroupSize * flagBytes)
+        return false;
     const qsizetype expected = m + k - literalsStart;
     if (expected > maxLength)
         return false;

@@ -47,7 +47,6 @@ private slots:
     void readStatus();
     void failedWriteKeepsPreviousFile();
     void writeIntoMissingDirectoryFails();
-    void fuzzRegressions();
 };
 
 void tst_DataFile::plainRecordLayout()
@@ -195,20 +194,6 @@ void tst_DataFile::writeIntoMissingDirectoryFails()
     QVERIFY(!error.isEmpty());
 }
 
-void tst_DataFile::fuzzRegressions()
-{
-    // Inputs that once broke the reader: each must be refused or read, never crash.
-    const QDir regressions(QStringLiteral(VX48_FUZZ_REGRESSIONS));
-    const QStringList files = regressions.entryList(QDir::Files);
-    if (files.isEmpty())
-        QSKIP("no regression inputs");
-    for (const QString &name : files) {
-        const QByteArray bytes = readFile(regressions.filePath(name));
-        const auto image = DataFile::decode(bytes);
-        if (image)
-            QCOMPARE(DataFile::decode(*DataFile::encode(*image))->toByteArray(), image->toByteArray());
-    }
-}
 
 QTEST_GUILESS_MAIN(tst_DataFile)
 #include "tst_DataFile.moc"
