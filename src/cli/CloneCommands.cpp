@@ -90,7 +90,7 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
         return false;
     }
     CloneSession session(port, image, request);
-    session.setReopen([&port] { return port.isOpen() || port.open(QIODevice::ReadWrite); });
+    session.setReopen([&port] { return reopenIfLost(port); });
     ProgressPrinter progress(request.direction == CloneSession::Direction::Read ? "reading" : "writing");
     bool gaveUp = false;
     QObject::connect(&session, &CloneSession::progressChanged, [&progress](int, int, int percent) {

@@ -107,7 +107,7 @@ void CloneSession::onReadyRead()
 
 void CloneSession::takeReply()
 {
-    if (m_inputHalted || m_finished || m_expected == 0 || m_sentStep != m_stepIndex
+    if (m_inputHalted || m_finished || m_awaitingAnswer || m_expected == 0 || m_sentStep != m_stepIndex
         || m_device.bytesAvailable() < m_expected) {
         return;
     }
@@ -173,7 +173,7 @@ void CloneSession::onTimeout()
         resendCurrentStep();
         return;
     }
-    if (m_reopen && !m_device.isOpen())
+    if (m_reopen)
         m_reopen();
     m_inputHalted = false;
     m_awaitingAnswer = true;

@@ -59,7 +59,7 @@ public:
     void retry();
     void cancel();
 
-    // Called before asking Retry or Cancel, to reopen a device that was closed (a cable pulled).
+    // Called before asking Retry or Cancel, to reopen a device that was lost (a cable pulled).
     void setReopen(std::function<bool()> reopen) { m_reopen = std::move(reopen); }
 
     Direction direction() const { return m_request.direction; }

@@ -53,4 +53,13 @@ bool openSerialPort(QSerialPort &port, const QString &path, const SerialSettings
     return false;
 }
 
+bool reopenIfLost(QSerialPort &port)
+{
+    if (port.isOpen() && port.error() != QSerialPort::ResourceError)
+        return true;
+    port.close();
+    port.clearError();
+    return port.open(QIODevice::ReadWrite);
+}
+
 } // namespace vx48

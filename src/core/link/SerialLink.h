@@ -19,4 +19,8 @@ inline constexpr SerialSettings CloneLine{2400, QSerialPort::OneStop};
 // the group that grants access).
 bool openSerialPort(QSerialPort &port, const QString &path, const SerialSettings &settings, QString *reason);
 
+// Before a retry: reopens a port whose device went away (closed, or failed with a resource
+// error such as an unplugged adapter). True when the port is open afterwards.
+bool reopenIfLost(QSerialPort &port);
+
 } // namespace vx48

@@ -378,7 +378,7 @@ bool MDIForm1::runClone(bool reading)
     const auto request = reading ? CloneSession::readRequest(*ident)
                                  : CloneSession::writeRequest(*ident, m_channelForm->table());
     CloneSession session(port, m_image, request);
-    session.setReopen([&port] { return port.isOpen() || port.open(QIODevice::ReadWrite); });
+    session.setReopen([&port] { return reopenIfLost(port); });
     frmClone window(m_state, session, m_prompter, this);
     const bool completed = window.exec() == QDialog::Accepted;
     port.close();
