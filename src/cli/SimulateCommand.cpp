@@ -48,7 +48,7 @@ std::optional<quint16> parseBandValue(const QString &text)
     return value <= 0xFFFF ? std::optional(quint16(value)) : std::nullopt;
 }
 
-std::optional<RadioBands> parseBands(const QString &text)
+std::optional<BandLimits> parseBands(const QString &text)
 {
     const QStringList parts = text.split(u',');
     if (parts.size() != 4)
@@ -57,7 +57,7 @@ std::optional<RadioBands> parseBands(const QString &text)
     std::transform(parts.cbegin(), parts.cend(), values, parseBandValue);
     if (!std::all_of(std::cbegin(values), std::cend(values), [](const auto &value) { return value.has_value(); }))
         return std::nullopt;
-    return RadioBands{*values[0], *values[1], *values[2], *values[3]};
+    return BandLimits{*values[0], *values[1], *values[2], *values[3]};
 }
 
 // Exactly 6 printable ASCII characters.

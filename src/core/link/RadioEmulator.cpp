@@ -107,7 +107,7 @@ Scan scanFixed(QByteArrayView input, QByteArrayView fixed)
 class CloneResponder final : public RadioResponder
 {
 public:
-    CloneResponder(QByteArray ident, const RadioBands &bands, QByteArray &memory)
+    CloneResponder(QByteArray ident, const BandLimits &bands, QByteArray &memory)
         : m_ident(std::move(ident)), m_bands(bands), m_memory(memory)
     {
     }
@@ -123,7 +123,7 @@ private:
     Response endSession(Response::Session how);
 
     const QByteArray m_ident;
-    const RadioBands m_bands;
+    const BandLimits m_bands;
     QByteArray &m_memory;
     bool m_identified = false;
 };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "image/MemoryImage.h"
+#include "link/CloneFrames.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -17,15 +18,6 @@ namespace vx48 {
 
 class PseudoTerminal;
 class RadioResponder;
-
-// The four band limits a radio reports when it identifies itself, in units of 0.1 MHz.
-struct RadioBands
-{
-    quint16 band1Low = 1360;
-    quint16 band1High = 1740;
-    quint16 band2Low = 4000;
-    quint16 band2High = 4800;
-};
 
 // A virtual radio: the radio's side of the serial protocols on a pseudo-terminal, so that the
 // program (and its tests) talk to it through a real serial port.
@@ -46,10 +38,13 @@ class RadioEmulator : public QObject
     Q_OBJECT
 
 public:
+    static constexpr BandLimits DefaultBands{1360, 1740, 4000, 4800};
+
     struct Options
     {
         QByteArray cloneIdent = "PROG48";
-        RadioBands bands;
+        // The band limits it reports when it identifies itself (0.1 MHz).
+        BandLimits bands = DefaultBands;
         bool paced = true;
         int baudRate = 2400;
     };

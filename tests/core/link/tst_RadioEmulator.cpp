@@ -14,7 +14,7 @@
 using namespace vx48;
 using namespace vx48::test;
 
-Q_DECLARE_METATYPE(RadioBands)
+Q_DECLARE_METATYPE(BandLimits)
 
 namespace {
 
@@ -52,7 +52,7 @@ QByteArray ack()
 struct DecodedIdent
 {
     bool ok = false;
-    RadioBands bands;
+    BandLimits bands = RadioEmulator::DefaultBands;
 };
 
 DecodedIdent decodeIdentReply(const QByteArray &reply)
@@ -248,16 +248,16 @@ void tst_RadioEmulator::imageOfFreshRadioIsErased()
 void tst_RadioEmulator::identificationReportsBands_data()
 {
     QTest::addColumn<QByteArray>("ident");
-    QTest::addColumn<RadioBands>("bands");
-    QTest::newRow("default") << Ident << RadioBands();
-    QTest::newRow("extremes") << QByteArray("Ab 9~!") << RadioBands{0, 65535, 0x1234, 0xABCD};
-    QTest::newRow("UHF only") << QByteArray("UHF480") << RadioBands{4000, 4800, 4000, 4800};
+    QTest::addColumn<BandLimits>("bands");
+    QTest::newRow("default") << Ident << RadioEmulator::DefaultBands;
+    QTest::newRow("extremes") << QByteArray("Ab 9~!") << BandLimits{0, 65535, 0x1234, 0xABCD};
+    QTest::newRow("UHF only") << QByteArray("UHF480") << BandLimits{4000, 4800, 4000, 4800};
 }
 
 void tst_RadioEmulator::identificationReportsBands()
 {
     QFETCH(QByteArray, ident);
-    QFETCH(RadioBands, bands);
+    QFETCH(BandLimits, bands);
     RadioEmulator::Options options = unpaced();
     options.cloneIdent = ident;
     options.bands = bands;
