@@ -13,12 +13,6 @@ constexpr int ReadSteps = 140;
 constexpr int WriteSteps = 126;
 constexpr int ReadRecordSteps = 130;
 constexpr int WritePageSteps = 116;
-constexpr quint8 ReadCommand = 0x52;
-constexpr quint8 WriteCommand = 0x57;
-constexpr quint16 CloneAreaBase = 0xA000;
-constexpr quint16 ToneTableRadio = 0xB210;
-constexpr int ToneTableImage = 0xF00;
-constexpr int ToneTableSize = 0x60;
 
 struct Request
 {
@@ -28,8 +22,13 @@ struct Request
 
 quint16 radioAddressOf(int imageAddress)
 {
-    return imageAddress >= ToneTableImage ? quint16(imageAddress - ToneTableImage + ToneTableRadio)
-                                          : quint16(imageAddress + CloneAreaBase);
+    for (const ClonedArea &area : ClonedAreas) {
+        if (imageAddress >= area.image && imageAddress < area.image + area.length)
+            return quint16(area.radio + imageAddress - area.image);
+    }
+    // Write frames only carry image addresses of the cloned areas.
+    Q_UNREACHABLE();
+    return 0;
 }
 
 Request readRequest(int step)
@@ -112,10 +111,10 @@ int readTarget(int step)
 
 std::optional<int> imageAddress(quint16 radioAddress)
 {
-    if (radioAddress >= CloneAreaBase && radioAddress <= 0xAEFF)
-        return radioAddress - CloneAreaBase;
-    if (radioAddress >= ToneTableRadio && radioAddress < ToneTableRadio + ToneTableSize)
-        return radioAddress - ToneTableRadio + ToneTableImage;
+    for (const ClonedArea &area : ClonedAreas) {
+        if (radioAddress >= area.radio && radioAddress < area.radio + area.length)
+            return area.image + radioAddress - area.radio;
+    }
     return std::nullopt;
 }
 

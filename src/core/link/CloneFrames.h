@@ -21,6 +21,8 @@ namespace CloneFrames {
 
 enum class Direction { Read, Write };
 
+inline constexpr quint8 ReadCommand = 0x52;  // "R"
+inline constexpr quint8 WriteCommand = 0x57; // "W"
 inline constexpr quint8 Acknowledge = 0x06;
 inline constexpr QByteArrayView EndFrame = "DONE";
 inline constexpr QByteArrayView AbortByte = "E";
@@ -33,6 +35,18 @@ QByteArray frame(Direction direction, int step, const QByteArray &ident, const M
 
 // Length of the reply awaited for the frame of a step (0: none).
 int replyLength(Direction direction, int step);
+
+// The parts of the radio's address space that hold the memory image.
+struct ClonedArea
+{
+    quint16 radio;
+    int image;
+    int length;
+};
+inline constexpr ClonedArea ClonedAreas[] = {
+    {0xA000, 0x000, 0xF00}, // channels and settings
+    {0xB210, 0xF00, 0x060}, // nonstandard tone table
+};
 
 // Image address of the first data byte of a read step's reply (steps 1..stepTotal - 1).
 int readTarget(int step);

@@ -12,28 +12,17 @@ namespace {
 
 constexpr int AddressSpace = 0x10000;
 constexpr quint8 Erased = 0xFF;
-constexpr char Ack = 0x06;
-
-// Where the clone area of the radio lies in a memory image.
-struct ClonedArea
-{
-    int radio;
-    int image;
-    int length;
-};
-
-constexpr ClonedArea ClonedAreas[] = {
-    {0xA000, 0x000, 0xF00},
-    {0xB210, 0xF00, 0x060},
-};
+constexpr char Ack = char(CloneFrames::Acknowledge);
+using CloneFrames::ClonedArea;
+using CloneFrames::ClonedAreas;
 
 // Bytes 1..9 of the identification reply, which the program does not look at; sent as zeros.
 constexpr int IdentReplyFillerSize = 9;
 
-constexpr char ReadCode = 0x52;  // "R"
-constexpr char WriteCode = 0x57; // "W"
-constexpr char AbortCode = 0x45; // "E"
-constexpr QByteArrayView EndFrame = "DONE";
+constexpr char ReadCode = char(CloneFrames::ReadCommand);
+constexpr char WriteCode = char(CloneFrames::WriteCommand);
+constexpr char AbortCode = CloneFrames::AbortByte[0];
+using CloneFrames::EndFrame;
 constexpr qsizetype RequestHeaderSize = 4; // code, length, address high, address low
 
 void appendBigEndian(QByteArray &bytes, quint16 value)
