@@ -1,10 +1,14 @@
 #include "fullimage.h"
 
 #include "app/AppState.h"
+#include "app/Prompter.h"
+#include "channels/ChannelClipboard.h"
 #include "channels/ChannelForm.h"
 
+#include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+#include <QUndoStack>
 
 using namespace vx48;
 
@@ -31,7 +35,10 @@ private:
     // Declared before the window, which refers to them.
     MemoryImage m_image = fullChannelImage();
     AppState m_state;
-    ChannelForm m_form{m_image, m_state};
+    ChannelTable m_cells;
+    QUndoStack m_undoStack;
+    WidgetPrompter m_prompter;
+    ChannelForm m_form{m_image, m_state, m_cells, m_undoStack, m_prompter};
 };
 
 } // namespace
@@ -61,6 +68,47 @@ private slots:
         QBENCHMARK {
             shown.form().RefreshChannel();
         }
+    }
+
+    // Type a frequency over a cell and press Enter: the commit, the undo step, the model update
+    // and the repaint of the visible rows.
+    void commitOneCell()
+    {
+        ShownChannelForm shown(ShownChannelForm::Size::Preferred);
+        QVERIFY(shown.waitUntilExposed());
+        ChannelForm &form = shown.form();
+        int k = 0;
+        QBENCHMARK {
+            form.setCurrentCell({5, ChannelTable::RxFreqColumn});
+            QTest::keyClick(&form.grid(), Qt::Key_4);
+            form.textEditor().setText(k++ % 2 ? QStringLiteral("435.125") : QStringLiteral("146.52"));
+            QTest::keyClick(&form.textEditor(), Qt::Key_Return);
+            form.grid().viewport()->repaint();
+        }
+        QVERIFY(form.table().cell(5, ChannelTable::RxFreqColumn) == QStringLiteral("435.12500")
+                || form.table().cell(5, ChannelTable::RxFreqColumn) == QStringLiteral("146.52000"));
+    }
+
+    // Paste 128 rows of tab-separated text as one undo step, and repaint.
+    void paste128Rows()
+    {
+        ShownChannelForm shown(ShownChannelForm::Size::Preferred);
+        QVERIFY(shown.waitUntilExposed());
+        ChannelForm &form = shown.form();
+        QList<int> rows;
+        for (int row = 1; row <= 128; ++row)
+            rows.append(row);
+        const QString text = ChannelClipboard::copyRows(form.table(), rows);
+        QString shifted = text;
+        shifted.replace(QStringLiteral("CH"), QStringLiteral("X"));
+        MemoryImage image = fullChannelImage();
+        int k = 0;
+        QBENCHMARK {
+            const auto pasted = ChannelClipboard::paste(form.table(), image, 1, k++ % 2 ? text : shifted, {});
+            form.pushEdit(pasted.edit);
+            form.grid().viewport()->repaint();
+        }
+        QVERIFY(form.table().cell(128, ChannelTable::NameColumn).endsWith(QStringLiteral("128")));
     }
 
     void paintOnly()

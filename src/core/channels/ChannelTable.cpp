@@ -3,28 +3,13 @@
 #include "app/TextTable.h"
 #include "channels/ChannelNameCharset.h"
 #include "channels/ChannelRecord.h"
+#include "channels/ChannelTexts.h"
 #include "image/FrequencyCodec.h"
 #include "image/ToneCodes.h"
 
 namespace vx48 {
 
 namespace {
-
-// Text numbers of the cell texts.
-enum TextNumber {
-    TextNone = 1137,
-    TextWide = 1145,
-    TextNarrow = 1146,
-    TextHigh = 1147,
-    TextLow = 1148,
-    TextOn = 1149,
-    TextOff = 1150,
-    TextYes = 1151,
-    TextNo = 1152,
-    TextCompand = 1384,
-    TextScramble = 1385,
-    TextMid = 1399,
-};
 
 struct ColumnInfo
 {
@@ -48,13 +33,22 @@ constexpr std::array<ColumnInfo, ChannelTable::ColumnCount> Columns{{
     {1349, 1200}, // Name
 }};
 
+// The value of a frequency text of the table. Only a transmit frequency decoded from a malformed
+// record can be negative.
+Frequency valueOfCellText(QStringView text)
+{
+    if (text.startsWith(u'-'))
+        return -frequencyOfText(text.mid(1));
+    return frequencyOfText(text);
+}
+
 constexpr int StepCodeCoarse = 3; // 2.5 kHz unit
 constexpr int StepCodeFine = 2;   // 6.25 kHz unit
 
 } // namespace
 
 ChannelTable::ChannelTable(int channelCount, QObject *parent)
-    : QAbstractTableModel(parent)
+    : QObject(parent)
     , m_channelCount(channelCount)
     , m_cells(std::size_t((channelCount + 1) * ColumnCount))
 {
@@ -74,10 +68,30 @@ void ChannelTable::setCell(int row, int column, const QString &text)
     if (cell(row, column) == text)
         return;
     at(row, column) = text;
-    if (row == 0)
-        emit headerDataChanged(Qt::Horizontal, column, column);
-    else
-        emit dataChanged(index(row - 1, column), index(row - 1, column), {Qt::DisplayRole});
+    emit rowsChanged(row, row);
+}
+
+ChannelTable::Row ChannelTable::row(int row) const
+{
+    Row cells;
+    for (int column = FirstEditableColumn; column < ColumnCount; ++column)
+        cells[std::size_t(column)] = cell(row, column);
+    return cells;
+}
+
+void ChannelTable::setRow(int row, const Row &cells)
+{
+    Q_ASSERT(row >= 1 && row <= m_channelCount);
+    bool changed = false;
+    for (int column = FirstEditableColumn; column < ColumnCount; ++column) {
+        QString &text = at(row, column);
+        if (text != cells[std::size_t(column)]) {
+            text = cells[std::size_t(column)];
+            changed = true;
+        }
+    }
+    if (changed)
+        emit rowsChanged(row, row);
 }
 
 void ChannelTable::setLanguageIndex(int languageIndex)
@@ -94,7 +108,7 @@ const QStringList &ChannelTable::toneList() const
 {
     QStringList &list = m_toneLists[m_languageIndex == 1 ? 1 : 0];
     if (list.isEmpty())
-        list = ToneList(text(TextNone));
+        list = ToneList(text(ChannelTexts::None));
     return list;
 }
 
@@ -107,15 +121,20 @@ void ChannelTable::LoadChannelCaptions()
 {
     for (int column = 0; column < ColumnCount; ++column)
         at(0, column) = text(Columns[std::size_t(column)].header);
-    emit headerDataChanged(Qt::Horizontal, 0, ColumnCount - 1);
+    emit rowsChanged(0, 0);
 }
 
 void ChannelTable::LoadChannelTable(const MemoryImage &image)
 {
-    beginResetModel();
     for (int channel = 1; channel <= m_channelCount; ++channel)
         loadChannel(image, channel);
-    endResetModel();
+    emit reloaded();
+}
+
+void ChannelTable::loadRow(const MemoryImage &image, int row)
+{
+    loadChannel(image, row);
+    emit rowsChanged(row, row);
 }
 
 void ChannelTable::loadChannel(const MemoryImage &image, int n)
@@ -123,15 +142,14 @@ void ChannelTable::loadChannel(const MemoryImage &image, int n)
     using Record = ConstChannelRecord;
     const Record record(image, n);
     const int unit = frequencyUnitForStepCode(record.stepCode());
-    const auto receive = DecodeFrequency(image, n - 1, FrequencyKind::Rx, unit, {});
+    const auto receive = decodeReceiveFrequency(image, n - 1, unit);
     if (!receive) {
         for (int column = RxFreqColumn; column < ColumnCount; ++column)
             at(n, column).clear();
         return;
     }
     at(n, RxFreqColumn) = frequencyText(*receive);
-    const auto transmit = DecodeFrequency(image, n - 1, FrequencyKind::Tx, unit, at(n, RxFreqColumn));
-    at(n, TxFreqColumn) = transmit ? frequencyText(*transmit) : QString();
+    at(n, TxFreqColumn) = frequencyText(decodeTransmitFrequency(image, n - 1, unit, *receive));
 
     const QStringList &tones = toneList();
     const TonePositions positions =
@@ -139,22 +157,22 @@ void ChannelTable::loadChannel(const MemoryImage &image, int n)
     for (const auto &[column, position] : {std::pair{DecodeColumn, positions.receive},
                                            std::pair{EncodeColumn, positions.transmit}}) {
         const QString &tone = tones[position];
-        at(n, column) = isNonstandardEntrySet(image, tone) ? tone : text(TextNone);
+        at(n, column) = isNonstandardEntrySet(image, tone) ? tone : text(ChannelTexts::None);
     }
 
-    at(n, VoxColumn) = text(record.voxOn() ? TextOn : TextOff);
-    at(n, BandwidthColumn) = text(record.bandwidthWide() ? TextWide : TextNarrow);
+    at(n, VoxColumn) = text(record.voxOn() ? ChannelTexts::On : ChannelTexts::Off);
+    at(n, BandwidthColumn) = text(record.bandwidthWide() ? ChannelTexts::Wide : ChannelTexts::Narrow);
     switch (record.option()) {
-    case Record::Option::Compand: at(n, OptionColumn) = text(TextCompand); break;
-    case Record::Option::Scramble: at(n, OptionColumn) = text(TextScramble); break;
-    case Record::Option::Off: at(n, OptionColumn) = text(TextOff); break;
+    case Record::Option::Compand: at(n, OptionColumn) = text(ChannelTexts::Compand); break;
+    case Record::Option::Scramble: at(n, OptionColumn) = text(ChannelTexts::Scramble); break;
+    case Record::Option::Off: at(n, OptionColumn) = text(ChannelTexts::Off); break;
     }
-    at(n, ScanAddColumn) = text(record.scanAdd() ? TextYes : TextNo);
-    at(n, BclColumn) = text(record.bclOn() ? TextOn : TextOff);
+    at(n, ScanAddColumn) = text(record.scanAdd() ? ChannelTexts::Yes : ChannelTexts::No);
+    at(n, BclColumn) = text(record.bclOn() ? ChannelTexts::On : ChannelTexts::Off);
     switch (record.power()) {
-    case Record::Power::Low: at(n, PowerColumn) = text(TextLow); break;
-    case Record::Power::Mid: at(n, PowerColumn) = text(TextMid); break;
-    case Record::Power::High: at(n, PowerColumn) = text(TextHigh); break;
+    case Record::Power::Low: at(n, PowerColumn) = text(ChannelTexts::Low); break;
+    case Record::Power::Mid: at(n, PowerColumn) = text(ChannelTexts::Mid); break;
+    case Record::Power::High: at(n, PowerColumn) = text(ChannelTexts::High); break;
     }
 
     QString name;
@@ -178,14 +196,18 @@ void ChannelTable::storeChannel(MemoryImage &image, int n) const
     if (isRowEmpty(n)) {
         record.clear();
     } else {
-        QString receiveText = cell(n, RxFreqColumn);
-        const bool coarse = frequencyOfText(normaliseFrequencyText(receiveText)) % FineUnit2k5 == 0;
+        // Every text the table holds is the exact text of its frequency, so the value is taken
+        // as written: a fixed-width reading would change frequencies below 100 MHz or from
+        // 1000 MHz that a file or a radio may hold.
+        const Frequency receive = valueOfCellText(cell(n, RxFreqColumn));
+        const bool coarse = receive % FineUnit2k5 == 0;
         const int unit = coarse ? FineUnit2k5 : FineUnit6k25;
         record.setCodeByte(quint8((record.codeByte() & 0x0F) | ((coarse ? StepCodeCoarse : StepCodeFine) << Record::StepCodeShift)));
-        EncodeFrequency(image, n - 1, FrequencyKind::Rx, receiveText, unit, {});
+        encodeReceiveFrequency(image, n - 1, receive, unit);
         // An empty transmit cell stores transmit equal to receive rather than a stale offset.
-        QString transmitText = cell(n, TxFreqColumn).isEmpty() ? receiveText : cell(n, TxFreqColumn);
-        EncodeFrequency(image, n - 1, FrequencyKind::Tx, transmitText, unit, receiveText);
+        const QString transmitText = cell(n, TxFreqColumn);
+        const Frequency transmit = transmitText.isEmpty() ? receive : valueOfCellText(transmitText);
+        encodeTransmitFrequency(image, n - 1, transmit, receive, unit);
 
         const QStringList &tones = toneList();
         const ToneBytes toneBytes = TonePairCode::encode(tonePosition(tones, cell(n, DecodeColumn)),
@@ -194,17 +216,17 @@ void ChannelTable::storeChannel(MemoryImage &image, int n) const
         record.setCodeByte(toneBytes.byte9);
         record.setToneBytes(toneBytes.receive, toneBytes.transmit);
 
-        record.setVoxOn(cell(n, VoxColumn) == text(TextOn));
-        record.setBandwidthWide(cell(n, BandwidthColumn) != text(TextNarrow));
+        record.setVoxOn(cell(n, VoxColumn) == text(ChannelTexts::On));
+        record.setBandwidthWide(cell(n, BandwidthColumn) != text(ChannelTexts::Narrow));
         const QString option = cell(n, OptionColumn);
-        record.setOption(option == text(TextCompand)    ? Record::Option::Compand
-                         : option == text(TextScramble) ? Record::Option::Scramble
+        record.setOption(option == text(ChannelTexts::Compand)    ? Record::Option::Compand
+                         : option == text(ChannelTexts::Scramble) ? Record::Option::Scramble
                                                         : Record::Option::Off);
-        record.setScanAdd(cell(n, ScanAddColumn) != text(TextNo));
-        record.setBclOn(cell(n, BclColumn) == text(TextOn));
+        record.setScanAdd(cell(n, ScanAddColumn) != text(ChannelTexts::No));
+        record.setBclOn(cell(n, BclColumn) == text(ChannelTexts::On));
         const QString power = cell(n, PowerColumn);
-        record.setPower(power == text(TextLow)    ? Record::Power::Low
-                        : power == text(TextHigh) ? Record::Power::High
+        record.setPower(power == text(ChannelTexts::Low)    ? Record::Power::Low
+                        : power == text(ChannelTexts::High) ? Record::Power::High
                                                   : Record::Power::Mid);
     }
 
@@ -218,53 +240,6 @@ void ChannelTable::storeChannel(MemoryImage &image, int n) const
     for (qsizetype k = 0; k < name.size() && k < qsizetype(codes.size()); ++k)
         codes[std::size_t(k)] = ChannelNameCharset::codeOf(name[k]);
     record.setNameCodes(codes);
-}
-
-int ChannelTable::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : m_channelCount;
-}
-
-int ChannelTable::columnCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : ColumnCount;
-}
-
-QVariant ChannelTable::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    switch (role) {
-    case Qt::DisplayRole:
-        return cell(index.row() + 1, index.column());
-    case Qt::TextAlignmentRole:
-        return int(Qt::AlignCenter);
-    default:
-        return {};
-    }
-}
-
-Qt::ItemFlags ChannelTable::flags(const QModelIndex &index) const
-{
-    if (!index.isValid())
-        return Qt::NoItemFlags;
-    // The channel numbers are a fixed column, like a header.
-    if (index.column() == ChannelColumn)
-        return Qt::ItemIsEnabled;
-    return Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-}
-
-QVariant ChannelTable::headerData(int section, Qt::Orientation orientation, int role) const
-{
-    if (orientation == Qt::Horizontal && section >= 0 && section < ColumnCount) {
-        if (role == Qt::DisplayRole)
-            return cell(0, section);
-        if (role == Qt::TextAlignmentRole)
-            return int(Qt::AlignCenter);
-    }
-    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
-        return section + 1;
-    return {};
 }
 
 } // namespace vx48

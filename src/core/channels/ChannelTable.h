@@ -2,7 +2,8 @@
 
 #include "image/MemoryImage.h"
 
-#include <QAbstractTableModel>
+#include <QObject>
+#include <QPoint>
 #include <QStringList>
 
 #include <array>
@@ -12,8 +13,8 @@ namespace vx48 {
 
 // The cell texts of the channel table: row 0 holds the column headers, row n (1..128) holds
 // channel n. It is the editing copy of the channel records between loading from the image
-// and storing back into it. As a model it shows rows 1..128 with row 0 as the header.
-class ChannelTable : public QAbstractTableModel
+// and storing back into it. Views show it through a model; every change is announced.
+class ChannelTable : public QObject
 {
     Q_OBJECT
 
@@ -34,6 +35,11 @@ public:
         NameColumn,
         ColumnCount
     };
+    static constexpr int FirstEditableColumn = RxFreqColumn;
+    static constexpr int LastColumn = NameColumn;
+
+    // The texts of one row; index 0 (the channel number) is not part of a row's content.
+    using Row = std::array<QString, ColumnCount>;
 
     explicit ChannelTable(int channelCount = 128, QObject *parent = nullptr);
 
@@ -43,14 +49,27 @@ public:
     void setCell(int row, int column, const QString &text);
     bool isRowEmpty(int row) const { return cell(row, RxFreqColumn).isEmpty(); }
 
+    // Columns 1..12 of a row; setRow leaves the channel number as it is.
+    Row row(int row) const;
+    void setRow(int row, const Row &cells);
+
+    // The cell the editing works on, as (row, column) with rows counted from 1. It follows the
+    // view's current cell, except where moving a channel leaves the view where it was.
+    QPoint currentCell() const { return m_currentCell; }
+    void setCurrentCell(QPoint cell) { m_currentCell = cell; }
+
     // The language the texts are loaded and compared in.
     int languageIndex() const { return m_languageIndex; }
     void setLanguageIndex(int languageIndex);
+    // The text of base number n in the table's language.
+    QString text(int base) const;
 
     // The 13 header texts in the current language.
     void LoadChannelCaptions();
     // Rows 1..128 from records 0..127.
     void LoadChannelTable(const MemoryImage &image);
+    // Row n from record n - 1.
+    void loadRow(const MemoryImage &image, int row);
     // Rows 1..128 into records 0..127.
     void SaveCHData(MemoryImage &image) const;
 
@@ -60,20 +79,20 @@ public:
     // Header width of each column in 1/1440 inch (0: hidden).
     static int columnWidthTwips(int column);
 
-    int rowCount(const QModelIndex &parent = {}) const override;
-    int columnCount(const QModelIndex &parent = {}) const override;
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    Qt::ItemFlags flags(const QModelIndex &index) const override;
+signals:
+    // Cells of rows first..last changed (row 0: the headers).
+    void rowsChanged(int first, int last);
+    // Every row was reloaded.
+    void reloaded();
 
 private:
-    QString text(int base) const;
     QString &at(int row, int column) { return m_cells[std::size_t(row * ColumnCount + column)]; }
     void loadChannel(const MemoryImage &image, int channel);
     void storeChannel(MemoryImage &image, int channel) const;
 
     int m_channelCount;
     int m_languageIndex = 0;
+    QPoint m_currentCell{1, 1};
     std::vector<QString> m_cells;
     mutable std::array<QStringList, 2> m_toneLists;
 };

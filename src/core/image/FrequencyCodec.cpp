@@ -2,6 +2,7 @@
 
 #include "app/DecimalText.h"
 
+#include <QRegularExpression>
 #include <QtGlobal>
 
 namespace vx48 {
@@ -50,6 +51,17 @@ quint8 writeCoarseCount(MemoryImage &image, int address, Frequency value, int un
 Frequency frequencyOfNormalisedText(QStringView text)
 {
     return frequencyOfText(normaliseFrequencyText(text));
+}
+
+// The receive frequency of a channel row. The table writes it with its decimal point, and then
+// its value is exact whatever the number of integer digits (99.00625 as well as 145.00625);
+// any other text is read in the fixed-width form.
+Frequency receiveFrequencyOfRow(QStringView text)
+{
+    static const QRegularExpression written(QStringLiteral("^\\d+\\.\\d+$"));
+    if (written.match(text).hasMatch())
+        return frequencyOfText(text);
+    return frequencyOfNormalisedText(text);
 }
 
 // value / unit rounded to the nearest integer with halves rounded up, times unit.
@@ -144,24 +156,25 @@ QString SnapFrequency(QStringView text, int column, QStringView rowReceiveText)
     if (column == 1)
         take6k25 = distance(x, on6k25) < distance(x, on2k5);
     else
-        take6k25 = frequencyOfNormalisedText(rowReceiveText) % FineUnit2k5 != 0;
+        take6k25 = receiveFrequencyOfRow(rowReceiveText) % FineUnit2k5 != 0;
     return frequencyText(take6k25 ? on6k25 : on2k5);
 }
 
-std::optional<Frequency> DecodeFrequency(const MemoryImage &image, int record, FrequencyKind kind,
-                                         int unit, QStringView receiveText)
+std::optional<Frequency> decodeReceiveFrequency(const MemoryImage &image, int record, int unit)
 {
     Q_ASSERT(unit > 0);
-    const int address = RecordAddress(record);
-    if (kind == FrequencyKind::Rx) {
-        if (image.byte(address + RxFirstByte) == NoFrequency)
-            return std::nullopt;
-        return readStoredValue(image, address + RxFirstByte, unit);
-    }
+    const int address = RecordAddress(record) + RxFirstByte;
+    if (image.byte(address) == NoFrequency)
+        return std::nullopt;
+    return readStoredValue(image, address, unit);
+}
 
-    const Frequency receive = frequencyOfNormalisedText(receiveText);
-    const Frequency offset = readStoredValue(image, address + TxFirstByte, unit);
-    switch (image.byte(address + TxFirstByte + 2) & DirectionMask) {
+Frequency decodeTransmitFrequency(const MemoryImage &image, int record, int unit, Frequency receive)
+{
+    Q_ASSERT(unit > 0);
+    const int address = RecordAddress(record) + TxFirstByte;
+    const Frequency offset = readStoredValue(image, address, unit);
+    switch (image.byte(address + 2) & DirectionMask) {
     case TransmitAbove:
         return receive + offset;
     case TransmitBelow:
@@ -171,18 +184,35 @@ std::optional<Frequency> DecodeFrequency(const MemoryImage &image, int record, F
     }
 }
 
+void encodeReceiveFrequency(MemoryImage &image, int record, Frequency receive, int unit)
+{
+    Q_ASSERT(unit > 0);
+    encodeReceive(image, RecordAddress(record) + RxFirstByte, receive, unit);
+}
+
+void encodeTransmitFrequency(MemoryImage &image, int record, Frequency transmit, Frequency receive, int unit)
+{
+    Q_ASSERT(unit > 0);
+    encodeTransmit(image, RecordAddress(record) + TxFirstByte, transmit - receive, unit);
+}
+
+std::optional<Frequency> DecodeFrequency(const MemoryImage &image, int record, FrequencyKind kind,
+                                         int unit, QStringView receiveText)
+{
+    if (kind == FrequencyKind::Rx)
+        return decodeReceiveFrequency(image, record, unit);
+    return decodeTransmitFrequency(image, record, unit, frequencyOfNormalisedText(receiveText));
+}
+
 void EncodeFrequency(MemoryImage &image, int record, FrequencyKind kind, QString &text, int unit,
                      QStringView receiveText)
 {
-    Q_ASSERT(unit > 0);
     text = normaliseFrequencyText(text);
     const Frequency f = frequencyOfText(text);
-    const int address = RecordAddress(record);
     if (kind == FrequencyKind::Rx)
-        encodeReceive(image, address + RxFirstByte, f, unit);
+        encodeReceiveFrequency(image, record, f, unit);
     else
-        encodeTransmit(image, address + TxFirstByte, f - frequencyOfNormalisedText(receiveText),
-                       unit);
+        encodeTransmitFrequency(image, record, f, frequencyOfNormalisedText(receiveText), unit);
 }
 
 } // namespace vx48

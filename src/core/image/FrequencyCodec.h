@@ -51,7 +51,7 @@ RangeCheck applyFrequencyLimits(QStringView text, const FrequencyLimits &limits)
 
 // Normalises text and rounds it to a grid by the column of the current cell of the channel
 // table: column 1 to the nearer of the 2.5 kHz and 6.25 kHz grids, column 2 to the grid of
-// the row's receive frequency, any other column not at all.
+// the row's receive frequency (taken by its value), any other column not at all.
 QString SnapFrequency(QStringView text, int column, QStringView rowReceiveText);
 
 enum class FrequencyKind { Rx, Tx };
@@ -66,5 +66,13 @@ std::optional<Frequency> DecodeFrequency(const MemoryImage &image, int record, F
 // given fine unit; the transmit frequency is stored as an offset from receiveText.
 void EncodeFrequency(MemoryImage &image, int record, FrequencyKind kind, QString &text, int unit,
                      QStringView receiveText);
+
+// The same conversions on values. The channel table uses these: a frequency read from a file or
+// a radio may lie below 100 MHz or, as a transmit frequency, reach 1000 MHz, where the fixed-width
+// text form would misread it.
+std::optional<Frequency> decodeReceiveFrequency(const MemoryImage &image, int record, int unit);
+Frequency decodeTransmitFrequency(const MemoryImage &image, int record, int unit, Frequency receive);
+void encodeReceiveFrequency(MemoryImage &image, int record, Frequency receive, int unit);
+void encodeTransmitFrequency(MemoryImage &image, int record, Frequency transmit, Frequency receive, int unit);
 
 } // namespace vx48

@@ -1,5 +1,7 @@
 #include "image/ToneCodes.h"
 
+#include "image/ImageMap.h"
+
 #include <array>
 #include <string_view>
 
@@ -35,9 +37,8 @@ constexpr int DcsPartSize = 2 * DcsPolarityPartSize;                          //
 static_assert(FirstDcsPosition == FirstCtcssPosition + CtcssPartSize);
 static_assert(ToneCount == FirstDcsPosition + DcsPartSize);
 
-// Bytes of the "entry has no value" bits of the nonstandard entries (16 bits each).
-constexpr int CtcssNonstandardBitsAddress = 0xF50;
-constexpr int DcsNonstandardBitsAddress = 0xF52;
+using ImageMap::CtcssNonstandardBitsAddress;
+using ImageMap::DcsNonstandardBitsAddress;
 
 QString fromAscii(std::string_view text)
 {

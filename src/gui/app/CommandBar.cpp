@@ -67,8 +67,10 @@ CommandBar::CommandBar(QMainWindow &window, const CommandLayout &layout)
             } else {
                 action = new QAction(spec.caption, container);
                 action->setSeparator(spec.separator);
-                if (!spec.shortcut.isEmpty())
-                    action->setShortcut(QKeySequence(spec.shortcut));
+                QList<QKeySequence> shortcuts;
+                for (const QString &keys : spec.shortcuts)
+                    shortcuts.append(QKeySequence(keys));
+                action->setShortcuts(shortcuts);
                 if (!spec.icon.isEmpty())
                     action->setIcon(toolIcon(spec.icon));
                 connect(action, &QAction::triggered, this, [this, action] { onTriggered(action); });

@@ -34,7 +34,7 @@ bool applyToolOption(CommandLayout::Tool &tool, QStringView option)
     if (key == u"opens")
         tool.opens = value;
     else if (key == u"shortcut")
-        tool.shortcut = value;
+        tool.shortcuts.append(value);
     else if (key == u"icon")
         tool.icon = value;
     else

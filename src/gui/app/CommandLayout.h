@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <optional>
@@ -17,7 +18,7 @@ struct CommandLayout
         QString name;       // empty for an unnamed separator
         QString caption;
         QString opens;      // band opened by this tool
-        QString shortcut;
+        QStringList shortcuts; // each one alone triggers the tool
         QString icon;
         bool separator = false;
     };

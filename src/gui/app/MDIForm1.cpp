@@ -1,19 +1,17 @@
 #include "app/MDIForm1.h"
 
+#include "app/AccessGesture.h"
 #include "app/AppState.h"
 #include "app/BandCaptions.h"
 #include "app/CommandBar.h"
 #include "app/CommandLayout.h"
-#include "app/LinkSettings.h"
-#include "app/PortMap.h"
-#include "app/Prompter.h"
 #include "app/RegKeys.h"
 #include "channels/ChannelForm.h"
-#include "datafile/DataFile.h"
+#include "datafile/FileCommands.h"
+#include "edit/EditCommands.h"
 #include "image/MemoryImage.h"
-#include "link/SerialLink.h"
-#include "link/frmClone.h"
-#include "link/frmPort.h"
+#include "image/MemoryMapCommands.h"
+#include "link/CloneCommands.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -23,9 +21,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
-#include <QSerialPort>
 #include <QStatusBar>
 #include <QTimer>
+#include <QUndoStack>
 
 namespace vx48 {
 
@@ -44,7 +42,8 @@ struct Caption
 
 // The tool captions set in the current language.
 constexpr Caption MenuCaptions[] = {
-    {"Menu Bar", "miFile", 1001},         {"Menu Bar", "miProgram", 1020},
+    {"Menu Bar", "miFile", 1001},         {"Menu Bar", "miEdit", 1760},
+    {"Menu Bar", "miProgram", 1020},
     {"Menu Bar", "miClone", 1040},        {"Menu Bar", "miSetup", 1027},
     {"Menu Bar", "miHelp", 1041},         {"miFile", "miNew", 1002},
     {"miFile", "miOpen", 1003},           {"miFile", "miSave", 1004},
@@ -56,6 +55,9 @@ constexpr Caption MenuCaptions[] = {
     {"miClone", "miWrite", 1022},         {"miSetup", "miCommunicationPort", 1028},
     {"miSetup", "miLanguage", 1029},      {"miHelp", "miAbout", 1043},
     {"miLanguage", "miChinese", 1182},    {"miLanguage", "miEnglish", 1181},
+    {"miEdit", "miUndo", 1761},           {"miEdit", "miRedo", 1762},
+    {"miEdit", "miCut", 1763},            {"miEdit", "miCopy", 1764},
+    {"miEdit", "miPaste", 1765},          {"miEdit", "miDelete", 1766},
 };
 
 constexpr Caption ToolbarTexts[] = {
@@ -65,21 +67,20 @@ constexpr Caption ToolbarTexts[] = {
 };
 
 constexpr QSize MainWindowSize(913, 711);
-const QString ProductName = QStringLiteral("Tamel VX48");
 
 } // namespace
 
 // In order: the first row whose tool matches runs. A row without an action is a command that
 // is not available in this version; its tools are disabled.
 const MDIForm1::Command MDIForm1::Commands[] = {
-    {"miNew", false, [](MDIForm1 &w) { w.NewData(); }},
-    {"miOpen", true, [](MDIForm1 &w) { w.OpenData(); }},
-    {"miSave", true, [](MDIForm1 &w) { w.SaveData(); }},
-    {"miSaveAs", true, [](MDIForm1 &w) { w.SaveDataAs(); }},
+    {"miNew", false, [](MDIForm1 &w) { FileCommands::NewData(w.context()); }},
+    {"miOpen", true, [](MDIForm1 &w) { FileCommands::OpenData(w.context()); }},
+    {"miSave", true, [](MDIForm1 &w) { FileCommands::SaveData(w.context()); }},
+    {"miSaveAs", true, [](MDIForm1 &w) { FileCommands::SaveDataAs(w.context()); }},
     {"miPrint", true, nullptr},
     {"miPrintPreview", true, nullptr},
-    {"miRead", false, [](MDIForm1 &w) { w.ReadRadio(); }},
-    {"miWrite", true, [](MDIForm1 &w) { w.WriteRadio(); }},
+    {"miRead", false, [](MDIForm1 &w) { CloneCommands::ReadRadio(w.context()); }},
+    {"miWrite", true, [](MDIForm1 &w) { CloneCommands::WriteRadio(w.context()); }},
     {"miChinese", true, nullptr},
     {"miEnglish", true, nullptr},
     {"miCommunicationPort", true, [](MDIForm1 &w) { w.choosePort(); }},
@@ -92,6 +93,13 @@ const MDIForm1::Command MDIForm1::Commands[] = {
     {"miTestMode", false, nullptr},
     {"miAbout", false, nullptr},
     {"miExit", false, [](MDIForm1 &w) { w.exitProgram(); }},
+    // The Edit menu works on the cells only: nothing is stored first.
+    {"miUndo", false, [](MDIForm1 &w) { EditCommands::undo(w.context()); }},
+    {"miRedo", false, [](MDIForm1 &w) { EditCommands::redo(w.context()); }},
+    {"miCut", false, [](MDIForm1 &w) { EditCommands::cut(w.context()); }},
+    {"miCopy", false, [](MDIForm1 &w) { EditCommands::copy(w.context()); }},
+    {"miPaste", false, [](MDIForm1 &w) { EditCommands::paste(w.context()); }},
+    {"miDelete", false, [](MDIForm1 &w) { EditCommands::deleteRows(w.context()); }},
 };
 
 MDIForm1::MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompter &prompter,
@@ -102,11 +110,18 @@ MDIForm1::MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompt
     , m_regKeys(regKeys)
     , m_prompter(prompter)
     , m_mdiArea(new QMdiArea(this))
+    , m_undoStack(new QUndoStack(this))
 {
     setObjectName(QStringLiteral("MDIForm1"));
     setCentralWidget(m_mdiArea);
     startUp(layoutPath.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/VX48.tbr")
                                  : layoutPath);
+}
+
+MDIForm1::~MDIForm1()
+{
+    // The child windows refer to the cells and the undo stack, which go before the children would.
+    delete m_mdiArea;
 }
 
 void MDIForm1::startUp(const QString &layoutPath)
@@ -134,6 +149,7 @@ void MDIForm1::startUp(const QString &layoutPath)
     InitMemoryImage(m_image);
     m_state.SaveSnapshot(m_image);
     createChannelWindow();
+    followUndoStack();
 
     m_commandBar->setChecked(QStringLiteral("miProgram"), ChannelInfoTool, true);
     m_commandBar->setVisible(QStringLiteral("miSetup"), QStringLiteral("miTestMode"), false);
@@ -180,12 +196,40 @@ void MDIForm1::updateClock()
 
 void MDIForm1::createChannelWindow()
 {
-    m_channelForm = new ChannelForm(m_image, m_state);
+    m_channelForm = new ChannelForm(m_image, m_state, m_cells, *m_undoStack, m_prompter);
+    m_channelForm->setMemoryMapGesture(AccessGestures::fromSettings(
+        m_regKeys.filePath(), QString::fromLatin1(AccessGestures::MemoryMapKey), AccessGestures::DefaultMemoryMap));
+    connect(m_channelForm, &ChannelForm::memoryMapRequested, this,
+            [this] { MemoryMapCommands::openMemoryMap(context()); });
     m_channelWindow = m_mdiArea->addSubWindow(m_channelForm);
     m_channelWindow->setWindowIcon(QIcon());
     m_channelWindow->installEventFilter(this);
     m_channelWindow->resize(m_channelForm->preferredWindowSize());
     m_channelWindow->show();
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MDIForm1::channelWindowDeactivated);
+}
+
+// The channel window stores its cells whenever another window takes over from it.
+void MDIForm1::channelWindowDeactivated(QMdiSubWindow *activated)
+{
+    if (activated != m_channelWindow && !m_shutDownDone)
+        m_channelForm->SaveCHData();
+}
+
+void MDIForm1::followUndoStack()
+{
+    const auto enable = [this] {
+        m_commandBar->setEnabled(QStringLiteral("miUndo"), m_undoStack->canUndo());
+        m_commandBar->setEnabled(QStringLiteral("miRedo"), m_undoStack->canRedo());
+    };
+    connect(m_undoStack, &QUndoStack::canUndoChanged, this, enable);
+    connect(m_undoStack, &QUndoStack::canRedoChanged, this, enable);
+    enable();
+}
+
+CommandContext MDIForm1::context()
+{
+    return {m_image, m_state, m_regKeys, m_prompter, m_cells, *m_undoStack, *m_channelForm, *this};
 }
 
 QString MDIForm1::statusPanelText(int panel) const
@@ -212,6 +256,7 @@ void MDIForm1::RefreshMainFace()
 
 void MDIForm1::dispatch(const QString &tool)
 {
+    m_channelForm->TransferFocus();
     for (const Command &command : Commands) {
         if (tool != QLatin1String(command.tool))
             continue;
@@ -250,139 +295,15 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MDIForm1::NewData()
-{
-    const auto answer = m_prompter.ask(this, {QMessageBox::Warning, QStringLiteral("Alert!"), m_state.text(1322),
-                                              QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel});
-    if (answer == QMessageBox::Cancel)
-        return;
-    InitMemoryImage(m_image);
-    m_channelForm->RefreshChannel();
-}
-
-void MDIForm1::OpenData()
-{
-    if (m_state.IsModified(m_image)) {
-        const auto answer = m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_state.text(1320),
-                                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
-        if (answer == QMessageBox::Cancel)
-            return;
-        // Opening would discard the edits the user asked to keep, so a failed save stops here.
-        if (answer == QMessageBox::Yes && !SaveData())
-            return;
-    }
-    const QString path = m_prompter.openFileName(this, QString::fromLatin1(DataFile::Filter));
-    if (!path.isEmpty())
-        openDataFile(path);
-}
-
 void MDIForm1::openDataFile(const QString &path)
 {
-    switch (DataFile::read(path, m_image)) {
-    case DataFile::ReadStatus::Unreadable:
-        return;
-    case DataFile::ReadStatus::IncorrectType:
-        m_prompter.ask(this, {QMessageBox::Critical, QStringLiteral("Error"), m_state.text(1319)});
-        return;
-    case DataFile::ReadStatus::Ok:
-        break;
-    }
-    m_state.InitLimits();
-    m_channelForm->RefreshChannel();
-    m_state.SaveSnapshot(m_image);
-    m_state.FileName = path;
-    setWindowTitle(m_state.GetCaption());
-}
-
-bool MDIForm1::SaveData()
-{
-    if (m_state.FileName == QLatin1String("Untitled.dat"))
-        return SaveDataAs();
-    return WriteDataFile();
-}
-
-bool MDIForm1::SaveDataAs()
-{
-    const QString path = m_prompter.saveFileName(this, m_state.FileName, QString::fromLatin1(DataFile::Filter));
-    if (path.isEmpty())
-        return false;
-    m_state.FileName = path;
-    return WriteDataFile();
-}
-
-bool MDIForm1::WriteDataFile()
-{
-    QString error;
-    if (!DataFile::write(m_state.FileName, m_image, &error)) {
-        m_prompter.ask(this, {QMessageBox::Warning, ProductName, error});
-        return false;
-    }
-    setWindowTitle(m_state.GetCaption());
-    return true;
-}
-
-void MDIForm1::ReadRadio()
-{
-    if (!confirmTransfer(1246))
-        return;
-    m_state.CloneDirection = 0;
-    if (runClone(true)) {
-        m_state.SaveSnapshot(m_image);
-        m_state.InitLimits();
-        m_channelForm->RefreshChannel();
-        setWindowTitle(m_state.GetCaption());
-        m_prompter.ask(this, {QMessageBox::Information, ProductName, m_state.text(1332)});
-    }
-    setWindowTitle(m_state.GetCaption());
-}
-
-void MDIForm1::WriteRadio()
-{
-    if (!confirmTransfer(1247))
-        return;
-    m_state.CloneDirection = 1;
-    if (runClone(false))
-        m_prompter.ask(this, {QMessageBox::Information, ProductName, m_state.text(1333)});
+    FileCommands::openDataFile(context(), path);
 }
 
 void MDIForm1::choosePort()
 {
-    frmPort dialog(m_state, PortMap::fromSettings(m_regKeys.filePath()));
-    if (dialog.exec() == QDialog::Accepted)
+    if (CloneCommands::choosePort(context()))
         m_portPanel->setText(m_state.text(1249) + QString::number(m_state.PortNumber));
-}
-
-bool MDIForm1::confirmTransfer(int text)
-{
-    const QString question = m_state.text(text) + QLatin1Char('\n') + m_state.text(1606);
-    return m_prompter.ask(this, {QMessageBox::Question, ProductName, question, QMessageBox::Ok | QMessageBox::Cancel})
-        == QMessageBox::Ok;
-}
-
-bool MDIForm1::runClone(bool reading)
-{
-    QString why;
-    const auto ident = LinkSettings::cloneIdent(m_regKeys.filePath(), &why);
-    if (!ident) {
-        m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_state.text(1750), QMessageBox::Ok,
-                              QMessageBox::NoButton, why});
-        return false;
-    }
-    const QString path = PortMap::fromSettings(m_regKeys.filePath()).devicePath(m_state.PortNumber);
-    QSerialPort port;
-    if (!openSerialPort(port, path, CloneLine, &why)) {
-        m_prompter.ask(this, {QMessageBox::Critical, ProductName, m_state.text(1607), QMessageBox::Ok,
-                              QMessageBox::NoButton, why});
-        return false;
-    }
-    const auto request = reading ? CloneSession::readRequest(*ident)
-                                 : CloneSession::writeRequest(*ident, m_channelForm->table());
-    CloneSession session(port, m_image, request);
-    session.setReopen([&port] { return reopenIfLost(port); });
-    frmClone window(m_state, session, m_prompter, this);
-    const bool completed = window.exec() == QDialog::Accepted;
-    port.close();
-    return completed;
 }
 
 void MDIForm1::exitProgram()

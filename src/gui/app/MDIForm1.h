@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/CommandContext.h"
+#include "channels/ChannelTable.h"
+
 #include <QMainWindow>
 #include <QString>
 
@@ -7,6 +10,7 @@ class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QTimer;
+class QUndoStack;
 
 namespace vx48 {
 
@@ -27,6 +31,7 @@ public:
     // layoutPath: the menu and toolbar layout file; empty for VX48.tbr in the program's folder.
     MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompter &prompter,
              const QString &layoutPath = {}, QWidget *parent = nullptr);
+    ~MDIForm1() override;
 
     CommandBar &commandBar() { return *m_commandBar; }
     ChannelForm &channelForm() { return *m_channelForm; }
@@ -42,20 +47,13 @@ public:
     void RefreshMainFace();
     void ToggleChannelInfo();
 
-    // File commands. The save commands return whether the file was written.
-    void NewData();
-    void OpenData();
-    bool SaveData();
-    bool SaveDataAs();
-    bool WriteDataFile();
     // Loads the data file at path as Open does once a file is chosen.
     void openDataFile(const QString &path);
 
-    // Clone commands: a transfer with the radio on the port of PortNumber.
-    void ReadRadio();
-    void WriteRadio();
-    // The port dialog; status panel 3 then shows the chosen port.
-    void choosePort();
+    // What the commands of the subsystems work with.
+    CommandContext context();
+    ChannelTable &cells() { return m_cells; }
+    QUndoStack &undoStack() { return *m_undoStack; }
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -77,9 +75,9 @@ private:
     void updateClock();
     void setChannelWindowShown(bool shown);
     void exitProgram();
-    bool confirmTransfer(int text);
-    // Runs a transfer in the clone window; false when it did not complete.
-    bool runClone(bool reading);
+    void choosePort();
+    void channelWindowDeactivated(QMdiSubWindow *activated);
+    void followUndoStack();
 
     MemoryImage &m_image;
     AppState &m_state;
@@ -87,6 +85,8 @@ private:
     Prompter &m_prompter;
     QMdiArea *m_mdiArea;
     CommandBar *m_commandBar = nullptr;
+    ChannelTable m_cells;
+    QUndoStack *m_undoStack;
     ChannelForm *m_channelForm = nullptr;
     QMdiSubWindow *m_channelWindow = nullptr;
     QLabel *m_datePanel = nullptr;

@@ -1,15 +1,32 @@
 #include "channels/ChannelForm.h"
 
 #include "app/AppState.h"
+#include "app/GestureFilter.h"
+#include "app/Prompter.h"
+#include "channels/ChannelEditRules.h"
+#include "channels/ChannelGridModel.h"
+#include "channels/ChannelRowsEdit.h"
+#include "channels/ChannelTexts.h"
+#include "edit/ChannelEditCommand.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QVBoxLayout>
+#include <QUndoStack>
+#include <QValidator>
+
+#include <algorithm>
+#include <set>
 
 namespace vx48 {
+
+namespace Rules = ChannelEditRules;
 
 namespace {
 
@@ -23,6 +40,8 @@ constexpr int ScrollBarTwips = 320;
 constexpr int WindowHeightTwips = 9000;
 constexpr int WindowExtraWidthTwips = 300;
 constexpr int VisibleRowsWithoutScroll = 16;
+constexpr int Margin = 8;
+const QString ProductName = QStringLiteral("Tamel VX48");
 
 // Paints the channel numbers in the colour of the header, as a fixed column.
 class FixedColumnDelegate : public QStyledItemDelegate
@@ -34,59 +53,150 @@ protected:
     void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
     {
         QStyledItemDelegate::initStyleOption(option, index);
-        option->backgroundBrush = option->palette.button();
+        if (!(option->state & QStyle::State_Selected))
+            option->backgroundBrush = option->palette.button();
     }
 };
 
+bool isEnter(const QKeyEvent &key)
+{
+    return key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
+}
+
+int listNumberOf(Rules::Editor editor)
+{
+    switch (editor) {
+    case Rules::Editor::ToneList: return 0;
+    case Rules::Editor::TwoItems: return 1;
+    default: return 2;
+    }
+}
+
 } // namespace
 
-ChannelForm::ChannelForm(MemoryImage &image, AppState &state, QWidget *parent)
+// The characters a cell's text editor takes; letters of a name become capitals.
+class CellTextValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+
+    void setColumn(int column) { m_column = column; }
+
+    State validate(QString &input, int &) const override
+    {
+        if (input.size() > Rules::maxTextLength(m_column))
+            return Invalid;
+        if (m_column != ChannelTable::NameColumn)
+            return std::all_of(input.cbegin(), input.cend(), Rules::isFrequencyCharacter) ? Acceptable : Invalid;
+        input = input.toUpper();
+        if (!input.isEmpty() && !Rules::isNameStartCharacter(input.front()))
+            return Invalid;
+        return std::all_of(input.cbegin() + (input.isEmpty() ? 0 : 1), input.cend(), Rules::isNameCharacter)
+            ? Acceptable
+            : Invalid;
+    }
+
+private:
+    int m_column = ChannelTable::RxFreqColumn;
+};
+
+ChannelForm::ChannelForm(MemoryImage &image, AppState &state, ChannelTable &table, QUndoStack &undoStack,
+                         Prompter &prompter, QWidget *parent)
     : QWidget(parent)
     , m_image(image)
     , m_state(state)
-    , m_table(state.ChannelCount, this)
+    , m_table(table)
+    , m_undoStack(undoStack)
+    , m_prompter(prompter)
+    , m_model(new ChannelGridModel(table, this))
     , m_grid(new QTableView(this))
-    , m_chUp(new QPushButton(this))
-    , m_chDown(new QPushButton(this))
-    , m_chDel(new QPushButton(this))
-    , m_close(new QPushButton(this))
+    , m_txtChannel(new QLineEdit(m_grid->viewport()))
+    , m_textValidator(new CellTextValidator(m_txtChannel))
+    , m_buttonRow(new QWidget(this))
+    , m_chUp(new QPushButton(m_buttonRow))
+    , m_chDown(new QPushButton(m_buttonRow))
+    , m_chDel(new QPushButton(m_buttonRow))
+    , m_close(new QPushButton(m_buttonRow))
 {
     setObjectName(QStringLiteral("ChannelForm"));
     m_grid->setObjectName(QStringLiteral("ChannelGrid"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Tab leaves the grid for the buttons; the arrow keys move between cells.
+    m_grid->setTabKeyNavigation(false);
+    m_grid->verticalHeader()->hide();
+    m_grid->setWordWrap(false);
+    m_grid->setItemDelegateForColumn(ChannelTable::ChannelColumn, new FixedColumnDelegate(m_grid));
+    m_grid->installEventFilter(this);
+    m_grid->viewport()->installEventFilter(this);
+    layOutGrid();
+
+    createEditors();
+    createButtonRow();
+
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (current.isValid())
+            m_table.setCurrentCell({current.row() + 1, current.column()});
+    });
+    // The open editor stays over its own cell when the grid scrolls or its columns change.
+    for (QScrollBar *bar : {m_grid->horizontalScrollBar(), m_grid->verticalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, &ChannelForm::placeEditor);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, &ChannelForm::placeEditor);
+
+    setCurrentCell({1, ChannelTable::RxFreqColumn});
+    RefreshChannel();
+    layOutWindow();
+}
+
+void ChannelForm::createEditors()
+{
+    m_txtChannel->setObjectName(QStringLiteral("txtChannel"));
+    m_txtChannel->setValidator(m_textValidator);
+    m_txtChannel->setAlignment(Qt::AlignCenter);
+    m_txtChannel->setFrame(false);
+    m_txtChannel->hide();
+    m_txtChannel->installEventFilter(this);
+    for (int k = 0; k < int(m_cboChannel.size()); ++k) {
+        auto *list = new QComboBox(m_grid->viewport());
+        list->setObjectName(QStringLiteral("CboChannel%1").arg(k));
+        list->hide();
+        list->installEventFilter(this);
+        m_cboChannel[std::size_t(k)] = list;
+    }
+}
+
+void ChannelForm::createButtonRow()
+{
+    m_buttonRow->setObjectName(QStringLiteral("ButtonRow"));
     m_chUp->setObjectName(QStringLiteral("CmdCHUp"));
     m_chDown->setObjectName(QStringLiteral("CmdCHDown"));
     m_chDel->setObjectName(QStringLiteral("CmdCHDel"));
     m_close->setObjectName(QStringLiteral("Command1"));
-
-    m_grid->setModel(&m_table);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectItems);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->verticalHeader()->hide();
-    m_grid->setWordWrap(false);
-    m_grid->setItemDelegateForColumn(ChannelTable::ChannelColumn, new FixedColumnDelegate(m_grid));
-    layOutGrid();
-
-    // Moving and deleting channels come with cell editing; until then the buttons are inert.
-    for (QPushButton *button : {m_chUp, m_chDown, m_chDel})
-        button->setEnabled(false);
     m_close->hide();
+    connect(m_chUp, &QPushButton::clicked, this, &ChannelForm::CmdCHUp);
+    connect(m_chDown, &QPushButton::clicked, this, &ChannelForm::CmdCHDown);
+    connect(m_chDel, &QPushButton::clicked, this, &ChannelForm::CmdCHDel);
     connect(m_close, &QPushButton::clicked, this, &QWidget::close);
-
-    auto *buttons = new QHBoxLayout;
+    auto *buttons = new QHBoxLayout(m_buttonRow);
+    buttons->setContentsMargins(0, 0, 0, 0);
     buttons->addStretch();
-    buttons->addWidget(m_chUp);
-    buttons->addWidget(m_chDown);
-    buttons->addWidget(m_chDel);
-    buttons->addWidget(m_close);
+    for (QPushButton *button : {m_chUp, m_chDown, m_chDel, m_close}) {
+        button->setAutoDefault(false);
+        buttons->addWidget(button);
+    }
     buttons->addStretch();
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(6, 6, 6, 6);
-    layout->addWidget(m_grid, 1);
-    layout->addLayout(buttons);
+}
 
-    m_grid->setCurrentIndex(m_table.index(0, ChannelTable::RxFreqColumn));
-    RefreshChannel();
+void ChannelForm::setMemoryMapGesture(const AccessGesture &gesture)
+{
+    delete m_buttonRow->findChild<GestureFilter *>(QString(), Qt::FindDirectChildrenOnly);
+    auto *filter = new GestureFilter(*m_buttonRow, gesture);
+    connect(filter, &GestureFilter::performed, this, [this] {
+        SaveCHData();
+        emit memoryMapRequested();
+    });
 }
 
 void ChannelForm::layOutGrid()
@@ -108,14 +218,43 @@ void ChannelForm::layOutGrid()
             m_grid->setColumnWidth(column, twipsToPixels(twips));
         widthTwips += twips;
     }
-    if (m_state.ChannelCount > VisibleRowsWithoutScroll)
+    if (m_table.channelCount() > VisibleRowsWithoutScroll)
         widthTwips += ScrollBarTwips;
-    m_grid->setFixedSize(twipsToPixels(widthTwips), 28 * rowHeight + twipsToPixels(80));
+    m_naturalGridSize = QSize(twipsToPixels(widthTwips), 28 * rowHeight + twipsToPixels(80));
+}
+
+// The grid keeps its natural size while the window holds it, and otherwise shrinks with the window.
+void ChannelForm::layOutWindow()
+{
+    const QPoint origin(Margin, Margin);
+    int width = m_naturalGridSize.width();
+    if (width + origin.x() + twipsToPixels(200) > this->width())
+        width = int((this->width() - twipsToPixels(350)) * 0.97);
+    int height = m_naturalGridSize.height();
+    if (height + origin.y() + twipsToPixels(500) > this->height())
+        height = int((this->height() - twipsToPixels(350)) * 0.8);
+    m_grid->setGeometry(QRect(origin, QSize(std::max(width, 0), std::max(height, 0))));
+    const int buttonHeight = m_buttonRow->sizeHint().height();
+    m_buttonRow->setGeometry(origin.x(), m_grid->geometry().bottom() + 1 + Margin, std::max(width, 0), buttonHeight);
+    placeEditor();
+}
+
+void ChannelForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layOutWindow();
+}
+
+void ChannelForm::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the window's background ends the edit in progress.
+    TransferFocus();
+    QWidget::mousePressEvent(event);
 }
 
 QSize ChannelForm::preferredWindowSize() const
 {
-    return {m_grid->width() + twipsToPixels(WindowExtraWidthTwips), twipsToPixels(WindowHeightTwips)};
+    return {m_naturalGridSize.width() + twipsToPixels(WindowExtraWidthTwips), twipsToPixels(WindowHeightTwips)};
 }
 
 void ChannelForm::LoadChannelCaptions()
@@ -123,30 +262,350 @@ void ChannelForm::LoadChannelCaptions()
     m_table.setLanguageIndex(m_state.LanguageIndex);
     m_table.LoadChannelCaptions();
     setWindowTitle(m_state.text(1100));
+    m_grid->setAccessibleName(m_state.text(1100));
     m_close->setText(m_state.text(1135));
     m_chUp->setText(m_state.text(1400));
     m_chDown->setText(m_state.text(1401));
     m_chDel->setText(m_state.text(1402));
+    QComboBox &tones = list(0);
+    if (tones.count() != m_table.toneList().size()) {
+        tones.clear();
+        tones.addItems(m_table.toneList());
+    }
 }
 
 void ChannelForm::RefreshChannel()
 {
-    const QModelIndex current = m_grid->currentIndex();
+    // The image is replaced: an edit still open belongs to what was there before.
+    closeEditorWithoutCommit();
     LoadChannelCaptions();
     m_table.LoadChannelTable(m_image);
-    m_grid->setCurrentIndex(current.isValid() ? m_table.index(current.row(), current.column())
-                                              : m_table.index(0, ChannelTable::RxFreqColumn));
 }
 
 void ChannelForm::SaveCHData()
 {
+    TransferFocus();
     m_table.SaveCHData(m_image);
 }
 
-QPoint ChannelForm::CurrentCell() const
+void ChannelForm::TransferFocus()
 {
-    const QModelIndex current = m_grid->currentIndex();
-    return current.isValid() ? QPoint(current.row() + 1, current.column()) : QPoint(1, 1);
+    if (m_open == OpenEditor::Text)
+        commitTextEditor(false);
+    else if (m_open == OpenEditor::List)
+        commitList(false);
+}
+
+void ChannelForm::setCurrentCell(QPoint cell)
+{
+    m_table.setCurrentCell(cell);
+    const QModelIndex index = m_model->cellIndex(cell.x(), cell.y());
+    m_grid->setCurrentIndex(index);
+    m_grid->scrollTo(index);
+}
+
+QList<int> ChannelForm::selectedRows() const
+{
+    std::set<int> rows;
+    for (const QModelIndex &index : m_grid->selectionModel()->selectedIndexes())
+        rows.insert(index.row() + 1);
+    if (rows.empty() && CurrentCell().x() >= 1)
+        rows.insert(CurrentCell().x());
+    return {rows.cbegin(), rows.cend()};
+}
+
+void ChannelForm::pushEdit(const ChannelRowsEdit &edit)
+{
+    if (edit.isEmpty())
+        return;
+    m_undoStack.push(new ChannelEditCommand(m_table, edit, [this](int row) { revealRow(row); }));
+}
+
+void ChannelForm::revealRow(int row)
+{
+    if (row < 1)
+        return;
+    closeEditorWithoutCommit();
+    setCurrentCell({row, std::max(CurrentCell().y(), int(ChannelTable::RxFreqColumn))});
+}
+
+bool ChannelForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (watched == m_grid && type == QEvent::KeyPress)
+        return gridKeyPressed(*static_cast<QKeyEvent *>(event));
+    if (watched == m_grid->viewport()) {
+        if (type == QEvent::MouseButtonPress)
+            return gridMousePressed(*static_cast<QMouseEvent *>(event));
+        if (type == QEvent::MouseButtonRelease)
+            gridMouseReleased(*static_cast<QMouseEvent *>(event));
+        return false;
+    }
+    if (watched == openEditorWidget()) {
+        if (type == QEvent::FocusOut)
+            editorFocusLost(*static_cast<QFocusEvent *>(event));
+        else if (type == QEvent::KeyPress && m_open == OpenEditor::Text)
+            return textEditorKeyPressed(*static_cast<QKeyEvent *>(event));
+        else if (type == QEvent::KeyPress && m_open == OpenEditor::List)
+            return listKeyPressed(*static_cast<QKeyEvent *>(event));
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+bool ChannelForm::gridKeyPressed(const QKeyEvent &key)
+{
+    if (isEnter(key)) {
+        editCurrentCell();
+        return true;
+    }
+    const QString text = key.text();
+    const bool command = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (text.size() == 1 && text.front().isPrint() && !command) {
+        typeOnGrid(text.front());
+        return true; // keys the cell does not take are ignored, not used to search the grid
+    }
+    return false;
+}
+
+bool ChannelForm::gridMousePressed(const QMouseEvent &press)
+{
+    m_pressedIndex = m_grid->indexAt(press.position().toPoint());
+    // The channel numbers select whole rows, for the Edit commands.
+    if (press.button() == Qt::LeftButton && m_pressedIndex.isValid()
+        && m_pressedIndex.column() == ChannelTable::ChannelColumn) {
+        selectChannelRows(m_pressedIndex.row() + 1, press.modifiers());
+        m_pressedIndex = {};
+        return true;
+    }
+    return false;
+}
+
+void ChannelForm::gridMouseReleased(const QMouseEvent &release)
+{
+    const QModelIndex released = m_grid->indexAt(release.position().toPoint());
+    const bool extendsSelection = release.modifiers() & (Qt::ShiftModifier | Qt::ControlModifier);
+    const bool plainClick = released.isValid() && released == m_pressedIndex && !extendsSelection;
+    m_pressedIndex = {};
+    if (release.button() == Qt::LeftButton && plainClick)
+        editCurrentCell();
+}
+
+void ChannelForm::selectChannelRows(int row, Qt::KeyboardModifiers modifiers)
+{
+    TransferFocus();
+    QItemSelectionModel &selection = *m_grid->selectionModel();
+    const int first = modifiers & Qt::ShiftModifier && m_rowAnchor > 0 ? std::min(m_rowAnchor, row) : row;
+    const int last = modifiers & Qt::ShiftModifier && m_rowAnchor > 0 ? std::max(m_rowAnchor, row) : row;
+    if (!(modifiers & Qt::ShiftModifier))
+        m_rowAnchor = row;
+    const QItemSelection rows(m_model->cellIndex(first, 0), m_model->cellIndex(last, ChannelTable::LastColumn));
+    const auto command = modifiers & Qt::ControlModifier ? QItemSelectionModel::Toggle : QItemSelectionModel::ClearAndSelect;
+    const int column = std::max(CurrentCell().y(), int(ChannelTable::RxFreqColumn));
+    selection.setCurrentIndex(m_model->cellIndex(row, column), QItemSelectionModel::NoUpdate);
+    selection.select(rows, command);
+}
+
+void ChannelForm::editCurrentCell()
+{
+    const QPoint cell = CurrentCell();
+    const int column = Rules::editorColumn(m_table, cell.x(), cell.y());
+    if (column != cell.y())
+        setCurrentCell({cell.x(), column});
+    ShowCellEditor();
+}
+
+void ChannelForm::typeOnGrid(QChar c)
+{
+    const QPoint cell = CurrentCell();
+    const auto start = Rules::startByTyping(m_table, cell.x(), cell.y(), c);
+    if (!start)
+        return;
+    if (start->column != cell.y())
+        setCurrentCell({cell.x(), start->column});
+    ShowCellEditor(start->text);
+}
+
+void ChannelForm::ShowCellEditor(std::optional<QString> typedText)
+{
+    const QPoint cell = CurrentCell();
+    const int column = cell.y();
+    const QString text = m_table.cell(cell.x(), column);
+    const Rules::Editor editor = Rules::editorFor(column);
+    m_editorCell = cell;
+    switch (editor) {
+    case Rules::Editor::None:
+        return;
+    case Rules::Editor::Text:
+        m_textValidator->setColumn(column);
+        m_txtChannel->setMaxLength(Rules::maxTextLength(column));
+        m_txtChannel->setText(typedText.value_or(text));
+        if (typedText)
+            m_txtChannel->setCursorPosition(int(typedText->size()));
+        else
+            m_txtChannel->selectAll();
+        showEditor(*m_txtChannel, OpenEditor::Text);
+        return;
+    case Rules::Editor::ToneList:
+        if (text.isEmpty())
+            return;
+        list(0).setItemText(0, m_table.text(ChannelTexts::None));
+        list(0).setCurrentIndex(Rules::openingIndex(m_table, column, text, 0));
+        break;
+    case Rules::Editor::TwoItems:
+    case Rules::Editor::ThreeItems: {
+        QComboBox &choices = list(listNumberOf(editor));
+        const int previous = choices.currentIndex();
+        choices.clear();
+        choices.addItems(Rules::listItems(m_table, column));
+        choices.setCurrentIndex(Rules::openingIndex(m_table, column, text, std::max(previous, 0)));
+        break;
+    }
+    }
+    m_openList = &list(listNumberOf(editor));
+    showEditor(*m_openList, OpenEditor::List);
+}
+
+void ChannelForm::showEditor(QWidget &editor, OpenEditor kind)
+{
+    m_open = kind;
+    editor.setAccessibleName(m_table.cell(0, m_editorCell.y()));
+    placeEditor();
+    editor.show();
+    editor.raise();
+    editor.setFocus(Qt::OtherFocusReason);
+}
+
+QWidget *ChannelForm::openEditorWidget() const
+{
+    switch (m_open) {
+    case OpenEditor::Text: return m_txtChannel;
+    case OpenEditor::List: return m_openList;
+    default: return nullptr;
+    }
+}
+
+void ChannelForm::placeEditor()
+{
+    if (QWidget *editor = openEditorWidget())
+        editor->setGeometry(m_grid->visualRect(m_model->cellIndex(m_editorCell.x(), m_editorCell.y())));
+}
+
+bool ChannelForm::textEditorKeyPressed(const QKeyEvent &key)
+{
+    if (isEnter(key)) {
+        commitTextEditor(true);
+        return true;
+    }
+    if (key.key() == Qt::Key_Escape) {
+        cancelTextEditor();
+        return true;
+    }
+    // Typing goes into the editor's own cell: bring it back into view first.
+    m_grid->scrollTo(m_model->cellIndex(m_editorCell.x(), m_editorCell.y()));
+    return false;
+}
+
+bool ChannelForm::listKeyPressed(const QKeyEvent &key)
+{
+    if (!isEnter(key))
+        return false;
+    commitList(true);
+    return true;
+}
+
+void ChannelForm::editorFocusLost(const QFocusEvent &focus)
+{
+    // The list's own popup and another application taking the focus do not end the edit.
+    if (focus.reason() == Qt::PopupFocusReason || focus.reason() == Qt::ActiveWindowFocusReason)
+        return;
+    TransferFocus();
+}
+
+void ChannelForm::commitTextEditor(bool byEnter)
+{
+    if (m_open != OpenEditor::Text)
+        return;
+    m_open = OpenEditor::None;
+    const QPoint cell = m_editorCell;
+    m_txtChannel->hide();
+    const Rules::TextCommit commit =
+        Rules::commitText(m_table, cell.x(), cell.y(), m_txtChannel->text(), m_state.limits());
+    ChannelRowsEdit edit;
+    edit.change(m_table, cell.x(), commit.row);
+    pushEdit(edit);
+    m_grid->setFocus(Qt::OtherFocusReason);
+    if (commit.outOfRange)
+        warn(ChannelTexts::OutOfRange);
+    if (byEnter)
+        setCurrentCell(Rules::cellAfterTextEnter(m_table, cell));
+}
+
+void ChannelForm::cancelTextEditor()
+{
+    m_open = OpenEditor::None;
+    m_txtChannel->hide();
+    m_grid->setFocus(Qt::OtherFocusReason);
+}
+
+void ChannelForm::commitList(bool byEnter)
+{
+    if (m_open != OpenEditor::List)
+        return;
+    m_open = OpenEditor::None;
+    const QPoint cell = m_editorCell;
+    m_openList->hide();
+    const Rules::ChoiceCommit commit = Rules::commitChoice(m_table, m_image, cell.y(), m_openList->currentText());
+    ChannelRowsEdit edit;
+    ChannelTable::Row row = m_table.row(cell.x());
+    row[std::size_t(cell.y())] = commit.text;
+    edit.change(m_table, cell.x(), row);
+    pushEdit(edit);
+    m_grid->setFocus(Qt::OtherFocusReason);
+    if (commit.refusedNonstandard)
+        warn(ChannelTexts::NonstandardInvalid);
+    if (byEnter)
+        setCurrentCell(Rules::cellAfterListEnter(m_table, cell));
+}
+
+void ChannelForm::closeEditorWithoutCommit()
+{
+    if (QWidget *editor = openEditorWidget()) {
+        m_open = OpenEditor::None;
+        editor->hide();
+    }
+}
+
+void ChannelForm::warn(int text)
+{
+    m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_state.text(text)});
+}
+
+void ChannelForm::CmdCHDel()
+{
+    const int row = CurrentCell().x();
+    if (row < 1 || row > m_table.channelCount())
+        return;
+    pushEdit(ChannelRowsEdit::clear(m_table, {row}));
+}
+
+// Moving a channel moves the editing's current cell with it, while the grid's selected cell
+// stays: pressing the same button again moves the same channel one step further.
+void ChannelForm::CmdCHDown()
+{
+    const QPoint cell = CurrentCell();
+    if (cell.x() < 1 || cell.x() >= m_table.channelCount())
+        return;
+    pushEdit(ChannelRowsEdit::swap(m_table, cell.x(), cell.x() + 1));
+    m_table.setCurrentCell({cell.x() + 1, cell.y()});
+}
+
+void ChannelForm::CmdCHUp()
+{
+    const QPoint cell = CurrentCell();
+    if (cell.x() < 2 || cell.x() > m_table.channelCount())
+        return;
+    pushEdit(ChannelRowsEdit::swap(m_table, cell.x(), cell.x() - 1));
+    m_table.setCurrentCell({cell.x() - 1, cell.y()});
 }
 
 } // namespace vx48

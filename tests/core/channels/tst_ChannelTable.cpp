@@ -110,7 +110,6 @@ private slots:
     void randomChannelsRoundTrip();
     void malformedRecordsLoadAndSettle();
     void chineseTexts();
-    void modelShowsChannelsWithHeaders();
 };
 
 void tst_ChannelTable::freshImageGivesEmptyRows()
@@ -324,22 +323,6 @@ void tst_ChannelTable::chineseTexts()
     QCOMPARE(table.cell(3, ChannelTable::PowerColumn), QStringLiteral("高"));
     table.SaveCHData(image);
     QCOMPARE(image.toByteArray(), english);
-}
-
-void tst_ChannelTable::modelShowsChannelsWithHeaders()
-{
-    MemoryImage image;
-    InitMemoryImage(image);
-    ChannelTable table;
-    setRow(table, 1, plainChannel("400.02500", "400.02500"));
-    table.SaveCHData(image);
-    table.LoadChannelTable(image);
-    QCOMPARE(table.rowCount(), 128);
-    QCOMPARE(table.columnCount(), 13);
-    QCOMPARE(table.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Rx Freq"));
-    QCOMPARE(table.data(table.index(0, 1)).toString(), QStringLiteral("400.02500"));
-    QCOMPARE(table.data(table.index(127, 0)).toString(), QStringLiteral("128"));
-    QCOMPARE(table.data(table.index(0, 5), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
 }
 
 QTEST_GUILESS_MAIN(tst_ChannelTable)

@@ -193,6 +193,7 @@ void TestFrequencyCodec::snap_data()
     QTest::newRow("tx on 6.25k rx") << "145.6031" << 2 << "145.00625" << "145.60000";
     QTest::newRow("tx on 2.5k rx") << "145.6031" << 2 << "145.00000" << "145.60250";
     QTest::newRow("tx rx text normalised") << "145.6031" << 2 << "145,00625" << "145.60000";
+    QTest::newRow("tx on 6.25k rx below 100 MHz") << "145.6031" << 2 << "99.00625" << "145.60000";
     QTest::newRow("tx empty rx") << "145.006" << 2 << "" << "145.00500";
 
     QTest::newRow("other column not rounded") << "145.0031" << 3 << "" << "145.0031";

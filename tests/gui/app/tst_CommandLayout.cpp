@@ -66,7 +66,7 @@ void tst_CommandLayout::parsesToolsAndOptions()
     QCOMPARE(file.kind, CommandLayout::Band::Kind::Menu);
     QCOMPARE(file.tools.size(), 3);
     QCOMPARE(file.tools[0].caption, QStringLiteral("&Open"));
-    QCOMPARE(file.tools[0].shortcut, QStringLiteral("Ctrl+O"));
+    QCOMPARE(file.tools[0].shortcuts, QStringList{QStringLiteral("Ctrl+O")});
     QCOMPARE(file.tools[0].icon, QStringLiteral("open"));
     QVERIFY(file.tools[1].separator && file.tools[1].name.isEmpty());
     QVERIFY(file.tools[2].separator);

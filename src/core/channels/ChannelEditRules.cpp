@@ -1,0 +1,249 @@
+#include "channels/ChannelEditRules.h"
+
+#include "channels/ChannelTexts.h"
+#include "image/ImageMap.h"
+#include "image/MemoryImage.h"
+#include "image/ToneCodes.h"
+
+namespace vx48::ChannelEditRules {
+
+namespace {
+
+using Table = ChannelTable;
+
+constexpr int FrequencyTextLength = 9;
+constexpr int NameLength = 5;
+
+// "0145.5" and "145.5" are the same frequency; without the leading zero the text keeps its
+// point as fourth character, where the normalised form expects it.
+QString withoutLeadingZeros(const QString &text)
+{
+    qsizetype zeros = 0;
+    while (zeros + 1 < text.size() && text[zeros] == u'0' && text[zeros + 1].isDigit())
+        ++zeros;
+    return text.mid(zeros);
+}
+
+QString frequencyCommitText(const Table &table, int row, int column, const QString &typed,
+                            const FrequencyLimits &limits, bool *outOfRange)
+{
+    const QString text = withoutLeadingZeros(typed);
+    const RangeCheck range = applyFrequencyLimits(text, limits);
+    *outOfRange = range.outOfRange;
+    if (range.outOfRange)
+        return range.text;
+    return SnapFrequency(text, column, table.cell(row, Table::RxFreqColumn));
+}
+
+// The cells a new channel takes from its receive frequency.
+void fillNewChannel(const Table &table, Table::Row &row, const QString &receive)
+{
+    row[Table::TxFreqColumn] = receive;
+    row[Table::DecodeColumn] = table.text(ChannelTexts::None);
+    row[Table::EncodeColumn] = table.text(ChannelTexts::None);
+    row[Table::PowerColumn] = table.text(ChannelTexts::High);
+    row[Table::BandwidthColumn] = table.text(ChannelTexts::Wide);
+    row[Table::ScanAddColumn] = table.text(ChannelTexts::Yes);
+    for (int column : {Table::BeatShiftColumn, Table::BclColumn, Table::VoxColumn, Table::OptionColumn})
+        row[std::size_t(column)] = table.text(ChannelTexts::Off);
+}
+
+} // namespace
+
+Editor editorFor(int column)
+{
+    switch (column) {
+    case Table::RxFreqColumn:
+    case Table::TxFreqColumn:
+    case Table::NameColumn:
+        return Editor::Text;
+    case Table::DecodeColumn:
+    case Table::EncodeColumn:
+        return Editor::ToneList;
+    case Table::BandwidthColumn:
+    case Table::ScanAddColumn:
+    case Table::BclColumn:
+    case Table::VoxColumn:
+        return Editor::TwoItems;
+    case Table::PowerColumn:
+    case Table::BeatShiftColumn:
+    case Table::OptionColumn:
+        return Editor::ThreeItems;
+    default:
+        return Editor::None;
+    }
+}
+
+int maxTextLength(int column)
+{
+    return column == Table::NameColumn ? NameLength : FrequencyTextLength;
+}
+
+bool isFrequencyCharacter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || c == u'.';
+}
+
+bool isNameCharacter(QChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || c == u'-';
+}
+
+bool isNameStartCharacter(QChar c)
+{
+    return isNameCharacter(c) || c == u' ' || c == u'*' || c == u'+' || c == u'_';
+}
+
+int editorColumn(const Table &table, int row, int column)
+{
+    if (column == Table::ChannelColumn)
+        return column;
+    if (table.isRowEmpty(row))
+        return Table::RxFreqColumn;
+    if (column == Table::EncodeColumn && table.cell(row, Table::TxFreqColumn).isEmpty())
+        return Table::TxFreqColumn;
+    return column;
+}
+
+std::optional<TypedStart> startByTyping(const Table &table, int row, int column, QChar c)
+{
+    if (column == Table::NameColumn) {
+        if (!isNameStartCharacter(c))
+            return std::nullopt;
+        return TypedStart{column, QString(c.toUpper())};
+    }
+    if (!isFrequencyCharacter(c))
+        return std::nullopt;
+    if (column == Table::RxFreqColumn)
+        return TypedStart{column, QString(c)};
+    if (column == Table::TxFreqColumn)
+        return TypedStart{table.isRowEmpty(row) ? int(Table::RxFreqColumn) : column, QString(c)};
+    return std::nullopt;
+}
+
+QStringList listItems(const Table &table, int column)
+{
+    const auto texts = [&table](std::initializer_list<int> numbers) {
+        QStringList items;
+        for (int number : numbers)
+            items.append(table.text(number));
+        return items;
+    };
+    using namespace ChannelTexts;
+    switch (column) {
+    case Table::DecodeColumn:
+    case Table::EncodeColumn:
+        return table.toneList();
+    case Table::PowerColumn:
+        return texts({High, Mid, Low});
+    case Table::BandwidthColumn:
+        return texts({Wide, Narrow});
+    case Table::ScanAddColumn:
+        return texts({No, Yes});
+    case Table::BeatShiftColumn:
+        return {table.text(Off), table.text(BeatShift) + u'1', table.text(BeatShift) + u'2'};
+    case Table::BclColumn:
+    case Table::VoxColumn:
+        return texts({Off, On});
+    case Table::OptionColumn:
+        return texts({Off, Compand, Scramble});
+    default:
+        return {};
+    }
+}
+
+int openingIndex(const Table &table, int column, const QString &text, int previousIndex)
+{
+    const QStringList items = listItems(table, column);
+    switch (editorFor(column)) {
+    case Editor::ToneList:
+        return tonePosition(items, text);
+    case Editor::TwoItems:
+        return items.value(0) == text ? 0 : 1;
+    case Editor::ThreeItems: {
+        const qsizetype index = items.indexOf(text);
+        return index >= 0 ? int(index) : previousIndex;
+    }
+    default:
+        return previousIndex;
+    }
+}
+
+TextCommit commitText(const Table &table, int row, int column, const QString &text, const FrequencyLimits &limits)
+{
+    TextCommit commit{table.row(row)};
+    Table::Row &cells = commit.row;
+    if (text.isEmpty()) {
+        if (column == Table::RxFreqColumn) {
+            cells.fill(QString());
+        } else if (column == Table::TxFreqColumn) {
+            cells[Table::TxFreqColumn].clear();
+            cells[Table::EncodeColumn].clear();
+        } else {
+            cells[std::size_t(column)].clear();
+        }
+        return commit;
+    }
+    if (column == Table::NameColumn) {
+        cells[std::size_t(column)] = text.toUpper();
+        return commit;
+    }
+
+    const QString frequency = frequencyCommitText(table, row, column, text, limits, &commit.outOfRange);
+    if (column == Table::RxFreqColumn && cells[Table::DecodeColumn].isEmpty())
+        fillNewChannel(table, cells, frequency);
+    if (column == Table::TxFreqColumn && cells[Table::EncodeColumn].isEmpty())
+        cells[Table::EncodeColumn] = table.text(ChannelTexts::None);
+    cells[std::size_t(column)] = frequency;
+    return commit;
+}
+
+bool nonstandardTonesEnabled(const MemoryImage &image)
+{
+    return image.byte(ImageMap::NonstandardEnableAddress) & ImageMap::NonstandardEnableMask;
+}
+
+ChoiceCommit commitChoice(const Table &table, const MemoryImage &image, int column, const QString &chosen)
+{
+    const bool toneColumn = column == Table::DecodeColumn || column == Table::EncodeColumn;
+    if (toneColumn && isNonstandardTone(chosen)
+        && !(isNonstandardEntrySet(image, chosen) && nonstandardTonesEnabled(image)))
+        return {table.text(ChannelTexts::None), true};
+    return {chosen, false};
+}
+
+QPoint cellAfterTextEnter(const Table &table, QPoint cell)
+{
+    if (cell.y() == Table::NameColumn) {
+        if (cell.x() >= table.channelCount())
+            return cell;
+        return {cell.x() + 1, Table::RxFreqColumn};
+    }
+    return {cell.x(), cell.y() + 1};
+}
+
+QPoint cellAfterListEnter(const Table &table, QPoint cell)
+{
+    int row = cell.x();
+    int column = cell.y();
+    do {
+        if (column == Table::DecodeColumn) {
+            column = table.cell(row, Table::TxFreqColumn).isEmpty() ? Table::PowerColumn : Table::EncodeColumn;
+        } else if (column < Table::LastColumn) {
+            ++column;
+        } else if (row < table.channelCount()) {
+            ++row;
+            column = Table::RxFreqColumn;
+        } else {
+            return cell;
+        }
+    } while (isHiddenColumn(column));
+    return {row, column};
+}
+
+bool isHiddenColumn(int column)
+{
+    return Table::columnWidthTwips(column) == 0;
+}
+
+} // namespace vx48::ChannelEditRules

@@ -1,0 +1,74 @@
+#include "edit/EditCommands.h"
+
+#include "app/AppState.h"
+#include "app/CommandContext.h"
+#include "app/Prompter.h"
+#include "channels/ChannelClipboard.h"
+#include "channels/ChannelForm.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QUndoStack>
+
+namespace vx48::EditCommands {
+
+namespace {
+
+// Lines of the refusals shown in the message itself; all of them are behind its details button.
+constexpr int ShownRefusals = 10;
+
+void reportRefusals(const CommandContext &context, const QList<ChannelClipboard::Refusal> &refused)
+{
+    QStringList lines;
+    for (const auto &refusal : refused)
+        lines.append(ChannelClipboard::describe(context.cells, refusal));
+    QStringList shown = lines.mid(0, ShownRefusals);
+    if (lines.size() > ShownRefusals)
+        shown.append(QStringLiteral("…"));
+    const QString text = context.state.text(1767) + u'\n' + shown.join(u'\n');
+    context.prompter.ask(&context.window, {QMessageBox::Warning, QStringLiteral("Tamel VX48"), text, QMessageBox::Ok,
+                                           QMessageBox::NoButton, lines.join(u'\n')});
+}
+
+} // namespace
+
+void undo(const CommandContext &context)
+{
+    context.undoStack.undo();
+}
+
+void redo(const CommandContext &context)
+{
+    context.undoStack.redo();
+}
+
+void copy(const CommandContext &context)
+{
+    QGuiApplication::clipboard()->setText(ChannelClipboard::copyRows(context.cells, context.channels.selectedRows()));
+}
+
+void cut(const CommandContext &context)
+{
+    copy(context);
+    deleteRows(context);
+}
+
+void paste(const CommandContext &context)
+{
+    const QString text = QGuiApplication::clipboard()->text();
+    if (text.isEmpty())
+        return;
+    const auto pasted = ChannelClipboard::paste(context.cells, context.image, context.channels.CurrentCell().x(), text,
+                                                context.state.limits());
+    context.channels.pushEdit(pasted.edit);
+    if (!pasted.refused.isEmpty())
+        reportRefusals(context, pasted.refused);
+}
+
+void deleteRows(const CommandContext &context)
+{
+    context.channels.pushEdit(ChannelRowsEdit::clear(context.cells, context.channels.selectedRows()));
+}
+
+} // namespace vx48::EditCommands

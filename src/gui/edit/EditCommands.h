@@ -1,0 +1,22 @@
+#pragma once
+
+namespace vx48 {
+
+struct CommandContext;
+
+// The Edit menu: undo and redo of the channel table, and whole channel rows on the clipboard.
+namespace EditCommands {
+
+void undo(const CommandContext &context);
+void redo(const CommandContext &context);
+// The selected rows (or the current one) as tab-separated text on the clipboard.
+void copy(const CommandContext &context);
+void cut(const CommandContext &context);
+// Tab-separated text from the clipboard into the rows from the current one, as one step.
+void paste(const CommandContext &context);
+// Empties the selected rows (or the current one).
+void deleteRows(const CommandContext &context);
+
+} // namespace EditCommands
+
+} // namespace vx48
