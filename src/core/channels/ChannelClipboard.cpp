@@ -112,16 +112,21 @@ public:
         m_work.setLanguageIndex(table.languageIndex());
     }
 
-    // The row after pasting fields; refused cells are appended to refused.
+    // The row after pasting fields; refused cells are appended to refused. The fields are taken
+    // in column order, so that the receive frequency makes the channel the others belong to.
     Table::Row paste(const Table::Row &start, int row, const QList<int> &columns, const QStringList &fields,
                      QList<Refusal> &refused)
     {
-        m_work.setRow(1, start);
+        std::array<std::optional<QString>, Table::ColumnCount> byColumn;
         for (qsizetype k = 0; k < fields.size() && k < columns.size(); ++k) {
-            const int column = columns[k];
-            if (column == 0)
+            if (columns[k] != 0)
+                byColumn[std::size_t(columns[k])] = unquoted(fields[k]);
+        }
+        m_work.setRow(1, start);
+        for (int column = Table::FirstEditableColumn; column < Table::ColumnCount; ++column) {
+            if (!byColumn[std::size_t(column)])
                 continue;
-            QString field = unquoted(fields[k]);
+            QString field = *byColumn[std::size_t(column)];
             if (column != Table::NameColumn)
                 field = field.trimmed();
             if (!take(column, field))
@@ -133,13 +138,15 @@ public:
 private:
     bool take(int column, const QString &field)
     {
-        if (column == Table::RxFreqColumn || column == Table::TxFreqColumn)
-            return takeFrequency(column, field);
-        if (field.isEmpty()) {
+        // A spreadsheet leaves the cells it has no value for empty: they keep what they hold. An
+        // empty receive frequency is an empty channel, and an empty name no name.
+        if (field.isEmpty() && column != Table::RxFreqColumn) {
             if (column == Table::NameColumn)
                 m_work.setCell(1, column, QString());
             return true;
         }
+        if (column == Table::RxFreqColumn || column == Table::TxFreqColumn)
+            return takeFrequency(column, field);
         if (m_work.isRowEmpty(1))
             return false;
         if (column == Table::NameColumn)
@@ -151,7 +158,7 @@ private:
     {
         // A transmit frequency belongs to a channel, which the receive frequency makes.
         if (column == Table::TxFreqColumn && m_work.isRowEmpty(1))
-            return field.isEmpty();
+            return false;
         if (!isFrequencyText(field))
             return false;
         const Rules::TextCommit commit = Rules::commitText(m_work, 1, column, field, m_limits);

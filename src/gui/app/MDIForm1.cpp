@@ -204,8 +204,10 @@ void MDIForm1::createChannelWindow()
     m_channelWindow = m_mdiArea->addSubWindow(m_channelForm);
     m_channelWindow->setWindowIcon(QIcon());
     m_channelWindow->installEventFilter(this);
-    m_channelWindow->resize(m_channelForm->preferredWindowSize());
     m_channelWindow->show();
+    // The frame comes on top of the width the channel form asks for, so that every column shows;
+    // the height is the window's own, frame included.
+    m_channelWindow->resize(m_channelWindow->sizeHint().width(), m_channelForm->preferredWindowSize().height());
     connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &MDIForm1::channelWindowDeactivated);
 }
 

@@ -40,7 +40,7 @@ constexpr int ScrollBarTwips = 320;
 constexpr int WindowHeightTwips = 9000;
 constexpr int WindowExtraWidthTwips = 300;
 constexpr int VisibleRowsWithoutScroll = 16;
-constexpr int Margin = 8;
+constexpr int Margin = 4;
 const QString ProductName = QStringLiteral("Tamel VX48");
 
 // Paints the channel numbers in the colour of the header, as a fixed column.

@@ -71,6 +71,7 @@ public:
 
     // The window's size for the table, as a child window's frame would hold it.
     QSize preferredWindowSize() const;
+    QSize sizeHint() const override { return preferredWindowSize(); }
 
 signals:
     // The memory map gesture was made; the cells are already stored.

@@ -1,5 +1,6 @@
 #include "channels/ChannelTable.h"
 
+#include "channels/ChannelRecord.h"
 #include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
@@ -107,6 +108,8 @@ private slots:
     void unsetNonstandardToneShowsNone();
     void beatShiftColumnSurvivesLoadOfExistingRowsOnly();
     void emptyTransmitStoresTransmitEqualToReceive();
+    void frequenciesOutsideTheTypedRangeSurviveLoadAndStore_data();
+    void frequenciesOutsideTheTypedRangeSurviveLoadAndStore();
     void randomChannelsRoundTrip();
     void malformedRecordsLoadAndSettle();
     void chineseTexts();
@@ -240,6 +243,52 @@ void tst_ChannelTable::emptyTransmitStoresTransmitEqualToReceive()
     QCOMPARE(recordBytes(image, 5).mid(3, 3).toHex(' '), QByteArray("00 0a c0"));
     table.LoadChannelTable(image);
     QCOMPARE(table.cell(5, ChannelTable::TxFreqColumn), QStringLiteral("430.00000"));
+}
+
+void tst_ChannelTable::frequenciesOutsideTheTypedRangeSurviveLoadAndStore_data()
+{
+    QTest::addColumn<QString>("grid"); // a frequency on the grid the record's step code stands for
+    QTest::addColumn<qint64>("receive");
+    QTest::addColumn<qint64>("transmit");
+    QTest::addColumn<QString>("receiveText");
+    QTest::addColumn<QString>("transmitText");
+
+    QTest::newRow("below 100 MHz") << "145.00000" << qint64(9912500) << qint64(9912500) << "99.12500" << "99.12500";
+    QTest::newRow("below 100 MHz, 6.25 kHz") << "145.00625" << qint64(9900625) << qint64(10150625) << "99.00625"
+                                             << "101.50625";
+    QTest::newRow("transmit from 1000 MHz") << "145.00000" << qint64(50000000) << qint64(102400000) << "500.00000"
+                                            << "1024.00000";
+    QTest::newRow("transmit below 10 MHz") << "145.00000" << qint64(40000000) << qint64(950000) << "400.00000"
+                                           << "9.50000";
+    QTest::newRow("largest coarse count of a channel") << "145.00000" << qint64(652790000) << qint64(652790000)
+                                                       << "6527.90000" << "6527.90000";
+}
+
+// A file or a radio may hold frequencies that cannot be typed; showing and storing them again
+// must not change a byte.
+void tst_ChannelTable::frequenciesOutsideTheTypedRangeSurviveLoadAndStore()
+{
+    QFETCH(QString, grid);
+    QFETCH(qint64, receive);
+    QFETCH(qint64, transmit);
+    QFETCH(QString, receiveText);
+    QFETCH(QString, transmitText);
+
+    MemoryImage image;
+    InitMemoryImage(image);
+    ChannelTable table;
+    setRow(table, 9, plainChannel(grid, grid));
+    table.SaveCHData(image);
+    const int unit = frequencyUnitForStepCode(ConstChannelRecord(image, 9).stepCode());
+    encodeReceiveFrequency(image, 8, receive, unit);
+    encodeTransmitFrequency(image, 8, transmit, receive, unit);
+    const QByteArray before = image.toByteArray();
+
+    table.LoadChannelTable(image);
+    QCOMPARE(table.cell(9, ChannelTable::RxFreqColumn), receiveText);
+    QCOMPARE(table.cell(9, ChannelTable::TxFreqColumn), transmitText);
+    table.SaveCHData(image);
+    QCOMPARE(image.toByteArray().toHex(' '), before.toHex(' '));
 }
 
 void tst_ChannelTable::randomChannelsRoundTrip()

@@ -1,0 +1,565 @@
+#include "channels/ChannelForm.h"
+#include "channels/ChannelTable.h"
+#include "image/frmMemoryMap.h"
+#include "ProgramFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUndoStack>
+
+#include <memory>
+
+using namespace vx48;
+
+namespace {
+
+using Table = ChannelTable;
+
+const QString NewChannel435 = "435.12500|435.12500|None|None|High|Wide|Yes|Off|Off|Off|Off|";
+
+// Columns 1..12 of a row joined by "|".
+QString rowText(const Table &table, int row)
+{
+    QStringList cells;
+    for (int column = 1; column < Table::ColumnCount; ++column)
+        cells.append(table.cell(row, column));
+    return cells.join(u'|');
+}
+
+void setRowText(Table &table, int row, const QString &text)
+{
+    const QStringList cells = text.split(u'|');
+    Table::Row cellsOfRow;
+    for (int column = 1; column < Table::ColumnCount; ++column)
+        cellsOfRow[std::size_t(column)] = cells.value(column - 1);
+    table.setRow(row, cellsOfRow);
+}
+
+// Keys go where the focus is, as a user's keys do. A step in angle brackets is a named key;
+// anything else is typed character by character.
+void press(const QStringList &steps)
+{
+    static const QHash<QString, Qt::Key> named{
+        {"<Enter>", Qt::Key_Return}, {"<Esc>", Qt::Key_Escape},   {"<Back>", Qt::Key_Backspace},
+        {"<Down>", Qt::Key_Down},    {"<Right>", Qt::Key_Right}, {"<Tab>", Qt::Key_Tab},
+    };
+    for (const QString &step : steps) {
+        if (named.contains(step)) {
+            QVERIFY2(QApplication::focusWidget(), qPrintable(step));
+            QTest::keyClick(QApplication::focusWidget(), named.value(step));
+            continue;
+        }
+        for (QChar c : step) {
+            QVERIFY2(QApplication::focusWidget(), qPrintable(step));
+            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+        }
+    }
+}
+
+QPoint cellCentre(ChannelForm &form, int row, int column)
+{
+    return form.grid().visualRect(form.grid().model()->index(row - 1, column)).center();
+}
+
+void clickCell(ChannelForm &form, int row, int column, Qt::KeyboardModifiers modifiers = {})
+{
+    QTest::mouseClick(form.grid().viewport(), Qt::LeftButton, modifiers, cellCentre(form, row, column));
+}
+
+} // namespace
+
+class tst_ChannelForm : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void keySequences_data();
+    void keySequences();
+    void clickOpensTheEditorOfTheCell_data();
+    void clickOpensTheEditorOfTheCell();
+    void nonstandardToneChoice_data();
+    void nonstandardToneChoice();
+    void channelButtons_data();
+    void channelButtons();
+    void undoAndRedoReplayEveryChange();
+    void imageReplacingCommandsClearTheUndoStack();
+    void copyAndPasteRowsThroughTheClipboard();
+    void pasteListsCellsItCannotTake();
+    void pendingEditIsCommittedBeforeACommand();
+    void editorFollowsItsCellWhenTheGridScrolls();
+    void memoryMapGesture_data();
+    void memoryMapGesture();
+    void memoryMapOkShowsChangedChannels();
+    void gridModelShowsTheTable();
+
+private:
+    Program &start(const QStringList &rows = {});
+    ChannelForm &form() { return m_program->window.channelForm(); }
+    Table &table() { return m_program->window.cells(); }
+
+    QTemporaryDir m_dir;
+    QString m_settings;
+    int m_run = 0;
+    std::unique_ptr<Program> m_program;
+};
+
+void tst_ChannelForm::init()
+{
+    QVERIFY(m_dir.isValid());
+    m_settings = m_dir.filePath(QStringLiteral("vx48-%1.ini").arg(++m_run));
+}
+
+void tst_ChannelForm::cleanup()
+{
+    m_program.reset();
+}
+
+// A shown, active main window whose channel table holds rows (one "|"-joined text per row from 1).
+Program &tst_ChannelForm::start(const QStringList &rows)
+{
+    m_program = std::make_unique<Program>(m_settings);
+    for (int row = 0; row < rows.size(); ++row)
+        setRowText(table(), row + 1, rows[row]);
+    m_program->window.show();
+    m_program->window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&m_program->window))
+        qWarning("main window not active");
+    form().setCurrentCell({1, Table::RxFreqColumn});
+    form().grid().setFocus();
+    return *m_program;
+}
+
+void tst_ChannelForm::keySequences_data()
+{
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QPoint>("startCell");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("expected");
+    QTest::addColumn<QPoint>("endCell");
+    QTest::addColumn<int>("outOfRangeMessages");
+
+    const QString ch1 = NewChannel435;
+    const QString noTx = "435.12500||None||High|Wide|Yes|Off|Off|Off|Off|";
+    QTest::newRow("new channel takes its defaults") << QStringList() << QPoint(1, 1) << QStringList{"435.125", "<Enter>"}
+                                                    << 1 << ch1 << QPoint(1, 2) << 0;
+    QTest::newRow("digit on column 2 of an empty row edits column 1")
+        << QStringList() << QPoint(3, 2) << QStringList{"4", "35.125", "<Enter>"} << 3 << ch1 << QPoint(3, 2) << 0;
+    QTest::newRow("above the limit puts the limit, transmit too")
+        << QStringList() << QPoint(1, 1) << QStringList{"600", "<Enter>"} << 1
+        << "550.00000|550.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 2) << 1;
+    QTest::newRow("receive rounded to the nearer grid") << QStringList() << QPoint(1, 1)
+                                                        << QStringList{"145.0031", "<Enter>"} << 1
+                                                        << "145.00250|145.00250|None|None|High|Wide|Yes|Off|Off|Off|Off|"
+                                                        << QPoint(1, 2) << 0;
+    QTest::newRow("transmit rounded to the receive grid")
+        << QStringList{"145.00625|145.00625|None|None|High|Wide|Yes|Off|Off|Off|Off|"} << QPoint(1, 2)
+        << QStringList{"145.6031", "<Enter>"} << 1
+        << "145.00625|145.60000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 3) << 0;
+    QTest::newRow("a leading zero is not a digit of the megahertz")
+        << QStringList() << QPoint(1, 1) << QStringList{"0145.5", "<Enter>"} << 1
+        << "145.50000|145.50000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 2) << 0;
+    QTest::newRow("empty transmit empties the transmit tone")
+        << QStringList{ch1} << QPoint(1, 2) << QStringList{"<Enter>", "<Back>", "<Enter>"} << 1 << noTx << QPoint(1, 3)
+        << 0;
+    QTest::newRow("transmit typed again puts None back")
+        << QStringList{noTx} << QPoint(1, 2) << QStringList{"435.125", "<Enter>"} << 1 << ch1 << QPoint(1, 3) << 0;
+    QTest::newRow("empty receive deletes the channel")
+        << QStringList{ch1} << QPoint(1, 1) << QStringList{"<Enter>", "<Back>", "<Enter>"} << 1 << "|||||||||||"
+        << QPoint(1, 2) << 0;
+    QTest::newRow("escape keeps the old text") << QStringList{ch1} << QPoint(1, 1)
+                                               << QStringList{"146.52", "<Esc>"} << 1 << ch1 << QPoint(1, 1) << 0;
+    QTest::newRow("letters are not typed into a frequency")
+        << QStringList{ch1} << QPoint(1, 2) << QStringList{"<Enter>", "x4y", "<Enter>"} << 1
+        << "435.12500|100.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 3) << 1;
+    QTest::newRow("typing on a list column does nothing")
+        << QStringList{ch1} << QPoint(1, 5) << QStringList{"7", "L"} << 1 << ch1 << QPoint(1, 5) << 0;
+    QTest::newRow("name in capitals, then the next row")
+        << QStringList{ch1} << QPoint(1, 12) << QStringList{"ab-1", "<Enter>"} << 1 << ch1 + "AB-1" << QPoint(2, 1) << 0;
+    QTest::newRow("name editor opened by a star") << QStringList{ch1} << QPoint(1, 12) << QStringList{"*x", "<Enter>"}
+                                                  << 1 << ch1 + "*X" << QPoint(2, 1) << 0;
+    QTest::newRow("name longer than five is cut") << QStringList{ch1} << QPoint(1, 12)
+                                                  << QStringList{"abcdefg", "<Enter>"} << 1 << ch1 + "ABCDE"
+                                                  << QPoint(2, 1) << 0;
+    QTest::newRow("list Enter from column 3 without transmit goes to 5")
+        << QStringList{noTx} << QPoint(1, 3) << QStringList{"<Enter>", "<Enter>"} << 1 << noTx << QPoint(1, 5) << 0;
+    QTest::newRow("list Enter skips the hidden beat shift") << QStringList{ch1} << QPoint(1, 7)
+                                                            << QStringList{"<Enter>", "<Enter>"} << 1 << ch1
+                                                            << QPoint(1, 9) << 0;
+    QTest::newRow("list Enter skips the hidden option") << QStringList{ch1} << QPoint(1, 10)
+                                                        << QStringList{"<Enter>", "<Down>", "<Enter>"} << 1
+                                                        << "435.12500|435.12500|None|None|High|Wide|Yes|Off|Off|On|Off|"
+                                                        << QPoint(1, 12) << 0;
+    QTest::newRow("Enter on the transmit tone without transmit edits the transmit")
+        << QStringList{noTx} << QPoint(1, 4) << QStringList{"<Enter>", "435.125", "<Enter>"} << 1 << ch1
+        << QPoint(1, 3) << 0;
+    QTest::newRow("power list chosen by the arrow keys")
+        << QStringList{ch1} << QPoint(1, 5) << QStringList{"<Enter>", "<Down>", "<Down>", "<Enter>"} << 1
+        << "435.12500|435.12500|None|None|Low|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 6) << 0;
+}
+
+void tst_ChannelForm::keySequences()
+{
+    QFETCH(QStringList, rows);
+    QFETCH(QPoint, startCell);
+    QFETCH(QStringList, keys);
+    QFETCH(int, row);
+    QFETCH(QString, expected);
+    QFETCH(QPoint, endCell);
+    QFETCH(int, outOfRangeMessages);
+
+    Program &program = start(rows);
+    form().setCurrentCell(startCell);
+    press(keys);
+    QCOMPARE(rowText(table(), row), expected);
+    QCOMPARE(form().CurrentCell(), endCell);
+    QCOMPARE(form().grid().currentIndex().row() + 1, endCell.x());
+    QCOMPARE(form().grid().currentIndex().column(), endCell.y());
+    QCOMPARE(program.prompter.messages.size(), outOfRangeMessages);
+    for (const auto &message : program.prompter.messages) {
+        QCOMPARE(message.text, QStringLiteral("Frequency is out of range."));
+        QCOMPARE(message.icon, QMessageBox::Warning);
+        QCOMPARE(message.title, QStringLiteral("Tamel VX48"));
+    }
+    QVERIFY(form().textEditor().isHidden());
+}
+
+void tst_ChannelForm::clickOpensTheEditorOfTheCell_data()
+{
+    QTest::addColumn<QString>("row1");
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QString>("editor");
+    QTest::addColumn<int>("editedColumn");
+    QTest::addColumn<QString>("editorText");
+
+    const QString noTx = "435.12500||None||High|Wide|Yes|Off|Off|Off|Off|";
+    QTest::newRow("empty row: receive frequency") << QString() << 6 << "txtChannel" << 1 << QString();
+    QTest::newRow("transmit tone without transmit: transmit") << noTx << 4 << "txtChannel" << 2 << QString();
+    QTest::newRow("name") << NewChannel435 + "AB" << 12 << "txtChannel" << 12 << "AB";
+    QTest::newRow("tone") << NewChannel435 << 3 << "CboChannel0" << 3 << "None";
+    QTest::newRow("two items") << NewChannel435 << 7 << "CboChannel1" << 7 << "Yes";
+    QTest::newRow("three items") << NewChannel435 << 5 << "CboChannel2" << 5 << "High";
+}
+
+void tst_ChannelForm::clickOpensTheEditorOfTheCell()
+{
+    QFETCH(QString, row1);
+    QFETCH(int, clicked);
+    QFETCH(QString, editor);
+    QFETCH(int, editedColumn);
+    QFETCH(QString, editorText);
+
+    start(row1.isEmpty() ? QStringList() : QStringList{row1});
+    clickCell(form(), 1, clicked);
+    QWidget *open = QApplication::focusWidget();
+    QVERIFY(open);
+    QCOMPARE(open->objectName(), editor);
+    QCOMPARE(form().CurrentCell(), QPoint(1, editedColumn));
+    QCOMPARE(open->geometry(), form().grid().visualRect(form().grid().model()->index(0, editedColumn)));
+    if (auto *text = qobject_cast<QLineEdit *>(open))
+        QCOMPARE(text->text(), editorText);
+    else
+        QCOMPARE(qobject_cast<QComboBox *>(open)->currentText(), editorText);
+
+    // Another button ends the edit, as any click elsewhere does, but opens no editor.
+    QTest::mouseClick(form().grid().viewport(), Qt::RightButton, {}, cellCentre(form(), 2, 5));
+    QCOMPARE(QApplication::focusWidget(), &form().grid());
+    QVERIFY(open->isHidden());
+    for (int k = 0; k < 3; ++k)
+        QVERIFY(form().list(k).isHidden());
+    QVERIFY(form().textEditor().isHidden());
+}
+
+void tst_ChannelForm::nonstandardToneChoice_data()
+{
+    QTest::addColumn<quint8>("entryBits");
+    QTest::addColumn<quint8>("enableByte");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("cell");
+
+    QTest::newRow("entry set, enabled") << quint8(0xFE) << quint8(0xCE) << "QT001" << "QT001";
+    QTest::newRow("entry empty") << quint8(0xFF) << quint8(0xCE) << "QT001" << "None";
+    QTest::newRow("entry set, disabled") << quint8(0xFE) << quint8(0x4E) << "QT001" << "None";
+    QTest::newRow("standard tone while disabled") << quint8(0xFF) << quint8(0x4E) << "88.5" << "88.5";
+}
+
+void tst_ChannelForm::nonstandardToneChoice()
+{
+    QFETCH(quint8, entryBits);
+    QFETCH(quint8, enableByte);
+    QFETCH(QString, chosen);
+    QFETCH(QString, cell);
+
+    Program &program = start({NewChannel435});
+    program.image.setByte(0xF50, entryBits);
+    program.image.setByte(0xE97, enableByte);
+    form().setCurrentCell({1, Table::DecodeColumn});
+    press({"<Enter>"});
+    QComboBox &tones = form().list(0);
+    QVERIFY(tones.isVisible());
+    tones.setCurrentIndex(tones.findText(chosen));
+    press({"<Enter>"});
+    QCOMPARE(table().cell(1, Table::DecodeColumn), cell);
+    QCOMPARE(form().CurrentCell(), QPoint(1, Table::EncodeColumn));
+    const bool refused = cell != chosen;
+    QCOMPARE(program.prompter.messages.size(), refused ? 1 : 0);
+    if (refused) {
+        QCOMPARE(program.prompter.messages[0].text,
+                 QStringLiteral("Nonstandard CTS/DCS is invalid,Please set Nonstandard CTS/DCS"));
+        QCOMPARE(program.prompter.messages[0].icon, QMessageBox::Warning);
+    }
+}
+
+void tst_ChannelForm::channelButtons_data()
+{
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("channelRow");  // where channel "C" of the start row ends up
+    QTest::addColumn<int>("currentRow");  // the editing's current row afterwards
+    QTest::addColumn<int>("selectedRow"); // the grid's selected row afterwards
+
+    QTest::newRow("up on row 1 does nothing") << 1 << QStringList{"CmdCHUp"} << 1 << 1 << 1;
+    QTest::newRow("down on row 128 does nothing") << 128 << QStringList{"CmdCHDown"} << 128 << 128 << 128;
+    QTest::newRow("down twice from 5 reaches 7") << 5 << QStringList{"CmdCHDown", "CmdCHDown"} << 7 << 7 << 5;
+    QTest::newRow("up from 5") << 5 << QStringList{"CmdCHUp"} << 4 << 4 << 5;
+    QTest::newRow("delete") << 5 << QStringList{"CmdCHDel"} << 0 << 5 << 5;
+}
+
+void tst_ChannelForm::channelButtons()
+{
+    QFETCH(int, startRow);
+    QFETCH(QStringList, buttons);
+    QFETCH(int, channelRow);
+    QFETCH(int, currentRow);
+    QFETCH(int, selectedRow);
+
+    start();
+    const QString channel = "146.52000|146.52000|None|None|High|Wide|Yes|Beat Shift1|Off|Off|Compand|C";
+    setRowText(table(), startRow, channel);
+    form().setCurrentCell({startRow, Table::NameColumn});
+    for (const QString &button : buttons)
+        QTest::mouseClick(form().findChild<QPushButton *>(button), Qt::LeftButton);
+
+    for (int row = 1; row <= 128; ++row)
+        QCOMPARE(rowText(table(), row), row == channelRow ? channel : QStringLiteral("|||||||||||"));
+    QCOMPARE(form().CurrentCell(), QPoint(currentRow, Table::NameColumn));
+    QCOMPARE(form().grid().currentIndex().row() + 1, selectedRow);
+}
+
+void tst_ChannelForm::undoAndRedoReplayEveryChange()
+{
+    Program &program = start();
+    QStringList states{rowText(table(), 1) + rowText(table(), 2)};
+    press({"435.125", "<Enter>"});
+    states.append(rowText(table(), 1) + rowText(table(), 2));
+    form().setCurrentCell({1, Table::NameColumn});
+    QTest::mouseClick(form().findChild<QPushButton *>("CmdCHDown"), Qt::LeftButton);
+    states.append(rowText(table(), 1) + rowText(table(), 2));
+    QApplication::clipboard()->setText("146.52\t146.52\t\t\tLow\n");
+    form().setCurrentCell({1, Table::RxFreqColumn});
+    click(program, "miEdit", "miPaste");
+    states.append(rowText(table(), 1) + rowText(table(), 2));
+    QCOMPARE(states.last(), QStringLiteral("146.52000|146.52000|None|None|Low|Wide|Yes|Off|Off|Off|Off|") + NewChannel435);
+
+    const MemoryImage imageBefore = program.image;
+    for (int k = int(states.size()) - 2; k >= 0; --k) {
+        click(program, "miEdit", "miUndo");
+        QCOMPARE(rowText(table(), 1) + rowText(table(), 2), states[k]);
+    }
+    QVERIFY(!program.window.commandBar().action("miEdit", "miUndo")->isEnabled());
+    for (int k = 1; k < states.size(); ++k) {
+        click(program, "miEdit", "miRedo");
+        QCOMPARE(rowText(table(), 1) + rowText(table(), 2), states[k]);
+    }
+    QVERIFY(!program.window.commandBar().action("miEdit", "miRedo")->isEnabled());
+    QCOMPARE(program.image, imageBefore); // the cells change, the image waits for a store
+}
+
+void tst_ChannelForm::imageReplacingCommandsClearTheUndoStack()
+{
+    Program &program = start();
+    press({"435.125", "<Enter>"});
+    QVERIFY(program.window.undoStack().canUndo());
+    program.prompter.answers.enqueue(QMessageBox::Ok);
+    click(program, "miFile", "miNew");
+    QVERIFY(!program.window.undoStack().canUndo());
+    QVERIFY(!program.window.commandBar().action("miEdit", "miUndo")->isEnabled());
+    QCOMPARE(rowText(table(), 1), QStringLiteral("|||||||||||"));
+}
+
+void tst_ChannelForm::copyAndPasteRowsThroughTheClipboard()
+{
+    Program &program = start({NewChannel435 + "AB", "", "146.52000|146.52000|88.5|D023N|Low|Narrow|No|Off|On|On|Off|X"});
+    clickCell(form(), 1, Table::ChannelColumn);
+    clickCell(form(), 3, Table::ChannelColumn, Qt::ShiftModifier);
+    QCOMPARE(form().selectedRows(), (QList<int>{1, 2, 3}));
+    click(program, "miEdit", "miCopy");
+    const QString copied = QApplication::clipboard()->text();
+    QCOMPARE(copied.count(u'\n'), 3);
+    QCOMPARE(copied.section(u'\n', 0, 0), QString(NewChannel435 + "AB").replace(u'|', u'\t'));
+
+    form().setCurrentCell({126, Table::RxFreqColumn});
+    click(program, "miEdit", "miPaste");
+    for (int k = 0; k < 3; ++k)
+        QCOMPARE(rowText(table(), 126 + k), rowText(table(), 1 + k));
+    QVERIFY(program.prompter.messages.isEmpty());
+
+    // Cut empties what it copied, as one step.
+    clickCell(form(), 3, Table::ChannelColumn);
+    click(program, "miEdit", "miCut");
+    QCOMPARE(rowText(table(), 3), QStringLiteral("|||||||||||"));
+    QCOMPARE(QApplication::clipboard()->text().section(u'\n', 0, 0), rowText(table(), 128).replace(u'|', u'\t'));
+    click(program, "miEdit", "miUndo");
+    QCOMPARE(rowText(table(), 3), rowText(table(), 128));
+}
+
+void tst_ChannelForm::pasteListsCellsItCannotTake()
+{
+    Program &program = start({NewChannel435 + "OLD"});
+    // A spreadsheet in the other language, with a header row, a bad frequency and a bad tone.
+    QApplication::clipboard()->setText("接收频率\t发射频率\t解码\t信道名称\t宽/窄\n"
+                                       "145.0031\t600\tD999N\tnew-1\t窄带\n"
+                                       "146.52\t146.52\t67.0\t\t宽带\n");
+    form().setCurrentCell({127, Table::RxFreqColumn});
+    click(program, "miEdit", "miPaste");
+    QCOMPARE(rowText(table(), 127), QStringLiteral("145.00250|145.00250|None|None|High|Narrow|Yes|Off|Off|Off|Off|NEW-1"));
+    QCOMPARE(rowText(table(), 128), QStringLiteral("146.52000|146.52000|67.0|None|High|Wide|Yes|Off|Off|Off|Off|"));
+    QCOMPARE(program.prompter.messages.size(), 1);
+    const Prompter::Message &message = program.prompter.messages[0];
+    QCOMPARE(message.text, QStringLiteral("These cells were not pasted:\nCH.127 Tx Freq: 600\nCH.127 Dec.: D999N"));
+
+    // Rows past the last channel are listed, and nothing else changes.
+    QApplication::clipboard()->setText("146.52\n147.52\n");
+    form().setCurrentCell({128, Table::RxFreqColumn});
+    click(program, "miEdit", "miPaste");
+    QCOMPARE(program.prompter.messages.last().detail, QStringLiteral("CH.129: 147.52"));
+    QCOMPARE(rowText(table(), 1), NewChannel435 + "OLD");
+    click(program, "miEdit", "miUndo");
+    QCOMPARE(rowText(table(), 127), QStringLiteral("|||||||||||"));
+    QCOMPARE(rowText(table(), 128), QStringLiteral("|||||||||||"));
+}
+
+void tst_ChannelForm::pendingEditIsCommittedBeforeACommand()
+{
+    Program &program = start();
+    press({"435.125"});
+    QVERIFY(form().textEditor().isVisible());
+    // Open asks whether to save the modified data: the typed channel is in the image by then.
+    program.prompter.answers.enqueue(QMessageBox::Cancel);
+    click(program, "miFile", "miOpen");
+    QCOMPARE(program.prompter.messages.size(), 1);
+    QCOMPARE(program.prompter.messages[0].text, QStringLiteral("File has been modified, save it now?"));
+    QCOMPARE(rowText(table(), 1), NewChannel435);
+    QVERIFY(form().textEditor().isHidden());
+}
+
+void tst_ChannelForm::editorFollowsItsCellWhenTheGridScrolls()
+{
+    start();
+    form().setCurrentCell({2, Table::RxFreqColumn});
+    press({"14"});
+    QScrollBar *bar = form().grid().verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCOMPARE(form().textEditor().geometry(), form().grid().visualRect(form().grid().model()->index(1, 1)));
+    press({"6.52", "<Enter>"});
+    QCOMPARE(table().cell(2, Table::RxFreqColumn), QStringLiteral("146.52000"));
+    for (int row = 3; row <= 128; ++row)
+        QVERIFY(table().isRowEmpty(row));
+}
+
+void tst_ChannelForm::memoryMapGesture_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("onButton");
+    QTest::addColumn<bool>("opens");
+
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("default") << QString() << Qt::RightButton << ctrlShift << false << true;
+    QTest::newRow("default on a button") << QString() << Qt::RightButton << ctrlShift << true << false;
+    QTest::newRow("plain right press") << QString() << Qt::RightButton << Qt::KeyboardModifiers() << false << false;
+    QTest::newRow("one modifier too many") << QString() << Qt::RightButton
+                                           << (ctrlShift | Qt::AltModifier) << false << false;
+    QTest::newRow("set combination") << "alt+middle" << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::AltModifier)
+                                     << false << true;
+    QTest::newRow("default no longer once set") << "alt+middle" << Qt::RightButton << ctrlShift << false << false;
+    QTest::newRow("unreadable setting keeps the default") << "ctrl+nose" << Qt::RightButton << ctrlShift << false
+                                                          << true;
+}
+
+void tst_ChannelForm::memoryMapGesture()
+{
+    QFETCH(QString, setting);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, onButton);
+    QFETCH(bool, opens);
+
+    if (!setting.isEmpty()) {
+        QSettings settings(m_settings, QSettings::IniFormat);
+        settings.setValue("Access/MemoryMap", setting);
+    }
+    Program &program = start();
+    press({"435.125"}); // still open: the gesture stores it first
+    QWidget &row = form().buttonRow();
+    const QPoint where = onButton ? form().findChild<QPushButton *>("CmdCHDel")->geometry().center() : QPoint(2, 2);
+    QTest::mousePress(&row, button, modifiers, where);
+    QTest::mouseRelease(&row, button, modifiers, where);
+    auto *map = program.window.findChild<frmMemoryMap *>();
+    QCOMPARE(map != nullptr, opens);
+    if (opens) {
+        QVERIFY(map->isVisible());
+        QCOMPARE(program.image.byte(0), quint8(0x10)); // channel 1 stored before the map opened
+    }
+}
+
+void tst_ChannelForm::memoryMapOkShowsChangedChannels()
+{
+    Program &program = start({NewChannel435, "146.52000|146.52000|None|None|High|Wide|Yes|Beat Shift2|Off|Off|Off|"});
+    QTest::mousePress(&form().buttonRow(), Qt::RightButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(2, 2));
+    auto *map = program.window.findChild<frmMemoryMap *>();
+    QVERIFY(map);
+    // Channel 2's power byte: High becomes Low; channel 1 is left alone.
+    auto *grid = map->findChild<QTableView *>("msgMemory");
+    grid->setCurrentIndex(grid->model()->index(1, 0x16 % 16));
+    QTest::keyClicks(grid, "0");
+    QTest::keyClick(map->findChild<QLineEdit *>("txtMemory"), Qt::Key_Return);
+    const quint8 oldPower = program.image.byte(0x16);
+    QTest::mouseClick(map->findChild<QPushButton *>("cmdOK"), Qt::LeftButton);
+    QCOMPARE(program.image.byte(0x16), quint8(0x00));
+    QVERIFY(oldPower != 0x00);
+    QCOMPARE(rowText(table(), 2).section(u'|', 4, 4), QStringLiteral("Low"));
+    QCOMPARE(rowText(table(), 2).section(u'|', 7, 7), QStringLiteral("Beat Shift2"));
+    QCOMPARE(rowText(table(), 1), NewChannel435);
+    click(program, "miEdit", "miUndo");
+    QCOMPARE(rowText(table(), 2).section(u'|', 4, 4), QStringLiteral("High"));
+}
+
+void tst_ChannelForm::gridModelShowsTheTable()
+{
+    start({NewChannel435});
+    const QAbstractItemModel &model = *form().grid().model();
+    QCOMPARE(model.rowCount(), 128);
+    QCOMPARE(model.columnCount(), 13);
+    QCOMPARE(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("Rx Freq"));
+    QCOMPARE(model.data(model.index(0, 1)).toString(), QStringLiteral("435.12500"));
+    QCOMPARE(model.data(model.index(127, 0)).toString(), QStringLiteral("128"));
+    QCOMPARE(model.data(model.index(0, 5), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
+    table().setCell(1, Table::NameColumn, "Z");
+    QCOMPARE(model.data(model.index(0, 12)).toString(), QStringLiteral("Z"));
+}
+
+QTEST_MAIN(tst_ChannelForm)
+#include "tst_ChannelForm.moc"
