@@ -47,6 +47,26 @@ class bench_ChannelForm : public QObject
 {
     Q_OBJECT
 
+    enum class Paint { None, VisibleRows };
+
+    void benchmarkCommit(Paint paint)
+    {
+        ShownChannelForm shown(ShownChannelForm::Size::Preferred);
+        QVERIFY(shown.waitUntilExposed());
+        ChannelForm &form = shown.form();
+        int k = 0;
+        QBENCHMARK {
+            form.setCurrentCell({5, ChannelTable::RxFreqColumn});
+            QTest::keyClick(&form.grid(), Qt::Key_4);
+            form.textEditor().setText(k++ % 2 ? QStringLiteral("435.125") : QStringLiteral("146.52"));
+            QTest::keyClick(&form.textEditor(), Qt::Key_Return);
+            if (paint == Paint::VisibleRows)
+                form.grid().viewport()->repaint();
+        }
+        const QString receive = form.table().cell(5, ChannelTable::RxFreqColumn);
+        QVERIFY(receive == QStringLiteral("435.12500") || receive == QStringLiteral("146.52000"));
+    }
+
 private slots:
     // Reload from the image and paint the visible grid, as a refresh on screen does.
     void refreshFullImage()
@@ -72,22 +92,9 @@ private slots:
 
     // Type a frequency over a cell and press Enter: the commit, the undo step, the model update
     // and the repaint of the visible rows.
-    void commitOneCell()
-    {
-        ShownChannelForm shown(ShownChannelForm::Size::Preferred);
-        QVERIFY(shown.waitUntilExposed());
-        ChannelForm &form = shown.form();
-        int k = 0;
-        QBENCHMARK {
-            form.setCurrentCell({5, ChannelTable::RxFreqColumn});
-            QTest::keyClick(&form.grid(), Qt::Key_4);
-            form.textEditor().setText(k++ % 2 ? QStringLiteral("435.125") : QStringLiteral("146.52"));
-            QTest::keyClick(&form.textEditor(), Qt::Key_Return);
-            form.grid().viewport()->repaint();
-        }
-        QVERIFY(form.table().cell(5, ChannelTable::RxFreqColumn) == QStringLiteral("435.12500")
-                || form.table().cell(5, ChannelTable::RxFreqColumn) == QStringLiteral("146.52000"));
-    }
+    void commitOneCell() { benchmarkCommit(Paint::VisibleRows); }
+    // The same without the repaint: the editing's own share.
+    void commitOneCellWithoutPaint() { benchmarkCommit(Paint::None); }
 
     // Paste 128 rows of tab-separated text as one undo step, and repaint.
     void paste128Rows()

@@ -46,6 +46,30 @@ inline void storeChannels(MemoryImage &image, const std::function<QStringList(in
     table.SaveCHData(image);
 }
 
+// Columns 1..12 of a row joined by "|", the form the tests write rows in.
+inline QString rowText(const ChannelTable::Row &row)
+{
+    QStringList cells;
+    for (int column = ChannelTable::FirstEditableColumn; column < ChannelTable::ColumnCount; ++column)
+        cells.append(row[std::size_t(column)]);
+    return cells.join(u'|');
+}
+
+inline QString rowText(const ChannelTable &table, int row)
+{
+    return rowText(table.row(row));
+}
+
+// Sets columns 1..12 of a row from their "|"-joined texts.
+inline void setRowText(ChannelTable &table, int row, const QString &text)
+{
+    const QStringList cells = text.split(u'|');
+    ChannelTable::Row cellsOfRow;
+    for (int column = ChannelTable::FirstEditableColumn; column < ChannelTable::ColumnCount; ++column)
+        cellsOfRow[std::size_t(column)] = cells.value(column - 1);
+    table.setRow(row, cellsOfRow);
+}
+
 // Writes bytes as the whole content of the file at path; false unless all were written.
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {

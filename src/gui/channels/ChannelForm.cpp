@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/GestureFilter.h"
 #include "app/Prompter.h"
+#include "channels/ChannelCellDelegate.h"
 #include "channels/ChannelEditRules.h"
 #include "channels/ChannelGridModel.h"
 #include "channels/ChannelRowsEdit.h"
@@ -16,7 +17,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QUndoStack>
 #include <QValidator>
@@ -41,22 +41,8 @@ constexpr int WindowHeightTwips = 9000;
 constexpr int WindowExtraWidthTwips = 300;
 constexpr int VisibleRowsWithoutScroll = 16;
 constexpr int Margin = 4;
+constexpr int ListRowsShown = 20;
 const QString ProductName = QStringLiteral("Tamel VX48");
-
-// Paints the channel numbers in the colour of the header, as a fixed column.
-class FixedColumnDelegate : public QStyledItemDelegate
-{
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
-    {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (!(option->state & QStyle::State_Selected))
-            option->backgroundBrush = option->palette.button();
-    }
-};
 
 bool isEnter(const QKeyEvent &key)
 {
@@ -128,7 +114,7 @@ ChannelForm::ChannelForm(MemoryImage &image, AppState &state, ChannelTable &tabl
     m_grid->setTabKeyNavigation(false);
     m_grid->verticalHeader()->hide();
     m_grid->setWordWrap(false);
-    m_grid->setItemDelegateForColumn(ChannelTable::ChannelColumn, new FixedColumnDelegate(m_grid));
+    m_grid->setItemDelegate(new ChannelCellDelegate(m_grid));
     m_grid->installEventFilter(this);
     m_grid->viewport()->installEventFilter(this);
     layOutGrid();
@@ -137,8 +123,14 @@ ChannelForm::ChannelForm(MemoryImage &image, AppState &state, ChannelTable &tabl
     createButtonRow();
 
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-        if (current.isValid())
-            m_table.setCurrentCell({current.row() + 1, current.column()});
+        if (!current.isValid())
+            return;
+        // The channel numbers are a fixed column: the arrow keys stop at the receive frequency.
+        if (current.column() == ChannelTable::ChannelColumn) {
+            m_grid->setCurrentIndex(current.siblingAtColumn(ChannelTable::RxFreqColumn));
+            return;
+        }
+        m_table.setCurrentCell({current.row() + 1, current.column()});
     });
     // The open editor stays over its own cell when the grid scrolls or its columns change.
     for (QScrollBar *bar : {m_grid->horizontalScrollBar(), m_grid->verticalScrollBar()})
@@ -161,6 +153,9 @@ void ChannelForm::createEditors()
     for (int k = 0; k < int(m_cboChannel.size()); ++k) {
         auto *list = new QComboBox(m_grid->viewport());
         list->setObjectName(QStringLiteral("CboChannel%1").arg(k));
+        // A scrolled popup of a screenful, rather than one as tall as the 313 tones.
+        list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        list->setMaxVisibleItems(ListRowsShown);
         list->hide();
         list->installEventFilter(this);
         m_cboChannel[std::size_t(k)] = list;

@@ -20,6 +20,8 @@ void openMemoryMap(const CommandContext &context)
         channels.pushEdit(ChannelRowsEdit::reloadChanged(cells, image));
     });
     window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 } // namespace vx48::MemoryMapCommands

@@ -1,9 +1,11 @@
 #include "channels/ChannelClipboard.h"
 #include "image/MemoryImage.h"
+#include "TestSupport.h"
 
 #include <QTest>
 
 using namespace vx48;
+using namespace vx48::test;
 
 namespace {
 
@@ -11,23 +13,6 @@ using Table = ChannelTable;
 
 const QString Empty = QStringLiteral("|||||||||||");
 const QString Ch435 = QStringLiteral("435.12500|435.12500|None|None|High|Wide|Yes|Off|Off|Off|Off|");
-
-QString rowText(const Table::Row &row)
-{
-    QStringList cells;
-    for (int column = 1; column < Table::ColumnCount; ++column)
-        cells.append(row[std::size_t(column)]);
-    return cells.join(u'|');
-}
-
-void setRowText(Table &table, int row, const QString &text)
-{
-    const QStringList cells = text.split(u'|');
-    Table::Row cellsOfRow;
-    for (int column = 1; column < Table::ColumnCount; ++column)
-        cellsOfRow[std::size_t(column)] = cells.value(column - 1);
-    table.setRow(row, cellsOfRow);
-}
 
 QStringList refusalTexts(const Table &table, const QList<ChannelClipboard::Refusal> &refused)
 {
@@ -68,7 +53,7 @@ void tst_ChannelClipboard::copiedRowsPasteBackUnchanged()
     QVERIFY(pasted.refused.isEmpty());
     pasted.edit.redo(target);
     for (int k = 0; k < 3; ++k)
-        QCOMPARE(rowText(target.row(10 + k)), rowText(table.row(1 + k)));
+        QCOMPARE(rowText(target, 10 + k), rowText(table, 1 + k));
     pasted.edit.undo(target);
     QCOMPARE(rowText(target.row(11)), Ch435 + "OLD");
 }

@@ -2,6 +2,7 @@
 #include "channels/ChannelTable.h"
 #include "image/frmMemoryMap.h"
 #include "ProgramFixture.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -18,6 +19,7 @@
 #include <memory>
 
 using namespace vx48;
+using namespace vx48::test;
 
 namespace {
 
@@ -25,31 +27,14 @@ using Table = ChannelTable;
 
 const QString NewChannel435 = "435.12500|435.12500|None|None|High|Wide|Yes|Off|Off|Off|Off|";
 
-// Columns 1..12 of a row joined by "|".
-QString rowText(const Table &table, int row)
-{
-    QStringList cells;
-    for (int column = 1; column < Table::ColumnCount; ++column)
-        cells.append(table.cell(row, column));
-    return cells.join(u'|');
-}
-
-void setRowText(Table &table, int row, const QString &text)
-{
-    const QStringList cells = text.split(u'|');
-    Table::Row cellsOfRow;
-    for (int column = 1; column < Table::ColumnCount; ++column)
-        cellsOfRow[std::size_t(column)] = cells.value(column - 1);
-    table.setRow(row, cellsOfRow);
-}
-
 // Keys go where the focus is, as a user's keys do. A step in angle brackets is a named key;
 // anything else is typed character by character.
 void press(const QStringList &steps)
 {
     static const QHash<QString, Qt::Key> named{
         {"<Enter>", Qt::Key_Return}, {"<Esc>", Qt::Key_Escape},   {"<Back>", Qt::Key_Backspace},
-        {"<Down>", Qt::Key_Down},    {"<Right>", Qt::Key_Right}, {"<Tab>", Qt::Key_Tab},
+        {"<Down>", Qt::Key_Down},    {"<Right>", Qt::Key_Right}, {"<Left>", Qt::Key_Left},
+        {"<Tab>", Qt::Key_Tab},
     };
     for (const QString &step : steps) {
         if (named.contains(step)) {
@@ -154,6 +139,9 @@ void tst_ChannelForm::keySequences_data()
     const QString noTx = "435.12500||None||High|Wide|Yes|Off|Off|Off|Off|";
     QTest::newRow("new channel takes its defaults") << QStringList() << QPoint(1, 1) << QStringList{"435.125", "<Enter>"}
                                                     << 1 << ch1 << QPoint(1, 2) << 0;
+    QTest::newRow("the channel numbers are not a cell") << QStringList() << QPoint(1, 1)
+                                                        << QStringList{"<Left>", "435.125", "<Enter>"} << 1 << ch1
+                                                        << QPoint(1, 2) << 0;
     QTest::newRow("digit on column 2 of an empty row edits column 1")
         << QStringList() << QPoint(3, 2) << QStringList{"4", "35.125", "<Enter>"} << 3 << ch1 << QPoint(3, 2) << 0;
     QTest::newRow("above the limit puts the limit, transmit too")
