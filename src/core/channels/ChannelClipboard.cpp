@@ -132,7 +132,9 @@ public:
             if (!take(column, field))
                 refused.append({row, column, field});
         }
-        return m_work.row(1);
+        Table::Row pasted = m_work.row(1);
+        Rules::settleTonePair(m_work, pasted);
+        return pasted;
     }
 
 private:

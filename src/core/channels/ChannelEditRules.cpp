@@ -195,6 +195,7 @@ TextCommit commitText(const Table &table, int row, int column, const QString &te
     if (column == Table::TxFreqColumn && cells[Table::EncodeColumn].isEmpty())
         cells[Table::EncodeColumn] = table.text(ChannelTexts::None);
     cells[std::size_t(column)] = frequency;
+    settleTonePair(table, cells);
     return commit;
 }
 
@@ -210,6 +211,22 @@ ChoiceCommit commitChoice(const Table &table, const MemoryImage &image, int colu
         && !(isNonstandardEntrySet(image, chosen) && nonstandardTonesEnabled(image)))
         return {table.text(ChannelTexts::None), true};
     return {chosen, false};
+}
+
+ChannelTable::Row rowWithChoice(const Table &table, int row, int column, const QString &text)
+{
+    Table::Row cells = table.row(row);
+    cells[std::size_t(column)] = text;
+    settleTonePair(table, cells);
+    return cells;
+}
+
+void settleTonePair(const Table &table, Table::Row &row)
+{
+    const QString none = table.text(ChannelTexts::None);
+    const QString &receive = row[Table::DecodeColumn];
+    if (!receive.isEmpty() && receive != none && row[Table::EncodeColumn] == none)
+        row[Table::EncodeColumn] = table.toneList().value(FirstCtcssPosition);
 }
 
 QPoint cellAfterTextEnter(const Table &table, QPoint cell)

@@ -79,6 +79,13 @@ struct ChoiceCommit
 };
 ChoiceCommit commitChoice(const ChannelTable &table, const MemoryImage &image, int column, const QString &chosen);
 
+// The row with the cell of column set to text (a committed choice), in the form it is stored in:
+// a receive tone needs a transmit tone, so a channel with a receive tone and the transmit tone
+// "None" transmits 67.0 and shows it.
+ChannelTable::Row rowWithChoice(const ChannelTable &table, int row, int column, const QString &text);
+// The same settling of the tone pair, for a row made some other way.
+void settleTonePair(const ChannelTable &table, ChannelTable::Row &row);
+
 // The current cell after Enter in the text editor of cell, and after Enter in a list.
 QPoint cellAfterTextEnter(const ChannelTable &table, QPoint cell);
 QPoint cellAfterListEnter(const ChannelTable &table, QPoint cell);

@@ -10,6 +10,7 @@
 #include "channels/ChannelTexts.h"
 #include "edit/ChannelEditCommand.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -457,6 +458,8 @@ void ChannelForm::ShowCellEditor(std::optional<QString> typedText)
     }
     }
     m_openList = &list(listNumberOf(editor));
+    // Typing picks an item by its first characters; a list that opens starts a new search.
+    m_openList->view()->keyboardSearch(QString());
     showEditor(*m_openList, OpenEditor::List);
 }
 
@@ -551,9 +554,7 @@ void ChannelForm::commitList(bool byEnter)
     m_openList->hide();
     const Rules::ChoiceCommit commit = Rules::commitChoice(m_table, m_image, cell.y(), m_openList->currentText());
     ChannelRowsEdit edit;
-    ChannelTable::Row row = m_table.row(cell.x());
-    row[std::size_t(cell.y())] = commit.text;
-    edit.change(m_table, cell.x(), row);
+    edit.change(m_table, cell.x(), Rules::rowWithChoice(m_table, cell.x(), cell.y(), commit.text));
     pushEdit(edit);
     m_grid->setFocus(Qt::OtherFocusReason);
     if (commit.refusedNonstandard)

@@ -81,7 +81,7 @@ void tst_ChannelClipboard::pasteTakesCellsAsTyped_data()
                                                  << QStringList();
     QTest::newRow("list texts in any case, either language")
         << Ch435 << "435.125\t435.125\td023n\t无\tlow\t窄带\tNO\t拍频偏移1\t开\tON\t扰频\tab-1"
-        << "435.12500|435.12500|D023N|None|Low|Narrow|No|Beat Shift1|On|On|Scramble|AB-1" << QStringList();
+        << "435.12500|435.12500|D023N|67.0|Low|Narrow|No|Beat Shift1|On|On|Scramble|AB-1" << QStringList();
     QTest::newRow("unknown list texts") << Ch435 << "435.125\t435.125\t88.4\t\tMax\t\t\t\t\t\tLoud"
                                         << Ch435
                                         << QStringList{"CH.127 Dec.: 88.4", "CH.127 TX Power: Max", "CH.127 OPTION: Loud"};

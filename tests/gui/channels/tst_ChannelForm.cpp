@@ -1,3 +1,4 @@
+#include "channels/ChannelCsv.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
 #include "image/frmMemoryMap.h"
@@ -87,6 +88,7 @@ private slots:
     void memoryMapGesture();
     void memoryMapOkShowsChangedChannels();
     void gridModelShowsTheTable();
+    void whatTheGridShowsIsWhatIsStored();
 
 private:
     Program &start(const QStringList &rows = {});
@@ -192,6 +194,9 @@ void tst_ChannelForm::keySequences_data()
     QTest::newRow("Enter on the transmit tone without transmit edits the transmit")
         << QStringList{noTx} << QPoint(1, 4) << QStringList{"<Enter>", "435.125", "<Enter>"} << 1 << ch1
         << QPoint(1, 3) << 0;
+    QTest::newRow("a receive tone brings a transmit tone")
+        << QStringList{ch1} << QPoint(1, 3) << QStringList{"<Enter>", "<Down>", "<Enter>"} << 1
+        << "435.12500|435.12500|67.0|67.0|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 4) << 0;
     QTest::newRow("power list chosen by the arrow keys")
         << QStringList{ch1} << QPoint(1, 5) << QStringList{"<Enter>", "<Down>", "<Down>", "<Enter>"} << 1
         << "435.12500|435.12500|None|None|Low|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 6) << 0;
@@ -422,7 +427,7 @@ void tst_ChannelForm::pasteListsCellsItCannotTake()
     form().setCurrentCell({127, Table::RxFreqColumn});
     click(program, "miEdit", "miPaste");
     QCOMPARE(rowText(table(), 127), QStringLiteral("145.00250|145.00250|None|None|High|Narrow|Yes|Off|Off|Off|Off|NEW-1"));
-    QCOMPARE(rowText(table(), 128), QStringLiteral("146.52000|146.52000|67.0|None|High|Wide|Yes|Off|Off|Off|Off|"));
+    QCOMPARE(rowText(table(), 128), QStringLiteral("146.52000|146.52000|67.0|67.0|High|Wide|Yes|Off|Off|Off|Off|"));
     QCOMPARE(program.prompter.messages.size(), 1);
     const Prompter::Message &message = program.prompter.messages[0];
     QCOMPARE(message.text, QStringLiteral("These cells were not pasted:\nCH.127 Tx Freq: 600\nCH.127 Dec.: D999N"));
@@ -547,6 +552,36 @@ void tst_ChannelForm::gridModelShowsTheTable()
     QCOMPARE(model.data(model.index(0, 5), Qt::TextAlignmentRole).toInt(), int(Qt::AlignCenter));
     table().setCell(1, Table::NameColumn, "Z");
     QCOMPARE(model.data(model.index(0, 12)).toString(), QStringLiteral("Z"));
+}
+
+void tst_ChannelForm::whatTheGridShowsIsWhatIsStored()
+{
+    Program &program = start();
+    program.image.setByte(0xF50, 0xFE); // QT001 has a value
+    press({"145.0031", "<Enter>", "145.6031", "<Enter>", "<Enter>", "QT001", "<Enter>", "<Enter>", "D023I", "<Enter>",
+           "<Enter>", "<Down>", "<Enter>"});
+    form().setCurrentCell({2, Table::RxFreqColumn});
+    press({"438.5", "<Enter>", "<Right>", "<Enter>", "D754N", "<Enter>"});
+    form().setCurrentCell({3, Table::NameColumn});
+    press({"x-9"});
+    form().setCurrentCell({4, Table::RxFreqColumn});
+    press({"99", "<Enter>"});
+    QCOMPARE(rowText(table(), 1), QStringLiteral("145.00250|145.60250|QT001|D023I|Mid|Wide|Yes|Off|Off|Off|Off|"));
+    QCOMPARE(rowText(table(), 2), QStringLiteral("438.50000|438.50000|D754N|67.0|High|Wide|Yes|Off|Off|Off|Off|"));
+
+    form().SaveCHData();
+    const QStringList stored = QString::fromUtf8(channelTableCsv(program.image, 0)).split(u'\n');
+    for (int row = 1; row <= 128; ++row) {
+        const QStringList fields = stored[row].split(u',');
+        QStringList shown;
+        for (int column = 0; column < Table::ColumnCount; ++column) {
+            if (column != Table::BeatShiftColumn)
+                shown.append(table().cell(row, column));
+        }
+        if (table().isRowEmpty(row))
+            shown = QStringList{QString::number(row)} + QStringList(11, QString());
+        QCOMPARE(fields, shown);
+    }
 }
 
 QTEST_MAIN(tst_ChannelForm)
