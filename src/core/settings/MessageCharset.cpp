@@ -1,0 +1,43 @@
+#include "settings/MessageCharset.h"
+
+namespace vx48::MessageCharset {
+
+namespace {
+
+QChar character(int code)
+{
+    if (code >= 0 && code <= 9)
+        return QChar(u'0' + code);
+    if (code >= 10 && code <= 35)
+        return QChar(u'A' + (code - 10));
+    switch (code) {
+    case 36: return u'_';
+    case 37: return u' ';
+    case 38: return u'-';
+    default: return {};
+    }
+}
+
+} // namespace
+
+QString text(int code)
+{
+    const QChar c = character(code);
+    return c.isNull() ? QString() : QString(c);
+}
+
+quint8 codeOf(QChar c)
+{
+    for (int code = 0; code < EntryCount; ++code) {
+        if (!character(code).isNull() && character(code) == c)
+            return quint8(code);
+    }
+    return BlankCode;
+}
+
+bool isTypable(QChar c)
+{
+    return codeOf(c.toUpper()) != BlankCode;
+}
+
+} // namespace vx48::MessageCharset
