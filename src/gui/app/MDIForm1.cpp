@@ -12,6 +12,7 @@
 #include "image/MemoryImage.h"
 #include "image/MemoryMapCommands.h"
 #include "link/CloneCommands.h"
+#include "settings/SettingsCommands.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -84,10 +85,10 @@ const MDIForm1::Command MDIForm1::Commands[] = {
     {"miChinese", true, nullptr},
     {"miEnglish", true, nullptr},
     {"miCommunicationPort", true, [](MDIForm1 &w) { w.choosePort(); }},
-    {"miNons", true, nullptr},
+    {"miNons", true, [](MDIForm1 &w) { SettingsCommands::openNonstandardTones(w.context()); }},
     {"miBatchEdit", false, nullptr},
-    {"miFunctionSet", true, nullptr},
-    {"miKey", true, nullptr},
+    {"miFunctionSet", true, [](MDIForm1 &w) { SettingsCommands::openFunctionSettings(w.context()); }},
+    {"miKey", true, [](MDIForm1 &w) { SettingsCommands::openKeyAssignment(w.context()); }},
     {"miCH-Information", false, [](MDIForm1 &w) { w.ToggleChannelInfo(); }},
     {"miModel", false, nullptr},
     {"miTestMode", false, nullptr},

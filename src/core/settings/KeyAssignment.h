@@ -1,0 +1,50 @@
+#pragma once
+
+#include "image/MemoryImage.h"
+
+#include <QStringList>
+
+#include <array>
+
+namespace vx48 {
+
+// The functions a programmable key can take. The stored code is the position in this list.
+enum class KeyFunction {
+    ScanAddDelete = 0,
+    FmRadio = 1,
+    Tdr = 2,
+    Tone1750 = 3,
+    FlashLight = 4,
+    ChangeAB = 5,
+};
+inline constexpr int KeyFunctionCount = 6;
+
+// The four programmable keys P1..P4 and their places in the image:
+//
+//  key  address                    bits
+//  P1   ImageMap::KeysP1P2Address  4-7
+//  P2   ImageMap::KeysP1P2Address  0-3
+//  P3   ImageMap::KeysP3P4Address  4-7
+//  P4   ImageMap::KeysP3P4Address  0-3
+inline constexpr int ProgrammableKeyCount = 4;
+
+// The six function texts in list order, in language languageIndex (0 English, 1 Chinese).
+// "TDR" and "1750Hz" are the same in both languages.
+QStringList KeyFunctionTexts(int languageIndex);
+
+// The function code of each key; index 0 is P1.
+struct KeyData
+{
+    std::array<int, ProgrammableKeyCount> functions {};
+
+    friend bool operator==(const KeyData &, const KeyData &) = default;
+};
+
+// The stored code of each key; a code of 6 to 15 reads as 0.
+KeyData LoadKeyData(const MemoryImage &image);
+
+// Writes each key's code into its nibble, in the order P2, P1, P4, P3; the other nibble of each
+// byte is kept. A code outside 0..5 is stored as 0, as it would be shown.
+void SaveKeyData(MemoryImage &image, const KeyData &keys);
+
+} // namespace vx48

@@ -1,0 +1,31 @@
+#include "settings/SettingsCommands.h"
+
+#include "app/CommandContext.h"
+#include "settings/frmKey.h"
+#include "settings/frmNon.h"
+#include "settings/frmSet.h"
+
+#include <QMainWindow>
+
+namespace vx48::SettingsCommands {
+
+void openFunctionSettings(const CommandContext &context)
+{
+    frmSet window(context.image, context.state, context.prompter, &context.window);
+    window.exec();
+}
+
+void openKeyAssignment(const CommandContext &context)
+{
+    frmKey window(context.image, context.state, &context.window);
+    window.exec();
+}
+
+void openNonstandardTones(const CommandContext &context)
+{
+    frmNon window(context.image, context.state, &context.window);
+    if (window.exec() == QDialog::Accepted)
+        context.imageReplaced();
+}
+
+} // namespace vx48::SettingsCommands

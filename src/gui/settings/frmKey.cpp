@@ -1,0 +1,143 @@
+#include "settings/frmKey.h"
+
+#include "app/AppState.h"
+#include "image/MemoryImage.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace vx48 {
+
+namespace {
+
+constexpr QSize WindowSize(320, 390);
+
+constexpr int TextTitle = 1102;
+constexpr int TextOk = 1156;
+constexpr int TextCancel = 1157;
+
+QPushButton *createButton(const QString &objectName, QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(objectName);
+    button->setAutoDefault(true);
+    return button;
+}
+
+} // namespace
+
+frmKey::frmKey(MemoryImage &image, const AppState &state, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_image(image)
+    , m_state(state)
+{
+    setObjectName(QStringLiteral("frmKey"));
+    setModal(true);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(createLists(), 1);
+    layout->addLayout(createButtons());
+
+    setFixedSize(WindowSize);
+    if (const QScreen *screen = this->screen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    RefreshKey();
+    m_lists.front()->setFocus();
+}
+
+void frmKey::RefreshKey()
+{
+    SetKeyFace();
+    LoadKeyData();
+}
+
+QLayout *frmKey::createLists()
+{
+    // The keys spread evenly down the window: grid rows 1, 3, 5, 7, with rows of space around them.
+    auto *grid = new QGridLayout;
+    grid->setColumnStretch(1, 1);
+    for (int spaceRow = 0; spaceRow <= 2 * ProgrammableKeyCount; spaceRow += 2)
+        grid->setRowStretch(spaceRow, 1);
+    for (int key = 0; key < ProgrammableKeyCount; ++key) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QStringLiteral("Label1_%1").arg(key));
+        auto *list = new QComboBox(this);
+        list->setObjectName(QStringLiteral("Combo1_%1").arg(key));
+        label->setBuddy(list);
+        grid->addWidget(label, 2 * key + 1, 0);
+        grid->addWidget(list, 2 * key + 1, 1);
+        m_labels[std::size_t(key)] = label;
+        m_lists[std::size_t(key)] = list;
+    }
+    return grid;
+}
+
+QLayout *frmKey::createButtons()
+{
+    m_ok = createButton(QStringLiteral("Command1"), this);
+    m_cancel = createButton(QStringLiteral("Command2"), this);
+    connect(m_ok, &QPushButton::clicked, this, &frmKey::storeAndClose);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    return buttons;
+}
+
+void frmKey::SetKeyFace()
+{
+    setWindowTitle(m_state.text(TextTitle));
+    m_ok->setText(m_state.text(TextOk));
+    m_cancel->setText(m_state.text(TextCancel));
+
+    const QStringList functions = KeyFunctionTexts(m_state.LanguageIndex);
+    for (int key = 0; key < ProgrammableKeyCount; ++key) {
+        m_labels[std::size_t(key)]->setText(QStringLiteral("P%1").arg(key + 1));
+        QComboBox *list = m_lists[std::size_t(key)];
+        list->clear();
+        list->addItems(functions);
+    }
+}
+
+void frmKey::LoadKeyData()
+{
+    const KeyData keys = vx48::LoadKeyData(m_image);
+    for (int key = 0; key < ProgrammableKeyCount; ++key)
+        m_lists[std::size_t(key)]->setCurrentIndex(keys.functions[std::size_t(key)]);
+}
+
+void frmKey::SaveKeyData()
+{
+    KeyData keys;
+    for (int key = 0; key < ProgrammableKeyCount; ++key)
+        keys.functions[std::size_t(key)] = m_lists[std::size_t(key)]->currentIndex();
+    vx48::SaveKeyData(m_image, keys);
+}
+
+void frmKey::storeAndClose()
+{
+    SaveKeyData();
+    accept();
+}
+
+void frmKey::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
+        && !qobject_cast<QPushButton *>(focusWidget())) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace vx48
