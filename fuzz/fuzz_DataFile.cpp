@@ -9,8 +9,8 @@
 //   - a successful, non-empty, small expansion compresses (EncodeData) and expands back to itself;
 //   - a small input compresses and expands back to itself;
 //   - compressing gives the same bytes as the plain second implementation in
-//     ReferenceCompressor.h, and whatever DecodeData accepts expands there to the same bytes
-//     (DecodeData may refuse more: it rejects flag streams that the encoder never writes).
+//     ReferenceCompressor.h, and DecodeData accepts exactly what the reference expansion
+//     accepts (with the same cap), giving the same bytes.
 //
 // Seeds: `fuzz_DataFile --write-seeds=DIR` writes the data files of a fresh and of an erased
 // image into DIR and exits (libFuzzer itself ignores flags that begin with "--").
@@ -132,16 +132,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     // The expansion on its own.
     QByteArray expanded = input;
+    const auto expected = reference::decodeData(toBytes(input), DecodeCap);
     if (DecodeData(expanded, DecodeCap)) {
         if (expanded.size() > DecodeCap)
             fail("an expansion exceeds its cap", input);
-        const auto expected = reference::decodeData(toBytes(input), DecodeCap);
         if (!expected || expanded != fromBytes(*expected))
             fail("DecodeData differs from the reference expansion", input);
         if (!expanded.isEmpty() && expanded.size() <= RoundTripLimit)
             checkRoundTrip(expanded, "an expansion does not compress and expand back to itself");
     } else if (expanded != input) {
         fail("a failed expansion changed its data", input);
+    } else if (expected) {
+        fail("DecodeData refuses what the reference expands", input);
     }
 
     // The compressor on the raw input.

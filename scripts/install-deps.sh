@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
+    qt6-translations-l10n
     fonts-wqy-microhei
     xvfb xauth
     "$@"

@@ -5,6 +5,7 @@
 #include "app/LinkSettings.h"
 #include "app/RegKeys.h"
 #include "channels/ChannelTable.h"
+#include "datafile/SafeFileWriter.h"
 #include "image/MemoryImage.h"
 #include "link/CloneSession.h"
 #include "link/SerialLink.h"
@@ -35,48 +36,70 @@ bool stderrIsTerminal()
 #endif
 }
 
-// The identification to send: --ident, else the setting, else its default.
-std::optional<QByteArray> identFor(const Invocation &call)
+// The identification to send: --ident, else the setting, else its default. Without one, *status
+// receives the exit status: a malformed --ident is a usage error, a malformed setting a failure.
+std::optional<QByteArray> identFor(const Invocation &call, int *status)
 {
     QString why;
-    auto ident = call.isSet(IdentName) ? LinkSettings::parseIdent(call.value(IdentName), &why)
-                                       : LinkSettings::cloneIdent(RegKeys::defaultFilePath(), &why);
+    if (call.isSet(IdentName)) {
+        auto ident = LinkSettings::parseIdent(call.value(IdentName), &why);
+        if (!ident)
+            *status = call.usageError(QStringLiteral("--ident: %1").arg(why));
+        return ident;
+    }
+    auto ident = LinkSettings::cloneIdent(RegKeys::defaultFilePath(), &why);
     if (!ident)
-        printError(call.isSet(IdentName) ? QStringLiteral("--ident: %1").arg(why) : why);
+        *status = failure(why);
     return ident;
 }
 
-// Shows the percentage on standard error: rewritten in place on a terminal, a line per 10 %
-// otherwise.
+// Shows how far the transfer has come on standard error: rewritten in place on a terminal, a
+// line per 10 % otherwise. The share shown never goes back; an automatic retry is said on a line
+// of its own.
 class ProgressPrinter
 {
 public:
     ProgressPrinter(const char *verb) : m_verb(verb), m_terminal(stderrIsTerminal()) {}
-    ~ProgressPrinter()
-    {
-        if (m_terminal && m_shown >= 0)
-            std::fputc('\n', stderr);
-    }
+    ~ProgressPrinter() { endLine(); }
 
     void show(int percent)
     {
-        if (percent == m_shown || (!m_terminal && percent / 10 == m_shown / 10 && m_shown >= 0))
+        if (percent <= m_shown || (!m_terminal && m_shown >= 0 && percent / 10 == m_shown / 10))
             return;
         m_shown = percent;
         std::fprintf(stderr, m_terminal ? "\r%s: %s %3d%%" : "%s: %s %d%%\n", ProgramName, m_verb, percent);
+        m_lineOpen = m_terminal;
+        std::fflush(stderr);
+    }
+
+    void retrying(int percent, int count, int limit)
+    {
+        endLine();
+        std::fprintf(stderr, "%s: %s %d%%, no good reply: retrying (%d of %d)\n", ProgramName, m_verb, percent, count,
+                     limit);
         std::fflush(stderr);
     }
 
     void done()
     {
         std::fprintf(stderr, m_terminal ? "\r%s: %s done\n" : "%s: %s done\n", ProgramName, m_verb);
-        m_shown = -1;
+        m_lineOpen = false;
+        std::fflush(stderr);
+    }
+
+    // Ends a progress line that is rewritten in place, so that a message starts on a line of its own.
+    void endLine()
+    {
+        if (m_lineOpen)
+            std::fputc('\n', stderr);
+        m_lineOpen = false;
     }
 
 private:
     const char *m_verb;
     bool m_terminal;
     int m_shown = -1;
+    bool m_lineOpen = false;
 };
 
 // Runs the transfer to its end. Without anyone to ask, a radio that stops answering after the
@@ -93,8 +116,11 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
     session.setReopen([&port] { return reopenIfLost(port); });
     ProgressPrinter progress(request.direction == CloneSession::Direction::Read ? "reading" : "writing");
     bool gaveUp = false;
-    QObject::connect(&session, &CloneSession::progressChanged, [&progress](int, int, int percent) {
-        progress.show(percent);
+    QObject::connect(&session, &CloneSession::progressChanged, [&progress, &session] {
+        progress.show(session.stepPercent());
+    });
+    QObject::connect(&session, &CloneSession::retrying, [&progress, &session](int count) {
+        progress.retrying(session.stepPercent(), count, CloneSession::MaxRetries);
     });
     QObject::connect(&session, &CloneSession::retryOrCancelRequested, [&session, &gaveUp] {
         gaveUp = true;
@@ -107,13 +133,20 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
     });
     session.start();
     QCoreApplication::exec();
-    port.close();
     if (outcome == CloneSession::Outcome::Completed)
         progress.done();
-    if (gaveUp)
-        printError(QStringLiteral("the radio does not answer on %1 (transfer cancelled after %2 retries)")
-                       .arg(path)
-                       .arg(CloneSession::MaxRetries));
+    progress.endLine();
+    if (gaveUp) {
+        // The session tried to reopen a port whose device went away (a cable pulled): when that
+        // failed, the port is closed and its error says why.
+        if (!port.isOpen() || port.error() == QSerialPort::ResourceError)
+            printError(QStringLiteral("lost the serial port %1 (%2); transfer cancelled").arg(path, port.errorString()));
+        else
+            printError(QStringLiteral("the radio does not answer on %1 (transfer cancelled after %2 retries)")
+                           .arg(path)
+                           .arg(CloneSession::MaxRetries));
+    }
+    port.close();
     return outcome == CloneSession::Outcome::Completed;
 }
 
@@ -121,9 +154,15 @@ int runRead(const Invocation &call)
 {
     if (call.value(PortName).isEmpty())
         return call.usageError(QStringLiteral("missing serial device (--port)"));
-    const auto ident = identFor(call);
+    int status = ExitFailure;
+    const auto ident = identFor(call, &status);
     if (!ident)
-        return ExitFailure;
+        return status;
+    // The radio's data would be lost at the end of the transfer: refuse an output that cannot
+    // be written before anything is sent.
+    QString why;
+    if (!canWriteFileSafely(call.output(), &why))
+        return failure(QStringLiteral("cannot write %1: %2").arg(call.output(), why));
     MemoryImage image;
     InitMemoryImage(image);
     if (!runTransfer(call.value(PortName), image, CloneSession::readRequest(*ident)))
@@ -135,9 +174,10 @@ int runWrite(const Invocation &call)
 {
     if (call.value(PortName).isEmpty())
         return call.usageError(QStringLiteral("missing serial device (--port)"));
-    const auto ident = identFor(call);
+    int status = ExitFailure;
+    const auto ident = identFor(call, &status);
     if (!ident)
-        return ExitFailure;
+        return status;
     auto image = readDataFile(call.input());
     if (!image)
         return ExitFailure;

@@ -4,12 +4,13 @@
 #include "Console.h"
 
 #include "channels/ChannelCsv.h"
+#include "datafile/BoundedFileReader.h"
 #include "datafile/DataFile.h"
 #include "datafile/SafeFileWriter.h"
 #include "image/BandByte.h"
 #include "image/MemoryImage.h"
 
-#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <optional>
@@ -45,26 +46,23 @@ std::optional<int> parseLanguage(const QString &text)
 // The image held by a raw image file of exactly MemoryImage::Size bytes; prints why there is none.
 std::optional<MemoryImage> readRawImage(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        printError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
-        return std::nullopt;
-    }
-    // One byte more than an image tells a larger file without reading all of it.
-    const QByteArray bytes = file.read(MemoryImage::Size + 1);
-    if (file.error() != QFileDevice::NoError) {
-        printError(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+    QByteArray bytes;
+    QString error;
+    const BoundedReadStatus status = readFileAtMost(path, MemoryImage::Size, &bytes, &error);
+    if (status == BoundedReadStatus::Failed) {
+        printError(QStringLiteral("cannot read %1: %2").arg(path, error));
         return std::nullopt;
     }
     MemoryImage image;
-    if (!image.assign(bytes)) {
+    if (status == BoundedReadStatus::TooLarge || !image.assign(bytes)) {
         // A pipe or a device has no size to tell.
-        printError(file.isSequential()
-                       ? QStringLiteral("%1 is not %2 bytes long like a memory image").arg(path).arg(MemoryImage::Size)
-                       : QStringLiteral("%1 is %2 bytes long; a memory image is %3 bytes")
+        const QFileInfo info(path);
+        printError(info.isFile()
+                       ? QStringLiteral("%1 is %2 bytes long; a memory image is %3 bytes")
                              .arg(path)
-                             .arg(file.size())
-                             .arg(MemoryImage::Size));
+                             .arg(info.size())
+                             .arg(MemoryImage::Size)
+                       : QStringLiteral("%1 is not %2 bytes long like a memory image").arg(path).arg(MemoryImage::Size));
         return std::nullopt;
     }
     return image;

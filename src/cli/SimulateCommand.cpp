@@ -4,6 +4,7 @@
 
 #include "app/LinkSettings.h"
 #include "app/RegKeys.h"
+#include "datafile/SafeFileWriter.h"
 #include "image/MemoryImage.h"
 #include "link/RadioEmulator.h"
 
@@ -81,15 +82,28 @@ std::optional<QByteArray> settingIdent()
     return ident;
 }
 
-// Only an old link to a pseudo-terminal, or to a device that no longer exists, may be replaced.
+// Only a dangling link to a device may be replaced: one left behind by a virtual radio that has
+// stopped (its pseudo-terminal is gone), or one to a device that was unplugged. A link to a
+// pseudo-terminal that still exists belongs to a virtual radio that is still running (or to
+// something else using that terminal); taking it over would cut that radio off.
 bool isStaleDeviceLink(const QFileInfo &info)
 {
     if (!info.isSymbolicLink())
         return false;
     const QString target = info.symLinkTarget();
-    if (target.startsWith(QStringLiteral("/dev/pts/")))
-        return true;
     return target.startsWith(QStringLiteral("/dev/")) && !QFileInfo::exists(target);
+}
+
+// A link to a pseudo-terminal device (/dev/pts/N) that exists.
+bool isLivePseudoTerminalLink(const QFileInfo &info)
+{
+    if (!info.isSymbolicLink())
+        return false;
+    const QString target = info.symLinkTarget();
+    const QString prefix = QStringLiteral("/dev/pts/");
+    const QStringView number = QStringView(target).sliced(std::min(target.size(), prefix.size()));
+    return target.startsWith(prefix) && !number.isEmpty()
+        && std::all_of(number.begin(), number.end(), [](QChar c) { return c.isDigit(); }) && QFileInfo::exists(target);
 }
 
 // A symbolic link to the radio's device, removed again when it goes (if it still is ours).
@@ -115,9 +129,14 @@ bool DeviceLink::place(const QString &path, const QString &device, QString *erro
 {
     const QFileInfo existing(path);
     if (existing.exists() || existing.isSymbolicLink()) {
+        if (isLivePseudoTerminalLink(existing)) {
+            *error = QStringLiteral("%1 is the link of a virtual radio that is still running (to %2); stop that "
+                                    "one or choose another path")
+                         .arg(path, existing.symLinkTarget());
+            return false;
+        }
         if (!isStaleDeviceLink(existing)) {
-            *error = QStringLiteral("%1 already exists and is not an old link to a pseudo-terminal; "
-                                    "not replacing it")
+            *error = QStringLiteral("%1 already exists and is not a dangling link to a device; not replacing it")
                          .arg(path);
             return false;
         }
@@ -252,6 +271,11 @@ public:
 
 int serve(const RadioEmulator::Options &options, const Invocation &call)
 {
+    // The radio's memory would be lost when it stops: refuse a --save path that cannot be written
+    // before serving.
+    QString error;
+    if (call.isSet(SaveName) && !canWriteFileSafely(call.value(SaveName), &error))
+        return failure(QStringLiteral("cannot write %1: %2").arg(call.value(SaveName), error));
     RadioEmulator radio(options);
     if (call.isSet(ImageName)) {
         const auto image = readDataFile(call.value(ImageName));
@@ -259,7 +283,6 @@ int serve(const RadioEmulator::Options &options, const Invocation &call)
             return ExitFailure;
         radio.loadImage(*image);
     }
-    QString error;
     if (!radio.start(&error))
         return failure(error);
     TerminationSignals termination;
@@ -317,8 +340,8 @@ const CommandTable &simulateCommands()
          QStringLiteral("Serve a virtual radio on a pseudo-terminal until stopped."),
          false,
          {valueOption(LinkName, QStringLiteral("PATH"),
-                      QStringLiteral("The symbolic link to make to the radio's device (replaces only an old "
-                                     "link to a pseudo-terminal).")),
+                      QStringLiteral("The symbolic link to make to the radio's device (replaces only a "
+                                     "dangling link to a device, such as one left by a virtual radio that stopped).")),
           valueOption(ImageName, QStringLiteral("IN.dat"), QStringLiteral("Load this data file into the radio first.")),
           valueOption(SaveName, QStringLiteral("OUT.dat"),
                       QStringLiteral("At the end, write the radio's memory to this data file.")),

@@ -376,6 +376,8 @@ void tst_Cli::usageErrors_data()
     QTest::newRow("lang fr") << QStringList{"channels", "in.dat", "--lang", "fr"};
     QTest::newRow("lang EN") << QStringList{"channels", "in.dat", "--lang", "EN"};
     QTest::newRow("channels with -o") << QStringList{"channels", "in.dat", "-o", "out.csv"};
+    QTest::newRow("read --ident ABC") << QStringList{"read", "--port", "radio", "--ident", "ABC", "-o", "out.dat"};
+    QTest::newRow("write --ident ABC") << QStringList{"write", "--port", "radio", "--ident", "ABC", "in.dat"};
 }
 
 void tst_Cli::usageErrors()

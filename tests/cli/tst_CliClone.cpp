@@ -1,13 +1,17 @@
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
+#include "link/RadioEmulator.h"
 #include "TestSupport.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <functional>
+#include <memory>
 
 using namespace vx48;
 using namespace vx48::test;
@@ -36,6 +40,34 @@ int runCli(const QStringList &arguments, QByteArray *err = nullptr)
     if (err)
         *err = process.readAllStandardError();
     return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// A vx48-cli that runs while this process goes on serving its own virtual radios.
+class CliRun
+{
+public:
+    explicit CliRun(const QStringList &arguments) { m_process.start(QStringLiteral(VX48_CLI), arguments); }
+
+    // Waits (serving events) until the program ended, or until stop() is true; false on a timeout.
+    bool wait(const std::function<bool()> &stop = {})
+    {
+        return QTest::qWaitFor([&] { return m_process.state() == QProcess::NotRunning || (stop && stop()); }, 120000);
+    }
+    bool finished() const { return m_process.state() == QProcess::NotRunning; }
+    int exitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
+    QByteArray err() { return m_process.readAllStandardError(); }
+
+private:
+    QProcess m_process;
+};
+
+// A virtual radio in this process, answering at once.
+std::unique_ptr<RadioEmulator> startedRadio()
+{
+    RadioEmulator::Options options;
+    options.paced = false;
+    auto radio = std::make_unique<RadioEmulator>(options);
+    return radio->start() ? std::move(radio) : nullptr;
 }
 
 // A virtual radio served by "vx48-cli simulate" until stop().
@@ -75,6 +107,10 @@ private slots:
     void readFromSilentDeviceFails();
     void missingDevice_data();
     void missingDevice();
+    void unwritableOutputSendsNothing_data();
+    void unwritableOutputSendsNothing();
+    void progressNeverGoesBack();
+    void lostPortIsReported();
 };
 
 void tst_CliClone::readAndWriteRoundTrip()
@@ -143,6 +179,87 @@ void tst_CliClone::missingDevice()
     QCOMPARE(runCli(arguments, &err), 1);
     QVERIFY2(err.startsWith("vx48-cli: cannot open") && err.count('\n') == 1, err.constData());
     QVERIFY(!QFileInfo::exists(dir.filePath("out.dat")));
+}
+
+void tst_CliClone::unwritableOutputSendsNothing_data()
+{
+    QTest::addColumn<QString>("output");
+    QTest::newRow("missing folder") << "@DIR@/missing/read.dat";
+    QTest::newRow("a folder") << "@DIR@";
+}
+
+// The radio's data would be lost after the whole transfer: the output is refused first.
+void tst_CliClone::unwritableOutputSendsNothing()
+{
+    QFETCH(QString, output);
+    QTemporaryDir dir;
+    output.replace("@DIR@", dir.path());
+    const auto radio = startedRadio();
+    QVERIFY(radio);
+
+    CliRun cli({"read", "--port", radio->devicePath(), "-o", output});
+    QVERIFY(cli.wait());
+    const QByteArray err = cli.err();
+    QCOMPARE(cli.exitCode(), 1);
+    QVERIFY2(err.startsWith("vx48-cli: cannot write " + output.toLocal8Bit()) && err.count('\n') == 1, err.constData());
+    QTest::qWait(100); // whatever was sent has arrived
+    QCOMPARE(radio->receivedFrames(), QList<QByteArray>());
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+// An automatic retry is said, and the percentage shown stays at the step reached.
+void tst_CliClone::progressNeverGoesBack()
+{
+    const auto radio = startedRadio();
+    QVERIFY(radio);
+    int requests = 0;
+    radio->setReplyFilter([&requests](const QByteArray &frame, const QByteArray &reply) {
+        if (frame.startsWith('R') && ++requests == 100)
+            return QByteArray(); // no reply to the 100th read request, once
+        return reply;
+    });
+    QTemporaryDir dir;
+
+    CliRun cli({"read", "--port", radio->devicePath(), "-o", dir.filePath("read.dat")});
+    QVERIFY(cli.wait());
+    const QString err = QString::fromLocal8Bit(cli.err());
+    QCOMPARE(cli.exitCode(), 0);
+    QCOMPARE(requests, 140); // 139 read requests, one of them twice
+    const QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.contains("vx48-cli: reading 71%, no good reply: retrying (1 of 7)"), qPrintable(err));
+    QCOMPARE(lines.constLast(), "vx48-cli: reading done");
+    int shown = -1;
+    for (const QString &line : lines) {
+        const QString number = line.section(u' ', 2, 2).section(u'%', 0, 0);
+        if (line.startsWith("vx48-cli: reading ") && !number.isEmpty() && number != u"done") {
+            QVERIFY2(number.toInt() >= shown, qPrintable(err));
+            shown = number.toInt();
+        }
+    }
+    QCOMPARE(shown, 90);
+}
+
+// A cable pulled during a transfer: the device goes away. Nothing but the tool's own lines
+// reaches standard error, and the last one says what happened.
+void tst_CliClone::lostPortIsReported()
+{
+    auto radio = startedRadio();
+    QVERIFY(radio);
+    QTemporaryDir dir;
+    const QString output = dir.filePath("read.dat");
+
+    CliRun cli({"read", "--port", radio->devicePath(), "-o", output});
+    QVERIFY(cli.wait([&] { return radio->receivedFrames().size() >= 30; }));
+    QVERIFY(!cli.finished());
+    radio.reset(); // the device disappears
+    QVERIFY(cli.wait());
+    const QString err = QString::fromLocal8Bit(cli.err());
+    QCOMPARE(cli.exitCode(), 1);
+    const QStringList lines = err.split(u'\n', Qt::SkipEmptyParts);
+    for (const QString &line : lines)
+        QVERIFY2(line.startsWith("vx48-cli: "), qPrintable(err));
+    QVERIFY2(lines.constLast().startsWith("vx48-cli: lost the serial port "), qPrintable(err));
+    QVERIFY(!QFileInfo::exists(output));
 }
 
 QTEST_GUILESS_MAIN(tst_CliClone)

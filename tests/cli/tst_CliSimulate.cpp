@@ -58,10 +58,11 @@ private slots:
     void replacesStaleLink();
     void refusesToReplace_data();
     void refusesToReplace();
+    void secondRadioOnLiveLinkIsRefused();
     void rejectsBadArguments_data();
     void rejectsBadArguments();
-    void unreadableImageFails_data();
-    void unreadableImageFails();
+    void unusableFilesFail_data();
+    void unusableFilesFail();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -233,7 +234,6 @@ void tst_CliSimulate::replacesStaleLink_data()
     QTest::addColumn<QString>("oldTarget");
     QTest::newRow("pseudo-terminal that is gone") << "/dev/pts/987654";
     QTest::newRow("device that is gone") << "/dev/vx48-unplugged";
-    QTest::newRow("pseudo-terminal folder entry") << "/dev/pts/ptmx";
 }
 
 void tst_CliSimulate::replacesStaleLink()
@@ -262,6 +262,7 @@ void tst_CliSimulate::refusesToReplace_data()
     QTest::newRow("link to a regular file") << "link to file";
     QTest::newRow("link to a missing file outside /dev") << "dangling link";
     QTest::newRow("link to a device outside /dev/pts") << "link to device";
+    QTest::newRow("link to an entry of /dev/pts that exists") << "link to pts entry";
 }
 
 void tst_CliSimulate::refusesToReplace()
@@ -276,7 +277,9 @@ void tst_CliSimulate::refusesToReplace()
     } else if (kind == u"folder") {
         QVERIFY(QDir(m_dir->path()).mkdir("radio"));
     } else {
-        linkTarget = kind == u"link to device" ? QStringLiteral("/dev/null") : path("other");
+        linkTarget = kind == u"link to device"      ? QStringLiteral("/dev/null")
+            : kind == u"link to pts entry" ? QStringLiteral("/dev/pts/ptmx")
+                                           : path("other");
         if (kind == u"link to file") {
             QFile file(linkTarget);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());
@@ -303,6 +306,37 @@ void tst_CliSimulate::refusesToReplace()
         QVERIFY(info.isSymbolicLink());
         QCOMPARE(info.symLinkTarget(), linkTarget);
     }
+}
+
+// A link in use by a running virtual radio stays with it: the second one is refused and the first
+// still answers through the link.
+void tst_CliSimulate::secondRadioOnLiveLinkIsRefused()
+{
+    const QString link = path("radio");
+    start({"--no-pace", "--link", link});
+    if (!waitForLink(link))
+        QFAIL(qPrintable(describe(*m_process)));
+    const QString firstDevice = QFileInfo(link).symLinkTarget();
+
+    QProcess second;
+    second.start(QStringLiteral(VX48_CLI), {"simulate", "--no-pace", "--link", link});
+    QVERIFY(second.waitForFinished(WaitMs));
+    const QByteArray err = second.readAllStandardError();
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY2(isOneErrorLine(err) && err.contains("still running"), err.constData());
+    QCOMPARE(QFileInfo(link).symLinkTarget(), firstDevice);
+
+    QSerialPort port;
+    QVERIFY(openPort(port, link));
+    port.write("PROG48");
+    QCOMPARE(receive(port, 18).left(1), QByteArray("\x06"));
+    port.close();
+
+    m_process->terminate();
+    int exitCode = -1;
+    QVERIFY(finish(&exitCode));
+    QCOMPARE(exitCode, 0);
+    QVERIFY(!QFileInfo(link).isSymbolicLink());
 }
 
 void tst_CliSimulate::rejectsBadArguments_data()
@@ -339,22 +373,29 @@ void tst_CliSimulate::rejectsBadArguments()
     QVERIFY(!QFileInfo(path("radio")).isSymbolicLink());
 }
 
-void tst_CliSimulate::unreadableImageFails_data()
+void tst_CliSimulate::unusableFilesFail_data()
 {
     QTest::addColumn<QByteArray>("fileBytes"); // empty: no file
-    QTest::newRow("missing") << QByteArray();
-    QTest::newRow("not a data file") << QByteArray("not a data file at all");
+    QTest::addColumn<QString>("save");
+    const QByteArray dataFile = DataFile::encode(randomImage(3)).value();
+    QTest::newRow("missing") << QByteArray() << "out.dat";
+    QTest::newRow("not a data file") << QByteArray("not a data file at all") << "out.dat";
+    QTest::newRow("--save into a missing folder") << dataFile << "missing/out.dat";
+    QTest::newRow("--save names a folder") << dataFile << ".";
 }
 
-void tst_CliSimulate::unreadableImageFails()
+// Nothing is served when the radio's files cannot be used: an image that cannot be read, or a
+// --save path that could not take the radio's memory when it stops.
+void tst_CliSimulate::unusableFilesFail()
 {
     QFETCH(QByteArray, fileBytes);
+    QFETCH(QString, save);
     if (!fileBytes.isEmpty()) {
         QFile file(path("in.dat"));
         QVERIFY(file.open(QIODevice::WriteOnly) && file.write(fileBytes) == fileBytes.size());
     }
 
-    start({"--link", path("radio"), "--image", "in.dat", "--save", "out.dat"});
+    start({"--link", path("radio"), "--image", "in.dat", "--save", save});
     int exitCode = -1;
     QVERIFY(finish(&exitCode));
     const QByteArray err = m_process->readAllStandardError();

@@ -124,18 +124,22 @@ bool EncodeData(QByteArray &data)
 
 bool DecodePass(QByteArray &data, qsizetype maxLength)
 {
+    // Read as the format is written down: the flag bytes are taken from offset 7 on for as long as
+    // occurrences of E are missing, the literals from 3 + F on. Only a read past the end of the
+    // data fails (or a result over the limit); what other writers put in a flag stream beyond that
+    // (a byte after the last E, an empty group 0x00 for seven literals) is expanded the same way.
     const qsizetype m = data.size();
     if (m < PassHeaderSize + FlagHeaderSize)
         return false;
     const qsizetype f = readCount(data, 0);
     const qsizetype literalsStart = PassHeaderSize + f;
-    if (f < FlagHeaderSize || literalsStart > m)
+    if (literalsStart > m)
         return false;
     const quint8 e = quint8(data[3]);
     const qsizetype k = readCount(data, 4);
-    // A flag byte stands for at most 7 occurrences.
-    const qsizetype flagBytes = f - FlagHeaderSize;
-    if (k > GroupSize * flagBytes)
+    // Each flag byte stands for at most 7 occurrences, and there are no flag bytes past the end:
+    // a larger K would run out of flag bytes.
+    if (k > GroupSize * (m - PassHeaderSize - FlagHeaderSize))
         return false;
     const qsizetype expected = m + k - literalsStart;
     if (expected > maxLength)
@@ -154,7 +158,7 @@ bool DecodePass(QByteArray &data, qsizetype maxLength)
         return true;
     };
     while (produced < k) {
-        if (flag >= literalsStart)
+        if (flag >= m)
             return false;
         const quint8 byte = quint8(data[flag++]);
         if (byte & 0x80) {
@@ -166,8 +170,6 @@ bool DecodePass(QByteArray &data, qsizetype maxLength)
                 ++produced;
             }
         } else {
-            if (byte == 0)
-                return false; // the encoder never writes an empty group
             for (int bit = GroupSize - 1; bit >= 0 && produced < k; --bit) {
                 if (byte & (1 << bit)) {
                     out.append(char(e));
@@ -178,9 +180,6 @@ bool DecodePass(QByteArray &data, qsizetype maxLength)
             }
         }
     }
-    // Every flag byte must have been used: the flag stream ends with the last E.
-    if (flag != literalsStart)
-        return false;
     copyLiterals(m - literal);
     if (out.size() != expected)
         return false;

@@ -24,12 +24,13 @@ bool EncodePass(QByteArray &data, bool &continuePasses);
 // for the format, or more than 255 passes.
 bool EncodeData(QByteArray &data);
 
-// One expansion pass. False (data unchanged) when the data are not a valid pass output or the
-// result would exceed maxLength bytes.
+// One expansion pass. False (data unchanged) when expanding would read past the end of the data
+// or the result would exceed maxLength bytes. Flag streams the encoder never writes are expanded
+// all the same: a byte left after the last occurrence, an empty group 0x00 (seven literals).
 bool DecodePass(QByteArray &data, qsizetype maxLength);
 
-// Replaces data by their expanded form. False (data unchanged) when they are malformed or an
-// expansion step would exceed maxLength bytes.
+// Replaces data by their expanded form. False (data unchanged) when a pass cannot be expanded
+// (see DecodePass) or an expansion step would exceed maxLength bytes.
 inline constexpr qsizetype DefaultMaxExpandedLength = 16 * 1024 * 1024;
 bool DecodeData(QByteArray &data, qsizetype maxLength = DefaultMaxExpandedLength);
 

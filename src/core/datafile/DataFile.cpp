@@ -1,10 +1,10 @@
 #include "datafile/DataFile.h"
 
+#include "datafile/BoundedFileReader.h"
 #include "datafile/DataCompressor.h"
 #include "datafile/SafeFileWriter.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 namespace vx48::DataFile {
 
@@ -13,8 +13,9 @@ namespace {
 constexpr qsizetype FillerSize = 10;
 // No valid data file expands through anything near this size; a larger step is refused.
 constexpr qsizetype MaxExpansion = 1024 * 1024;
-// Larger files are no data files; they are refused before being read whole.
-constexpr qint64 MaxFileSize = 4 * 1024 * 1024;
+// Larger files are no data files; no more than this (and one byte to tell) is ever read, whatever
+// the file is: a device or a pipe has no size to check first.
+constexpr qsizetype MaxFileSize = 4 * 1024 * 1024;
 
 } // namespace
 
@@ -48,19 +49,14 @@ std::optional<MemoryImage> decode(QByteArrayView fileBytes)
 
 ReadStatus read(const QString &path, MemoryImage &image, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = file.errorString();
-        return ReadStatus::Unreadable;
-    }
-    if (file.size() > MaxFileSize)
+    QByteArray bytes;
+    switch (readFileAtMost(path, MaxFileSize, &bytes, error)) {
+    case BoundedReadStatus::TooLarge:
         return ReadStatus::IncorrectType;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (error)
-            *error = file.errorString();
+    case BoundedReadStatus::Failed:
         return ReadStatus::Unreadable;
+    case BoundedReadStatus::Ok:
+        break;
     }
     if (bytes.isEmpty()) {
         if (error)

@@ -31,11 +31,12 @@ std::optional<MemoryImage> decode(QByteArrayView fileBytes);
 enum class ReadStatus {
     Ok,
     Unreadable,    // cannot be opened or read, or empty
-    IncorrectType, // not a data file
+    IncorrectType, // not a data file (also anything longer than any data file)
 };
 
 // Reads the data file at path into image; the image is untouched unless the status is Ok.
-// On Unreadable, *error (when given) receives the system's reason.
+// On Unreadable, *error (when given) receives the system's reason. Devices, pipes and FIFOs are
+// read as readFileAtMost does (BoundedFileReader.h): never more than a few MiB, never stalled.
 ReadStatus read(const QString &path, MemoryImage &image, QString *error = nullptr);
 
 // Writes image as the data file path. The previous file stays as it was until the new one is

@@ -35,4 +35,16 @@ bool writeFileSafely(const QString &path, QByteArrayView bytes, QString *error)
     return false;
 }
 
+bool canWriteFileSafely(const QString &path, QString *error)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.cancelWriting();
+        return true;
+    }
+    if (error)
+        *error = file.errorString();
+    return false;
+}
+
 } // namespace vx48

@@ -5,6 +5,8 @@
 #include <QIODevice>
 #include <QSerialPort>
 
+#include <algorithm>
+
 namespace vx48 {
 
 namespace {
@@ -57,7 +59,18 @@ void CloneSession::start()
 
 int CloneSession::percent() const
 {
-    return (200 * m_progress + m_stepTotal) / (2 * m_stepTotal);
+    return percentOf(m_progress);
+}
+
+int CloneSession::stepPercent() const
+{
+    // Step 0 (the identification) is not counted, as in the progress value.
+    return percentOf(std::max(0, m_stepIndex - 1));
+}
+
+int CloneSession::percentOf(int value) const
+{
+    return (200 * value + m_stepTotal) / (2 * m_stepTotal);
 }
 
 void CloneSession::scheduleSend()
@@ -68,6 +81,9 @@ void CloneSession::scheduleSend()
 
 void CloneSession::clearInput()
 {
+    // A device that was lost (and could not be reopened) is closed: nothing to clear.
+    if (!m_device.isOpen())
+        return;
     if (auto *port = qobject_cast<QSerialPort *>(&m_device))
         port->clear(QSerialPort::Input);
     m_device.readAll();
@@ -81,7 +97,9 @@ void CloneSession::sendFrame()
     // Whatever is still buffered cannot answer this frame; clearing before sending keeps a
     // quick reply.
     clearInput();
-    m_device.write(frame);
+    // Into a lost device nothing goes: the missing reply leads to a retry as for a silent radio.
+    if (m_device.isOpen())
+        m_device.write(frame);
     m_expected = CloneFrames::replyLength(m_request.direction, m_stepIndex);
     m_sentStep = m_stepIndex;
     if (m_stepIndex == m_stepTotal) {
@@ -170,6 +188,7 @@ void CloneSession::onTimeout()
         return;
     if (m_retryCount < MaxRetries) {
         ++m_retryCount;
+        emit retrying(m_retryCount);
         resendCurrentStep();
         return;
     }
@@ -207,7 +226,8 @@ void CloneSession::cancel()
         return;
     m_awaitingAnswer = false;
     m_inputHalted = true;
-    m_device.write(CloneFrames::AbortByte.data(), CloneFrames::AbortByte.size());
+    if (m_device.isOpen())
+        m_device.write(CloneFrames::AbortByte.data(), CloneFrames::AbortByte.size());
     finishAfterWrites(Outcome::Cancelled);
 }
 

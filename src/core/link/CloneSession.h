@@ -68,14 +68,20 @@ public:
     int retryCount() const { return m_retryCount; }
     int progressValue() const { return m_progress; }
     int progressMaximum() const { return m_stepTotal; }
-    // The progress as a whole percent, rounded to the nearest.
+    // The progress as a whole percent, rounded to the nearest. An automatic retry sets the
+    // progress value back to 0 while the transfer stays at its step.
     int percent() const;
+    // The share of the steps done as a whole percent, rounded the same way; only a retry from the
+    // identification (retry()) takes it back.
+    int stepPercent() const;
     const BandLimits &bands() const { return m_bands; }
     // The image as a write sends it.
     const MemoryImage &writeCopy() const { return m_copy; }
 
 signals:
     void progressChanged(int value, int maximum, int percent);
+    // A frame is sent again automatically (retryCount of MaxRetries).
+    void retrying(int retryCount);
     void retryOrCancelRequested();
     void finished(vx48::CloneSession::Outcome outcome);
 
@@ -94,6 +100,7 @@ private:
     void resendCurrentStep();
     void finishAfterWrites(Outcome outcome);
     void setProgress(int value);
+    int percentOf(int value) const;
     void clearInput();
     void scheduleSend();
 

@@ -1,4 +1,5 @@
 #include "datafile/DataCompressor.h"
+#include "datafile/DataFile.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -34,6 +35,18 @@ QByteArray spreadOccurrences(int count)
     return data;
 }
 
+// The compressed data with one more byte at the end of the flag stream of the last pass applied
+// (the first one expanded): F grows by one, nothing else changes.
+QByteArray withUnusedFlagByte(QByteArray compressed, char byte)
+{
+    const qsizetype f = (qsizetype(quint8(compressed[0])) << 16) | (quint8(compressed[1]) << 8) | quint8(compressed[2]);
+    compressed.insert(3 + f, byte);
+    compressed[0] = char((f + 1) >> 16);
+    compressed[1] = char((f + 1) >> 8);
+    compressed[2] = char(f + 1);
+    return compressed;
+}
+
 } // namespace
 
 class tst_DataCompressor : public QObject
@@ -49,6 +62,8 @@ private slots:
     void growthRule();
     void roundTrip_data();
     void roundTrip();
+    void otherWritersFormsExpand_data();
+    void otherWritersFormsExpand();
     void malformedInputIsRefused_data();
     void malformedInputIsRefused();
     void expansionLimit();
@@ -172,17 +187,50 @@ void tst_DataCompressor::roundTrip()
     QCOMPARE(data, input);
 }
 
+// Forms the encoder never writes but other writers may: they expand like any other flag stream.
+void tst_DataCompressor::otherWritersFormsExpand_data()
+{
+    QTest::addColumn<QByteArray>("compressed");
+    QTest::addColumn<QByteArray>("plain");
+    const QByteArray sevenE(7, char(0xFF));
+    QTest::newRow("unused flag byte after the last E") << hex("000007 00 00000A 7F 70 55 01") << QByteArray(10, '\0');
+    QTest::newRow("empty group 0x00: seven literals")
+        << hex("000006 FF 000001 00 40") + bytesFromTo(1, 7) + hex("01") << bytesFromTo(1, 7) + hex("FF");
+    QTest::newRow("run of 21 literals as 0x00 and 0x87")
+        << hex("000007 FF 000008 7F 00 87") + bytesFromTo(0, 20) + hex("01") << sevenE + bytesFromTo(0, 20) + hex("FF");
+    QTest::newRow("flag stream shorter than its E and K") << hex("000002 41 000001 40 01") << hex("41000140");
+    MemoryImage fresh;
+    InitMemoryImage(fresh);
+    const QByteArray record = DataFile::plainRecord(fresh);
+    QByteArray packed = record;
+    QVERIFY(EncodeData(packed));
+    QTest::newRow("data file record, unused byte ending the outer flag stream")
+        << withUnusedFlagByte(packed, '\x7F') << record;
+}
+
+void tst_DataCompressor::otherWritersFormsExpand()
+{
+    QFETCH(QByteArray, compressed);
+    QFETCH(QByteArray, plain);
+    QByteArray ours = plain;
+    QVERIFY(EncodeData(ours));
+    QVERIFY(ours != compressed); // really a form of another writer
+    QByteArray data = compressed;
+    QVERIFY(DecodeData(data));
+    QCOMPARE(data.toHex(' '), plain.toHex(' '));
+}
+
 void tst_DataCompressor::malformedInputIsRefused_data()
 {
     QTest::addColumn<QByteArray>("compressed");
     QTest::newRow("cut inside the flag stream") << hex("000006 FF 000009 7F 01");
     QTest::newRow("header only") << hex("00000401");
     QTest::newRow("F past the end") << hex("0000FF 41 000001 40 01");
-    QTest::newRow("F below E and K") << hex("000002 41 000001 40 01");
     QTest::newRow("K larger than the flags describe") << hex("000005 41 000009 40 42 01");
+    QTest::newRow("K larger than all bytes after it could describe") << hex("000004 41 000008 7F 01");
     QTest::newRow("run past the literals") << hex("000005 41 000001 85 424242 01");
-    QTest::newRow("empty group byte") << hex("000006 41 000001 00 40 01");
-    QTest::newRow("flag bytes left over") << hex("000006 41 000001 40 40 01");
+    QTest::newRow("empty group byte without its seven literals") << hex("000006 41 000001 00 40 01");
+    QTest::newRow("literals run out before the last E") << hex("000005 41 000002 40 01");
     QTest::newRow("more passes than stored") << hex("000005 41 000001 40 05");
 }
 

@@ -8,8 +8,16 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #endif
 
 using namespace vx48;
@@ -30,6 +38,62 @@ QByteArray compressed(QByteArray record)
         qFatal("compression failed");
     return record;
 }
+
+#ifdef Q_OS_UNIX
+// The writing end of a FIFO, played from a thread: it opens the FIFO (which waits for a reader),
+// then writes bytes once and closes, writes them over and over until the reader goes, or keeps the
+// FIFO open without writing until it is destroyed.
+class FifoWriter
+{
+public:
+    enum class Mode { Once, Endless, Silent };
+
+    FifoWriter(const QString &path, Mode mode, const QByteArray &bytes)
+        : m_path(QFile::encodeName(path)), m_thread([this, mode, bytes] { run(mode, bytes); })
+    {
+    }
+
+    ~FifoWriter()
+    {
+        m_stop = true;
+        // A writer still waiting in open() for a reader gets one.
+        const int reader = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK);
+        m_thread.join();
+        if (reader >= 0)
+            ::close(reader);
+    }
+
+private:
+    void run(Mode mode, const QByteArray &bytes)
+    {
+        const int fd = ::open(m_path.constData(), O_WRONLY);
+        if (fd < 0)
+            return;
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+        qsizetype offset = 0;
+        while (!m_stop && mode != Mode::Silent && (mode == Mode::Endless || offset < bytes.size())) {
+            const ssize_t n = ::write(fd, bytes.constData() + offset, std::size_t(bytes.size() - offset));
+            if (n > 0) {
+                offset = (offset + n) % bytes.size();
+                if (mode == Mode::Once && offset == 0)
+                    break;
+            } else if (errno != EAGAIN) {
+                break; // the reader has gone
+            } else {
+                pollfd room = {fd, POLLOUT, 0};
+                ::poll(&room, 1, 10);
+            }
+        }
+        while (!m_stop && mode == Mode::Silent)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ::close(fd);
+    }
+
+    const QByteArray m_path;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+#endif
 
 } // namespace
 
@@ -138,6 +202,14 @@ void tst_DataFile::readStatus_data()
     QTest::newRow("empty") << "empty.dat" << int(DataFile::ReadStatus::Unreadable);
     QTest::newRow("directory") << "folder.dat" << int(DataFile::ReadStatus::Unreadable);
     QTest::newRow("huge") << "huge.dat" << int(DataFile::ReadStatus::IncorrectType);
+#ifdef Q_OS_UNIX
+    // Devices and FIFOs have no size to check first.
+    QTest::newRow("device that never ends") << "/dev/zero" << int(DataFile::ReadStatus::IncorrectType);
+    QTest::newRow("FIFO that never ends") << "endless.fifo" << int(DataFile::ReadStatus::IncorrectType);
+    QTest::newRow("FIFO carrying a data file") << "file.fifo" << int(DataFile::ReadStatus::Ok);
+    QTest::newRow("FIFO without a writer") << "unused.fifo" << int(DataFile::ReadStatus::Unreadable);
+    QTest::newRow("FIFO kept open without data") << "silent.fifo" << int(DataFile::ReadStatus::Unreadable);
+#endif
 }
 
 void tst_DataFile::readStatus()
@@ -148,11 +220,27 @@ void tst_DataFile::readStatus()
     QVERIFY(writeFile(dir.filePath("empty.dat"), {}));
     QVERIFY(QDir(dir.path()).mkdir("folder.dat"));
     QVERIFY(writeFile(dir.filePath("huge.dat"), QByteArray(8 * 1024 * 1024, char(0xFF))));
+    const QString path = QDir(dir.path()).filePath(name);
+    const QByteArray dataFile = DataFile::encode(freshImage()).value();
+#ifdef Q_OS_UNIX
+    std::signal(SIGPIPE, SIG_IGN); // the writer of a FIFO whose reader has gone gets EPIPE instead
+    std::optional<FifoWriter> writer;
+    if (name.endsWith(".fifo")) {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        if (name == u"endless.fifo")
+            writer.emplace(path, FifoWriter::Mode::Endless, QByteArray(64 * 1024, char(0xFF)));
+        else if (name == u"file.fifo")
+            writer.emplace(path, FifoWriter::Mode::Once, dataFile);
+        else if (name == u"silent.fifo")
+            writer.emplace(path, FifoWriter::Mode::Silent, QByteArray());
+    }
+#endif
     const MemoryImage before = randomImage(5);
     MemoryImage image = before;
     QString error;
-    QCOMPARE(int(DataFile::read(dir.filePath(name), image, &error)), status);
-    QCOMPARE(image.toByteArray(), before.toByteArray());
+    QCOMPARE(int(DataFile::read(path, image, &error)), status);
+    const MemoryImage expected = status == int(DataFile::ReadStatus::Ok) ? freshImage() : before;
+    QCOMPARE(image.toByteArray(), expected.toByteArray());
     if (status == int(DataFile::ReadStatus::Unreadable))
         QVERIFY(!error.isEmpty());
 }
