@@ -9,6 +9,7 @@ packages=(
     qt6-translations-l10n
     fonts-wqy-microhei
     xvfb xauth
+    poppler-utils
     "$@"
 )
 

@@ -1,7 +1,6 @@
 #include "app/AppState.h"
 #include "app/MDIForm1.h"
 #include "app/Prompter.h"
-#include "app/QtTranslations.h"
 #include "app/RegKeys.h"
 #include "image/MemoryImage.h"
 
@@ -11,17 +10,12 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vx48"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tamel VX48"));
 
     vx48::MemoryImage image;
     vx48::AppState state;
     vx48::RegKeys regKeys(vx48::RegKeys::defaultFilePath());
     vx48::WidgetPrompter prompter;
     vx48::MDIForm1 window(image, state, regKeys, prompter);
-    // Qt's own texts (standard buttons, file dialogs) in the language the window has read from
-    // the settings.
-    vx48::QtTranslations qtTranslations;
-    qtTranslations.apply(state.LanguageIndex);
     window.show();
     // A data file named on the command line (or opened from a file manager) is loaded at once.
     const QStringList files = QApplication::arguments().mid(1);

@@ -28,6 +28,8 @@ namespace AccessGestures {
 
 inline constexpr char MemoryMapKey[] = "MemoryMap";
 inline constexpr char DefaultMemoryMap[] = "Ctrl+Shift+Right";
+inline constexpr char TestModeKey[] = "TestMode";
+inline constexpr char DefaultTestMode[] = "Ctrl+Shift+Left";
 
 // The gesture named by the setting key of [Access] in the settings file; fallback when the
 // file does not name it or names no valid gesture.

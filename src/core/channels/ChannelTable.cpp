@@ -7,6 +7,8 @@
 #include "image/FrequencyCodec.h"
 #include "image/ToneCodes.h"
 
+#include <algorithm>
+
 namespace vx48 {
 
 namespace {
@@ -239,6 +241,15 @@ void ChannelTable::storeChannel(MemoryImage &image, int n) const
     codes.fill(ChannelNameCharset::BlankCode);
     for (qsizetype k = 0; k < name.size() && k < qsizetype(codes.size()); ++k)
         codes[std::size_t(k)] = ChannelNameCharset::codeOf(name[k]);
+    // Two blanks in front pack the first byte to 0xFF, the mark of a channel without a name:
+    // blanks close up when a name is shown, so the leading ones are dropped instead.
+    const auto blank = [](quint8 code) { return code == ChannelNameCharset::BlankCode; };
+    while (blank(codes[0]) && blank(codes[1]) && !std::all_of(codes.cbegin(), codes.cend(), blank))
+        std::rotate(codes.begin(), codes.begin() + 1, codes.end());
+    if (std::all_of(codes.cbegin(), codes.cend(), blank)) {
+        record.clearName();
+        return;
+    }
     record.setNameCodes(codes);
 }
 

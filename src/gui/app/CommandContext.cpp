@@ -20,3 +20,13 @@ void CommandContext::updateTitle() const
 }
 
 } // namespace vx48
+
+namespace vx48 {
+
+void CommandContext::showChannels() const
+{
+    if (showChannelWindow)
+        showChannelWindow();
+}
+
+} // namespace vx48

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 class QMainWindow;
 class QUndoStack;
 
@@ -24,12 +26,15 @@ struct CommandContext
     QUndoStack &undoStack;
     ChannelForm &channels;
     QMainWindow &window;
+    std::function<void()> showChannelWindow;
 
     // After the image was replaced: the channel window shows the new image and the undo stack
     // starts afresh.
     void imageReplaced() const;
     // The main window's title from the state.
     void updateTitle() const;
+    // Makes the channel window visible, with its menu check.
+    void showChannels() const;
 };
 
 } // namespace vx48

@@ -1,6 +1,8 @@
 #include "app/MDIForm1.h"
 
 #include "app/AccessGesture.h"
+#include "app/AppCommands.h"
+#include "app/GestureFilter.h"
 #include "app/AppState.h"
 #include "app/BandCaptions.h"
 #include "app/CommandBar.h"
@@ -78,21 +80,21 @@ const MDIForm1::Command MDIForm1::Commands[] = {
     {"miOpen", true, [](MDIForm1 &w) { FileCommands::OpenData(w.context()); }},
     {"miSave", true, [](MDIForm1 &w) { FileCommands::SaveData(w.context()); }},
     {"miSaveAs", true, [](MDIForm1 &w) { FileCommands::SaveDataAs(w.context()); }},
-    {"miPrint", true, nullptr},
-    {"miPrintPreview", true, nullptr},
+    {"miPrint", true, [](MDIForm1 &w) { AppCommands::printData(w.context()); }},
+    {"miPrintPreview", true, [](MDIForm1 &w) { AppCommands::printPreview(w.context()); }},
     {"miRead", false, [](MDIForm1 &w) { CloneCommands::ReadRadio(w.context()); }},
     {"miWrite", true, [](MDIForm1 &w) { CloneCommands::WriteRadio(w.context()); }},
-    {"miChinese", true, nullptr},
-    {"miEnglish", true, nullptr},
+    {"miChinese", true, [](MDIForm1 &w) { w.switchLanguage(1); }},
+    {"miEnglish", true, [](MDIForm1 &w) { w.switchLanguage(0); }},
     {"miCommunicationPort", true, [](MDIForm1 &w) { w.choosePort(); }},
     {"miNons", true, [](MDIForm1 &w) { SettingsCommands::openNonstandardTones(w.context()); }},
     {"miBatchEdit", false, nullptr},
     {"miFunctionSet", true, [](MDIForm1 &w) { SettingsCommands::openFunctionSettings(w.context()); }},
     {"miKey", true, [](MDIForm1 &w) { SettingsCommands::openKeyAssignment(w.context()); }},
     {"miCH-Information", false, [](MDIForm1 &w) { w.ToggleChannelInfo(); }},
-    {"miModel", false, nullptr},
+    {"miModel", false, [](MDIForm1 &w) { AppCommands::openModel(w.context()); }},
     {"miTestMode", false, nullptr},
-    {"miAbout", false, nullptr},
+    {"miAbout", false, [](MDIForm1 &w) { AppCommands::openAbout(w.context()); }},
     {"miExit", false, [](MDIForm1 &w) { w.exitProgram(); }},
     // The Edit menu works on the cells only: nothing is stored first.
     {"miUndo", false, [](MDIForm1 &w) { EditCommands::undo(w.context()); }},
@@ -129,6 +131,8 @@ void MDIForm1::startUp(const QString &layoutPath)
 {
     m_state.readSettings(m_regKeys);
     m_state.PortNumber = 1;
+    // Qt's own texts (standard buttons, file dialogs) in the stored language.
+    m_qtTranslations.apply(m_state.LanguageIndex);
 
     m_commandBar = new CommandBar(*this, CommandLayout::load(layoutPath, &m_layoutFallbackReason));
     connect(m_commandBar, &CommandBar::toolClicked, this, &MDIForm1::dispatch);
@@ -182,6 +186,10 @@ void MDIForm1::createStatusBar()
     statusBar()->addWidget(m_timePanel);
     statusBar()->addWidget(m_portPanel, 1);
 
+    auto *gesture = new GestureFilter(*statusBar(), AccessGestures::fromSettings(
+        m_regKeys.filePath(), QString::fromLatin1(AccessGestures::TestModeKey), AccessGestures::DefaultTestMode));
+    connect(gesture, &GestureFilter::performed, this, &MDIForm1::toggleTestModeTool);
+
     m_clock = new QTimer(this);
     connect(m_clock, &QTimer::timeout, this, &MDIForm1::updateClock);
     m_clock->start(1000);
@@ -191,7 +199,8 @@ void MDIForm1::createStatusBar()
 void MDIForm1::updateClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
-    m_datePanel->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+    const QLocale locale = m_state.LanguageIndex == 1 ? QLocale(QLocale::Chinese, QLocale::China) : QLocale();
+    m_datePanel->setText(locale.toString(now.date(), QLocale::ShortFormat));
     m_timePanel->setText(now.time().toString(QStringLiteral("HH:mm:ss")));
 }
 
@@ -232,7 +241,29 @@ void MDIForm1::followUndoStack()
 
 CommandContext MDIForm1::context()
 {
-    return {m_image, m_state, m_regKeys, m_prompter, m_cells, *m_undoStack, *m_channelForm, *this};
+    return {m_image, m_state, m_regKeys, m_prompter, m_cells, *m_undoStack, *m_channelForm, *this,
+            [this] { setChannelWindowShown(true); }};
+}
+
+void MDIForm1::switchLanguage(int languageIndex)
+{
+    m_state.LanguageIndex = quint8(languageIndex);
+    RefreshMainFace();
+    m_qtTranslations.apply(languageIndex);
+    // The cells are rebuilt in the new language from the image; steps of the undo history hold
+    // texts of the old one, so the history starts afresh.
+    context().imageReplaced();
+    updateClock();
+}
+
+// The hidden way to the test mode: a press of the access gesture on the status bar shows or
+// hides the tool and its separator.
+void MDIForm1::toggleTestModeTool()
+{
+    const QString setup = QStringLiteral("miSetup");
+    const bool show = !m_commandBar->isVisible(setup, QStringLiteral("miTestMode"));
+    m_commandBar->setVisible(setup, QStringLiteral("miTestMode"), show);
+    m_commandBar->setVisible(setup, QStringLiteral("miSeparator"), show);
 }
 
 QString MDIForm1::statusPanelText(int panel) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CommandContext.h"
+#include "app/QtTranslations.h"
 #include "channels/ChannelTable.h"
 
 #include <QMainWindow>
@@ -46,6 +47,8 @@ public:
 
     void RefreshMainFace();
     void ToggleChannelInfo();
+    // The interface language: 0 English, 1 Chinese. Every caption, list and cell follows.
+    void switchLanguage(int languageIndex);
 
     // Loads the data file at path as Open does once a file is chosen.
     void openDataFile(const QString &path);
@@ -77,6 +80,7 @@ private:
     void exitProgram();
     void choosePort();
     void channelWindowDeactivated(QMdiSubWindow *activated);
+    void toggleTestModeTool();
     void followUndoStack();
 
     MemoryImage &m_image;
@@ -94,6 +98,7 @@ private:
     QLabel *m_portPanel = nullptr;
     QTimer *m_clock = nullptr;
     QString m_layoutFallbackReason;
+    QtTranslations m_qtTranslations;
     bool m_shutDownDone = false;
 };
 

@@ -172,7 +172,9 @@ void tst_ChannelTable::nameCodes_data()
     QTest::newRow("AB-1") << "AB-1" << QByteArray::fromHex("28B981FC") << "AB-1";
     QTest::newRow("leading blank") << " B" << QByteArray::fromHex("FCBFFFFC") << "B";
     QTest::newRow("five characters") << "Z9-0A" << QByteArray::fromHex("8C998028") << "Z9-0A";
-    QTest::newRow("lower case is no name character") << "ab" << QByteArray::fromHex("FFFFFFFC") << "";
+    QTest::newRow("lower case is no name character") << "ab" << QByteArray::fromHex("FFFFFFFF") << "";
+    QTest::newRow("two leading blanks: one is dropped") << "  AB" << QByteArray::fromHex("FCA2FFFC") << "AB";
+    QTest::newRow("a blank and a character without code") << " %B" << QByteArray::fromHex("FCBFFFFC") << "B";
     QTest::newRow("empty") << "" << QByteArray::fromHex("FFFFFFFF") << "";
 }
 

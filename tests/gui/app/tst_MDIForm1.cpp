@@ -5,6 +5,8 @@
 #include "channels/ChannelForm.h"
 #include "image/MemoryImage.h"
 #include "ProgramFixture.h"
+#include "TestSupport.h"
+#include "channels/ChannelRowsEdit.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -12,6 +14,9 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QSettings>
+#include <QStatusBar>
+#include <QUndoStack>
 #include <QTest>
 
 using namespace vx48;
@@ -34,6 +39,9 @@ private slots:
     void closingChannelWindowHidesIt();
     void exitWritesSettings();
     void unbuiltCommandsAreDisabled();
+    void languageSwitchReachesEverything();
+    void statusBarGestureTogglesTestMode_data();
+    void statusBarGestureTogglesTestMode();
     void missingLayoutFileFallsBackToBuiltIn();
 
 private:
@@ -197,10 +205,76 @@ void tst_MDIForm1::unbuiltCommandsAreDisabled()
 {
     Program program(m_settings);
     CommandBar &bar = program.window.commandBar();
-    QVERIFY(!bar.action("miFile", "miPrintPreview")->isEnabled());
-    QVERIFY(!bar.action("tlbAction", "miAbout")->isEnabled());
+    QVERIFY(!bar.action("miProgram", "miBatchEdit")->isEnabled());
+    QVERIFY(bar.action("tlbAction", "miAbout")->isEnabled());
     QVERIFY(bar.action("miFile", "miExit")->isEnabled());
     QVERIFY(bar.action("miProgram", "miCH-Information")->isEnabled());
+}
+
+void tst_MDIForm1::languageSwitchReachesEverything()
+{
+    Program program(m_settings);
+    ChannelTable &cells = program.window.cells();
+    test::setRowText(cells, 3, QStringLiteral("146.52000|146.52000|88.5|88.5|Low|Narrow|No|Off|On|Off|Compand|AB"));
+    program.window.channelForm().pushEdit(ChannelRowsEdit::clear(cells, {5}));
+    test::setRowText(cells, 6, QStringLiteral("435.12500|435.12500|None|None|High|Wide|Yes|Off|Off|Off|Off|"));
+    QVERIFY(!program.window.undoStack().canUndo()); // clearing an empty row is no step
+    program.window.channelForm().pushEdit(ChannelRowsEdit::clear(cells, {6}));
+    QVERIFY(program.window.undoStack().canUndo());
+    const QString dateBefore = program.window.statusPanelText(1);
+
+    click(program, "miLanguage", "miChinese");
+    CommandBar &bar = program.window.commandBar();
+    QCOMPARE(bar.caption("Menu Bar", "miFile"), QStringLiteral("文件(&F)"));
+    QCOMPARE(bar.caption("Menu Bar", "miEdit"), QStringLiteral("编辑(&E)"));
+    QCOMPARE(bar.caption("miEdit", "miPaste"), QStringLiteral("粘贴(&P)"));
+    QVERIFY(bar.isChecked("miLanguage", "miChinese") && !bar.isChecked("miLanguage", "miEnglish"));
+    QCOMPARE(test::rowText(cells, 3), QStringLiteral("146.52000|146.52000|88.5|88.5|低|窄带|否|Off|开|关|压扩|AB"));
+    QCOMPARE(program.window.channelForm().windowTitle(), QStringLiteral("信道信息"));
+    QCOMPARE(program.window.statusPanelText(3), QStringLiteral("COM1"));
+    QVERIFY(program.window.statusPanelText(1) != dateBefore); // the date in the Chinese form
+    QVERIFY(!program.window.undoStack().canUndo()); // its steps hold English texts
+    QCOMPARE(program.window.windowTitle(), QStringLiteral("Tamel VX48[100 - 550 MHz]{ FileName: Untitled.dat]"));
+
+    const MemoryImage inChinese = program.image;
+    click(program, "miLanguage", "miEnglish");
+    QCOMPARE(test::rowText(cells, 3), QStringLiteral("146.52000|146.52000|88.5|88.5|Low|Narrow|No|Off|On|Off|Compand|AB"));
+    QCOMPARE(program.image, inChinese); // switching back and forth leaves the image as it was
+    QCOMPARE(program.window.statusPanelText(1), dateBefore);
+}
+
+void tst_MDIForm1::statusBarGestureTogglesTestMode_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("toggles");
+    const Qt::KeyboardModifiers ctrlShift = Qt::ControlModifier | Qt::ShiftModifier;
+    QTest::newRow("default") << QString() << Qt::LeftButton << ctrlShift << true;
+    QTest::newRow("plain click") << QString() << Qt::LeftButton << Qt::KeyboardModifiers() << false;
+    QTest::newRow("other button") << QString() << Qt::RightButton << ctrlShift << false;
+    QTest::newRow("set in the settings file") << "Meta+Middle" << Qt::MiddleButton
+                                              << Qt::KeyboardModifiers(Qt::MetaModifier) << true;
+}
+
+void tst_MDIForm1::statusBarGestureTogglesTestMode()
+{
+    QFETCH(QString, setting);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, toggles);
+    if (!setting.isEmpty())
+        QSettings(m_settings, QSettings::IniFormat).setValue("Access/TestMode", setting);
+    Program program(m_settings);
+    program.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.window));
+    CommandBar &bar = program.window.commandBar();
+    QStatusBar *status = program.window.statusBar();
+    for (bool shown : {true, false}) {
+        QTest::mousePress(status, button, modifiers, QPoint(status->width() - 20, status->height() / 2));
+        QCOMPARE(bar.isVisible("miSetup", "miTestMode"), toggles && shown);
+        QCOMPARE(bar.isVisible("miSetup", "miSeparator"), toggles && shown);
+    }
 }
 
 void tst_MDIForm1::missingLayoutFileFallsBackToBuiltIn()

@@ -1,0 +1,64 @@
+#include "app/AppCommands.h"
+
+#include "app/AppState.h"
+#include "app/ChannelPrinter.h"
+#include "app/CommandContext.h"
+#include "app/ModelChoice.h"
+#include "app/frmAbout.h"
+#include "app/frmModel.h"
+#include "app/frmPreview.h"
+
+#include <QDate>
+#include <QLocale>
+#include <QMainWindow>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace vx48::AppCommands {
+
+namespace {
+
+QString printDate(const AppState &state)
+{
+    const QLocale locale = state.LanguageIndex == 1 ? QLocale(QLocale::Chinese, QLocale::China) : QLocale();
+    return locale.toString(QDate::currentDate(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+void openModel(const CommandContext &context)
+{
+    frmModel window(context.state, context.prompter, &context.window);
+    if (window.exec() != QDialog::Accepted || !window.bandChanged())
+        return;
+    context.state.InitLimits();
+    ModelChoice::writeFreshImage(context.image, context.state.BandCode);
+    context.imageReplaced();
+    context.showChannels();
+    context.updateTitle();
+}
+
+void openAbout(const CommandContext &context)
+{
+    frmAbout window(context.state, &context.window);
+    window.exec();
+}
+
+void printData(const CommandContext &context)
+{
+    QPrinter printer;
+    printer.setDocName(context.state.FileName);
+    QPrintDialog dialog(&printer, &context.window);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    ChannelPrinter(context.cells, context.state, printDate(context.state)).print(printer);
+}
+
+void printPreview(const CommandContext &context)
+{
+    const ChannelPrinter pages(context.cells, context.state, printDate(context.state));
+    frmPreview window(pages, context.state.text(1007).remove(u'&'), &context.window);
+    window.exec();
+}
+
+} // namespace vx48::AppCommands

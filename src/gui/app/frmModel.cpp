@@ -1,0 +1,109 @@
+#include "app/frmModel.h"
+
+#include "app/AppState.h"
+#include "app/ModelChoice.h"
+#include "app/Prompter.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace vx48 {
+
+namespace {
+
+enum Text { Title = 1368, ModelLabel = 1369, BandLabel = 1370, Ok = 1156, Cancel = 1157, ClearQuestion = 10000 };
+
+using ModelChoice::Model;
+
+Model selectedModel(const QComboBox &models)
+{
+    return models.currentIndex() == 0 ? Model::Vhf : Model::Uhf;
+}
+
+} // namespace
+
+frmModel::frmModel(AppState &state, Prompter &prompter, QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_state(state)
+    , m_prompter(prompter)
+    , m_modelLabel(new QLabel(this))
+    , m_model(new QComboBox(this))
+    , m_bandLabel(new QLabel(this))
+    , m_band(new QComboBox(this))
+    , m_ok(new QPushButton(this))
+    , m_cancel(new QPushButton(this))
+{
+    setObjectName(QStringLiteral("frmModel"));
+    m_modelLabel->setObjectName(QStringLiteral("Label1"));
+    m_model->setObjectName(QStringLiteral("CboModel_0"));
+    m_bandLabel->setObjectName(QStringLiteral("Label2"));
+    m_band->setObjectName(QStringLiteral("CboModel_1"));
+    m_ok->setObjectName(QStringLiteral("Command1_0"));
+    m_cancel->setObjectName(QStringLiteral("Command1_1"));
+    m_modelLabel->setBuddy(m_model);
+    m_bandLabel->setBuddy(m_band);
+
+    auto *form = new QFormLayout;
+    form->addRow(m_modelLabel, m_model);
+    form->addRow(m_bandLabel, m_band);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_model, &QComboBox::activated, this, [this] {
+        fillBands();
+        m_band->setCurrentIndex(0);
+    });
+    connect(m_ok, &QPushButton::clicked, this, &frmModel::accept);
+    connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    RefreshModelFace();
+}
+
+void frmModel::RefreshModelFace()
+{
+    setWindowTitle(m_state.text(Title));
+    m_modelLabel->setText(m_state.text(ModelLabel) + QStringLiteral(" :"));
+    m_bandLabel->setText(m_state.text(BandLabel) + QStringLiteral(" :"));
+    m_ok->setText(m_state.text(Ok));
+    m_cancel->setText(m_state.text(Cancel));
+    m_model->clear();
+    m_model->addItems(ModelChoice::modelNames());
+    m_model->setCurrentIndex(ModelChoice::modelOf(m_state.BandCode) == Model::Vhf ? 0 : 1);
+    fillBands();
+    m_band->setCurrentIndex(ModelChoice::positionOf(m_state.BandCode));
+    m_startingCode = m_state.BandCode;
+}
+
+void frmModel::fillBands()
+{
+    m_band->clear();
+    m_band->addItems(ModelChoice::bandNames(selectedModel(*m_model)));
+}
+
+void frmModel::accept()
+{
+    const int code = ModelChoice::bandCode(selectedModel(*m_model), m_band->currentIndex());
+    if (code == m_startingCode) {
+        QDialog::accept();
+        return;
+    }
+    const auto answer = m_prompter.ask(this, {QMessageBox::Information, QStringLiteral("Tamel VX48"),
+                                              m_state.text(ClearQuestion), QMessageBox::Ok | QMessageBox::Cancel,
+                                              QMessageBox::Cancel});
+    if (answer != QMessageBox::Ok)
+        return;
+    m_state.BandCode = quint8(code);
+    m_changed = true;
+    QDialog::accept();
+}
+
+} // namespace vx48
