@@ -48,6 +48,8 @@ void printData(const CommandContext &context)
 {
     QPrinter printer;
     printer.setDocName(context.state.FileName);
+    // Thirteen columns read best across the page.
+    printer.setPageOrientation(QPageLayout::Landscape);
     QPrintDialog dialog(&printer, &context.window);
     if (dialog.exec() != QDialog::Accepted)
         return;
@@ -58,6 +60,7 @@ void printPreview(const CommandContext &context)
 {
     const ChannelPrinter pages(context.cells, context.state, printDate(context.state));
     frmPreview window(pages, context.state.text(1007).remove(u'&'), &context.window);
+    window.printer()->setPageOrientation(QPageLayout::Landscape);
     window.exec();
 }
 
