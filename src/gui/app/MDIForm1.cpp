@@ -9,6 +9,7 @@
 #include "app/CommandLayout.h"
 #include "app/RegKeys.h"
 #include "channels/ChannelForm.h"
+#include "channels/FrmBatch.h"
 #include "datafile/FileCommands.h"
 #include "edit/EditCommands.h"
 #include "image/MemoryImage.h"
@@ -88,7 +89,7 @@ const MDIForm1::Command MDIForm1::Commands[] = {
     {"miEnglish", true, [](MDIForm1 &w) { w.switchLanguage(0); }},
     {"miCommunicationPort", true, [](MDIForm1 &w) { w.choosePort(); }},
     {"miNons", true, [](MDIForm1 &w) { SettingsCommands::openNonstandardTones(w.context()); }},
-    {"miBatchEdit", false, nullptr},
+    {"miBatchEdit", false, [](MDIForm1 &w) { w.ToggleBatchEdit(); }},
     {"miFunctionSet", true, [](MDIForm1 &w) { SettingsCommands::openFunctionSettings(w.context()); }},
     {"miKey", true, [](MDIForm1 &w) { SettingsCommands::openKeyAssignment(w.context()); }},
     {"miCH-Information", false, [](MDIForm1 &w) { w.ToggleChannelInfo(); }},
@@ -307,6 +308,31 @@ void MDIForm1::dispatch(const QString &tool)
 void MDIForm1::ToggleChannelInfo()
 {
     setChannelWindowShown(!m_commandBar->isChecked(QStringLiteral("miProgram"), ChannelInfoTool));
+}
+
+void MDIForm1::ToggleBatchEdit()
+{
+    const QString program = QStringLiteral("miProgram");
+    const QString tool = QStringLiteral("miBatchEdit");
+    if (m_batchWindow) {
+        m_batchWindow->close();
+        return;
+    }
+    m_batchForm = new FrmBatch(m_cells, m_state, m_prompter);
+    m_batchForm->setAttribute(Qt::WA_DeleteOnClose);
+    connect(m_batchForm, &FrmBatch::applyRequested, m_channelForm, &ChannelForm::pushEdit);
+    m_batchWindow = m_mdiArea->addSubWindow(m_batchForm);
+    m_batchWindow->setAttribute(Qt::WA_DeleteOnClose);
+    m_batchWindow->setWindowIcon(QIcon());
+    // However the window closes (the tool, its Close button, its close box), the check follows.
+    connect(m_batchWindow, &QObject::destroyed, this, [this, program, tool] {
+        m_batchForm = nullptr;
+        m_batchWindow = nullptr;
+        m_commandBar->setChecked(program, tool, false);
+    });
+    m_batchWindow->show();
+    m_mdiArea->setActiveSubWindow(m_batchWindow);
+    m_commandBar->setChecked(program, tool, true);
 }
 
 void MDIForm1::setChannelWindowShown(bool shown)

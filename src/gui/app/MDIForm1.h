@@ -17,6 +17,7 @@ namespace vx48 {
 
 class AppState;
 class ChannelForm;
+class FrmBatch;
 class CommandBar;
 class MemoryImage;
 class Prompter;
@@ -47,6 +48,10 @@ public:
 
     void RefreshMainFace();
     void ToggleChannelInfo();
+    // Opens the batch edit window, or closes it when it is open.
+    void ToggleBatchEdit();
+    // The batch edit window while it is open.
+    FrmBatch *batchWindow() const { return m_batchForm; }
     // The interface language: 0 English, 1 Chinese. Every caption, list and cell follows.
     void switchLanguage(int languageIndex);
 
@@ -93,6 +98,8 @@ private:
     QUndoStack *m_undoStack;
     ChannelForm *m_channelForm = nullptr;
     QMdiSubWindow *m_channelWindow = nullptr;
+    FrmBatch *m_batchForm = nullptr;
+    QMdiSubWindow *m_batchWindow = nullptr;
     QLabel *m_datePanel = nullptr;
     QLabel *m_timePanel = nullptr;
     QLabel *m_portPanel = nullptr;

@@ -7,6 +7,7 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "channels/ChannelRowsEdit.h"
+#include "channels/FrmBatch.h"
 
 #include <QAction>
 #include <QHeaderView>
@@ -14,6 +15,8 @@
 #include <QRegularExpression>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QPointer>
+#include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
 #include <QUndoStack>
@@ -40,6 +43,8 @@ private slots:
     void exitWritesSettings();
     void unbuiltCommandsAreDisabled();
     void languageSwitchReachesEverything();
+    void batchWindowOpensAndClosesEveryWay_data();
+    void batchWindowOpensAndClosesEveryWay();
     void statusBarGestureTogglesTestMode_data();
     void statusBarGestureTogglesTestMode();
     void missingLayoutFileFallsBackToBuiltIn();
@@ -205,7 +210,8 @@ void tst_MDIForm1::unbuiltCommandsAreDisabled()
 {
     Program program(m_settings);
     CommandBar &bar = program.window.commandBar();
-    QVERIFY(!bar.action("miProgram", "miBatchEdit")->isEnabled());
+    QVERIFY(!bar.action("miSetup", "miTestMode")->isEnabled());
+    QVERIFY(bar.action("miProgram", "miBatchEdit")->isEnabled());
     QVERIFY(bar.action("tlbAction", "miAbout")->isEnabled());
     QVERIFY(bar.action("miFile", "miExit")->isEnabled());
     QVERIFY(bar.action("miProgram", "miCH-Information")->isEnabled());
@@ -241,6 +247,38 @@ void tst_MDIForm1::languageSwitchReachesEverything()
     QCOMPARE(test::rowText(cells, 3), QStringLiteral("146.52000|146.52000|88.5|88.5|Low|Narrow|No|Off|On|Off|Compand|AB"));
     QCOMPARE(program.image, inChinese); // switching back and forth leaves the image as it was
     QCOMPARE(program.window.statusPanelText(1), dateBefore);
+}
+
+void tst_MDIForm1::batchWindowOpensAndClosesEveryWay_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("the tool") << "tool";
+    QTest::newRow("its Close button") << "button";
+    QTest::newRow("its close box") << "box";
+}
+
+void tst_MDIForm1::batchWindowOpensAndClosesEveryWay()
+{
+    QFETCH(QString, how);
+    Program program(m_settings);
+    program.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.window));
+    CommandBar &bar = program.window.commandBar();
+    for (int round = 0; round < 3; ++round) {
+        click(program, "miProgram", "miBatchEdit");
+        QPointer<FrmBatch> batch = program.window.batchWindow();
+        QVERIFY(batch && batch->isVisible());
+        QVERIFY(bar.isChecked("miProgram", "miBatchEdit"));
+        if (how == "tool")
+            click(program, "miProgram", "miBatchEdit");
+        else if (how == "button")
+            QTest::mouseClick(batch->findChild<QPushButton *>("Command1_1"), Qt::LeftButton);
+        else
+            batch->parentWidget()->close();
+        QTRY_VERIFY(batch.isNull());
+        QVERIFY(!program.window.batchWindow());
+        QVERIFY(!bar.isChecked("miProgram", "miBatchEdit"));
+    }
 }
 
 void tst_MDIForm1::statusBarGestureTogglesTestMode_data()

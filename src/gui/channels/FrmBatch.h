@@ -1,0 +1,156 @@
+#pragma once
+
+#include "channels/ChannelBatch.h"
+
+#include <QHash>
+#include <QRandomGenerator>
+#include <QWidget>
+
+#include <array>
+
+class QAbstractButton;
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QGridLayout;
+class QGroupBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace vx48 {
+
+class AppState;
+class ChannelRowsEdit;
+class ChannelTable;
+class Prompter;
+
+// The batch edit window: fills a range of channels of the channel table in one operation
+// (ChannelBatch has the rules). It is a child window that stays open while the user works
+// elsewhere; it takes its captions and lists in the language current when it opens and keeps
+// them until it closes.
+//
+// Apply ("Command1_0") leaves the box that has the focus, so its rules run, and emits
+// applyRequested with the fill of the range; the owner pushes it onto the undo stack as one
+// step (ChannelForm::pushEdit). The window itself never changes the table. Close
+// ("Command1_1") closes the window, or the MDI sub-window that holds it; closed() tells the
+// owner, whichever way the window was closed.
+//
+// A box's rules run when it is left (Tab, Enter, a click elsewhere): channel numbers are put in
+// order, a start frequency outside the limits becomes the limit with the message "Frequency is
+// out of range.", frequencies, offsets and steps go onto the channel grids. Enter moves on as
+// Tab does; Escape does nothing in a box; Up and Down count the channel and interval boxes
+// round.
+//
+// Signalling drawn at random comes from a generator of the window's own, seeded once from
+// the system's generator when the window opens.
+class FrmBatch : public QWidget
+{
+    Q_OBJECT
+
+public:
+    FrmBatch(ChannelTable &cells, const AppState &state, Prompter &prompter, QWidget *parent = nullptr);
+
+    // Sets every caption and list entry in the current language; the choices stay.
+    void RefreshBatchFace();
+    // The values the window shows.
+    ChannelBatch::BatchValues values() const;
+
+    QSize sizeHint() const override;
+
+signals:
+    // Apply was pressed: the range filled as one edit of the cells.
+    void applyRequested(const ChannelRowsEdit &edit);
+    // The window was closed.
+    void closed();
+
+public slots:
+    void ApplyBatch();
+    void closeWindow();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct SignallingControls
+    {
+        QGroupBox *group = nullptr;
+        QLabel *heading = nullptr;
+        QComboBox *list = nullptr;
+        QLabel *intervalLabel = nullptr;
+        QLineEdit *interval = nullptr;
+        QCheckBox *random = nullptr;
+        std::array<QRadioButton *, 2> direction{};
+    };
+
+    void createControls();
+    QGroupBox *createRangeGroup();
+    QGridLayout *groupGrid(QGroupBox *group, QLabel *heading);
+    QGroupBox *createReceiveGroup();
+    QGroupBox *createTransmitGroup();
+    QGroupBox *createSignallingGroup(int k);
+    QGroupBox *createCommonGroup();
+    QLineEdit *addBox(ChannelBatch::Box kind, const QString &name);
+    QRadioButton *addOption(const QString &name, QButtonGroup *group);
+    std::array<QRadioButton *, 2> addDirection(const QString &name);
+    QComboBox *addList(const QString &name, int contentsLength);
+
+    // Shows values; with shown (what the controls show now) only the values that differ.
+    void showValues(const ChannelBatch::BatchValues &values, const ChannelBatch::BatchValues *shown = nullptr);
+    void showEnabling(const ChannelBatch::BatchValues &values);
+    void choiceChanged();
+    void leaveBox(QLineEdit *box);
+    bool boxKeyPressed(QLineEdit &box, const QKeyEvent &key);
+    QString text(int base) const;
+    void warnOutOfRange();
+
+    ChannelTable &m_cells;
+    const AppState &m_state;
+    Prompter &m_prompter;
+    QRandomGenerator m_random;
+    int m_language = 0;
+    bool m_showing = false;
+    bool m_closing = false;
+    QHash<const QLineEdit *, ChannelBatch::Box> m_boxes;
+
+    QLabel *m_areaLabel = nullptr;
+    std::array<QRadioButton *, 2> m_range{};
+    std::array<QLineEdit *, 2> m_channel{};
+    QLabel *m_toLabel = nullptr;
+
+    QLabel *m_receiveHeading = nullptr;
+    QLabel *m_receiveStartLabel = nullptr;
+    QLineEdit *m_receiveStart = nullptr;
+    QLabel *m_receiveStepLabel = nullptr;
+    QLineEdit *m_receiveStep = nullptr;
+    std::array<QRadioButton *, 2> m_receiveDirection{};
+
+    QLabel *m_transmitHeading = nullptr;
+    std::array<QRadioButton *, 3> m_transmitChoice{};
+    QLineEdit *m_offset = nullptr;
+    std::array<QRadioButton *, 2> m_offsetDirection{};
+    QLineEdit *m_transmitStart = nullptr;
+    QLabel *m_transmitStepLabel = nullptr;
+    QLineEdit *m_transmitStep = nullptr;
+    std::array<QRadioButton *, 2> m_transmitDirection{};
+    std::array<QLabel *, 2> m_stepHints{};
+
+    std::array<SignallingControls, 2> m_signalling;
+    QLabel *m_receiveListLabel = nullptr;
+    std::array<QRadioButton *, 2> m_transmitSignallingChoice{};
+
+    // CboBatch6 0..8 as the lists are numbered; 4 and 5 are not used.
+    std::array<QComboBox *, 9> m_common{};
+    std::array<QLabel *, 9> m_commonLabels{};
+    QLabel *m_nameLabel = nullptr;
+    QLineEdit *m_name = nullptr;
+
+    QPushButton *m_apply = nullptr;
+    QPushButton *m_close = nullptr;
+};
+
+} // namespace vx48
