@@ -1,5 +1,7 @@
 #include "app/frmModel.h"
 
+#include "app/DialogParts.h"
+
 #include "app/AppState.h"
 #include "app/ModelChoice.h"
 #include "app/Prompter.h"
@@ -34,29 +36,24 @@ frmModel::frmModel(AppState &state, Prompter &prompter, QWidget *parent)
     , m_model(new QComboBox(this))
     , m_bandLabel(new QLabel(this))
     , m_band(new QComboBox(this))
-    , m_ok(new QPushButton(this))
-    , m_cancel(new QPushButton(this))
 {
+    const auto buttons = DialogParts::okCancelRow(*this, QStringLiteral("Command1_0"), QStringLiteral("Command1_1"));
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     setObjectName(QStringLiteral("frmModel"));
     m_modelLabel->setObjectName(QStringLiteral("Label1"));
     m_model->setObjectName(QStringLiteral("CboModel_0"));
     m_bandLabel->setObjectName(QStringLiteral("Label2"));
     m_band->setObjectName(QStringLiteral("CboModel_1"));
-    m_ok->setObjectName(QStringLiteral("Command1_0"));
-    m_cancel->setObjectName(QStringLiteral("Command1_1"));
     m_modelLabel->setBuddy(m_model);
     m_bandLabel->setBuddy(m_band);
 
     auto *form = new QFormLayout;
     form->addRow(m_modelLabel, m_model);
     form->addRow(m_bandLabel, m_band);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.layout);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(m_model, &QComboBox::activated, this, [this] {

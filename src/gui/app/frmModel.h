@@ -36,8 +36,8 @@ private:
     QComboBox *m_model;
     QLabel *m_bandLabel;
     QComboBox *m_band;
-    QPushButton *m_ok;
-    QPushButton *m_cancel;
+    QPushButton *m_ok = nullptr;
+    QPushButton *m_cancel = nullptr;
     int m_startingCode = 0;
     bool m_changed = false;
 };

@@ -1,5 +1,7 @@
 #include "settings/frmKey.h"
 
+#include "app/DialogParts.h"
+
 #include "app/AppState.h"
 #include "image/MemoryImage.h"
 
@@ -21,14 +23,6 @@ constexpr QSize WindowSize(320, 390);
 constexpr int TextTitle = 1102;
 constexpr int TextOk = 1156;
 constexpr int TextCancel = 1157;
-
-QPushButton *createButton(const QString &objectName, QWidget *parent)
-{
-    auto *button = new QPushButton(parent);
-    button->setObjectName(objectName);
-    button->setAutoDefault(true);
-    return button;
-}
 
 } // namespace
 
@@ -81,16 +75,12 @@ QLayout *frmKey::createLists()
 
 QLayout *frmKey::createButtons()
 {
-    m_ok = createButton(QStringLiteral("Command1"), this);
-    m_cancel = createButton(QStringLiteral("Command2"), this);
+    const auto row = DialogParts::okCancelRow(*this, QStringLiteral("Command1"), QStringLiteral("Command2"));
+    m_ok = row.ok;
+    m_cancel = row.cancel;
     connect(m_ok, &QPushButton::clicked, this, &frmKey::storeAndClose);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    return buttons;
+    return row.layout;
 }
 
 void frmKey::SetKeyFace()
@@ -131,9 +121,7 @@ void frmKey::storeAndClose()
 
 void frmKey::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-        && !qobject_cast<QPushButton *>(focusWidget())) {
+    if (DialogParts::movesFocusOn(*this, *event)) {
         focusNextChild();
         return;
     }

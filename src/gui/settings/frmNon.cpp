@@ -1,5 +1,7 @@
 #include "settings/frmNon.h"
 
+#include "app/DialogParts.h"
+
 #include "app/AppState.h"
 #include "image/MemoryImage.h"
 #include "settings/NonstandardGrid.h"
@@ -31,14 +33,6 @@ NonstandardGrid *createGrid(NonstandardKind kind, const QString &name, const QSt
     grid->setAccessibleName(accessibleName);
     grid->editor().setObjectName(editorName);
     return grid;
-}
-
-QPushButton *createButton(const QString &objectName, const QString &text, QWidget *parent)
-{
-    auto *button = new QPushButton(text, parent);
-    button->setObjectName(objectName);
-    button->setAutoDefault(true);
-    return button;
 }
 
 } // namespace
@@ -88,16 +82,12 @@ QLayout *frmNon::createGrids()
 
 QLayout *frmNon::createButtons()
 {
-    QPushButton *ok = createButton(QStringLiteral("CmdOk"), m_state.text(TextOk), this);
-    QPushButton *cancel = createButton(QStringLiteral("CmdCancel"), m_state.text(TextCancel), this);
-    connect(ok, &QPushButton::clicked, this, &frmNon::storeAndClose);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    return buttons;
+    const auto row = DialogParts::okCancelRow(*this, QStringLiteral("CmdOk"), QStringLiteral("CmdCancel"));
+    row.ok->setText(m_state.text(TextOk));
+    row.cancel->setText(m_state.text(TextCancel));
+    connect(row.ok, &QPushButton::clicked, this, &frmNon::storeAndClose);
+    connect(row.cancel, &QPushButton::clicked, this, &QDialog::reject);
+    return row.layout;
 }
 
 void frmNon::colourGrids(const QColor &colour)
@@ -143,9 +133,7 @@ void frmNon::storeAndClose()
 
 void frmNon::keyPressEvent(QKeyEvent *event)
 {
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier
-        && !qobject_cast<QPushButton *>(focusWidget())) {
+    if (DialogParts::movesFocusOn(*this, *event)) {
         focusNextChild();
         return;
     }

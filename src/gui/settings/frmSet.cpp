@@ -1,5 +1,7 @@
 #include "settings/frmSet.h"
 
+#include "app/DialogParts.h"
+
 #include "app/AppState.h"
 #include "app/Prompter.h"
 #include "image/MemoryImage.h"
@@ -119,17 +121,12 @@ void frmSet::createControls()
     grid->addWidget(m_vox = createVoxGroup(), 1, 0);
     grid->addWidget(m_powerOn = createPowerOnGroup(), 1, 1, 1, 2);
 
-    m_ok = new QPushButton(this);
-    m_ok->setObjectName(QStringLiteral("Command1_0"));
-    m_cancel = new QPushButton(this);
-    m_cancel->setObjectName(QStringLiteral("Command1_1"));
+    const auto buttons = DialogParts::okCancelRow(*this, QStringLiteral("Command1_0"), QStringLiteral("Command1_1"));
+    m_ok = buttons.ok;
+    m_cancel = buttons.cancel;
     connect(m_ok, &QPushButton::clicked, this, &frmSet::accept);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    grid->addLayout(buttons, 2, 0, 1, 3);
+    grid->addLayout(buttons.layout, 2, 0, 1, 3);
     grid->setRowStretch(0, 1);
 
 
