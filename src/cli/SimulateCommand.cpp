@@ -37,6 +37,7 @@ constexpr char SaveName[] = "save";
 constexpr char BandsName[] = "bands";
 constexpr char NoPaceName[] = "no-pace";
 constexpr char IdentName[] = "ident";
+constexpr char TestIdentName[] = "test-ident";
 
 // Digits only, no sign or blanks, 0..65535.
 std::optional<quint16> parseBandValue(const QString &text)
@@ -72,13 +73,31 @@ std::optional<QByteArray> parseIdent(const QString &text)
     return text.toLatin1();
 }
 
-// The CloneIdent setting of the settings file, or its default; prints why there is none.
-std::optional<QByteArray> settingIdent()
+// A setting of the settings file (CloneIdent or TestModeIdent), or its default; prints why there
+// is none.
+std::optional<QByteArray> settingIdent(std::optional<QByteArray> (*setting)(const QString &, QString *))
 {
     QString why;
-    auto ident = LinkSettings::cloneIdent(RegKeys::defaultFilePath(), &why);
+    auto ident = setting(RegKeys::defaultFilePath(), &why);
     if (!ident)
         printError(why);
+    return ident;
+}
+
+// --name, else the setting; *status receives the exit status when there is none.
+std::optional<QByteArray> identOption(const Invocation &call, const char *name,
+                                      std::optional<QByteArray> (*setting)(const QString &, QString *), int *status)
+{
+    if (!call.isSet(name)) {
+        auto ident = settingIdent(setting);
+        if (!ident)
+            *status = ExitFailure;
+        return ident;
+    }
+    auto ident = parseIdent(call.value(name));
+    if (!ident)
+        *status = call.usageError(QStringLiteral("--%1 takes exactly 6 printable ASCII characters, not \"%2\"")
+                                      .arg(QString::fromLatin1(name), call.value(name)));
     return ident;
 }
 
@@ -315,13 +334,15 @@ int runSimulate(const Invocation &call)
                                        .arg(call.value(BandsName)));
         options.bands = *bands;
     }
-    const auto ident = call.isSet(IdentName) ? parseIdent(call.value(IdentName)) : settingIdent();
-    if (!ident && call.isSet(IdentName))
-        return call.usageError(QStringLiteral("--ident takes exactly 6 printable ASCII characters, not \"%1\"")
-                                   .arg(call.value(IdentName)));
+    int status = ExitFailure;
+    const auto ident = identOption(call, IdentName, LinkSettings::cloneIdent, &status);
     if (!ident)
-        return ExitFailure;
+        return status;
+    const auto testIdent = identOption(call, TestIdentName, LinkSettings::testModeIdent, &status);
+    if (!testIdent)
+        return status;
     options.cloneIdent = *ident;
+    options.testModeIdent = *testIdent;
     return serve(options, call);
 }
 
@@ -337,7 +358,7 @@ const CommandTable &simulateCommands()
     static const CommandTable table{
         {QStringLiteral("simulate"),
          QStringLiteral("simulate --link PATH [options]"),
-         QStringLiteral("Serve a virtual radio on a pseudo-terminal until stopped."),
+         QStringLiteral("Serve a virtual radio (clone and test mode) on a pseudo-terminal until stopped."),
          false,
          {valueOption(LinkName, QStringLiteral("PATH"),
                       QStringLiteral("The symbolic link to make to the radio's device (replaces only a "
@@ -351,7 +372,10 @@ const CommandTable &simulateCommands()
                              QStringLiteral("Reply at once instead of at the pace of a 2400 baud line.")),
           valueOption(IdentName, QStringLiteral("XXXXXX"),
                       QStringLiteral("The 6 printable ASCII characters that open a clone session "
-                                     "(default: the CloneIdent setting).")) },
+                                     "(default: the CloneIdent setting).")),
+          valueOption(TestIdentName, QStringLiteral("XXXXXX"),
+                      QStringLiteral("The 6 printable ASCII characters that switch the radio into test mode "
+                                     "(default: the TestModeIdent setting).")) },
          runSimulate},
     };
     return table;

@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "FileCommands.h"
 #include "SimulateCommand.h"
+#include "TuneCommand.h"
 
 #include <QCoreApplication>
 
@@ -14,7 +15,7 @@ const CommandTable &allCommands()
 {
     static const CommandTable table = [] {
         CommandTable all = vx48::cli::fileCommands();
-        for (const auto &family : {vx48::cli::cloneCommands(), vx48::cli::simulateCommands()})
+        for (const auto &family : {vx48::cli::cloneCommands(), vx48::cli::tuneCommands(), vx48::cli::simulateCommands()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();

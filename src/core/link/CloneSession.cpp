@@ -3,36 +3,27 @@
 #include "channels/ChannelTable.h"
 
 #include <QIODevice>
-#include <QSerialPort>
 
 #include <algorithm>
 
 namespace vx48 {
 
-namespace {
-
-constexpr int FlushTimeoutMs = 1000;
-
-} // namespace
-
 CloneSession::CloneSession(QIODevice &device, MemoryImage &image, Request request, QObject *parent)
     : QObject(parent)
-    , m_device(device)
     , m_image(image)
     , m_request(std::move(request))
     , m_copy(image)
+    // The front opens the port before the transfer and closes it after finished().
+    , m_link({[&device](QString *) { return &device; }, {}}, CloneLine)
     , m_stepTotal(CloneFrames::stepTotal(m_request.direction))
 {
-    for (QTimer *timer : {&m_sendTimer, &m_pauseTimer, &m_replyTimer}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-    }
+    m_sendTimer.setSingleShot(true);
     m_sendTimer.setInterval(0);
-    m_pauseTimer.setInterval(SendPauseMs);
-    connect(&m_sendTimer, &QTimer::timeout, this, &CloneSession::sendFrame);
-    connect(&m_pauseTimer, &QTimer::timeout, this, &CloneSession::onPauseOver);
-    connect(&m_replyTimer, &QTimer::timeout, this, &CloneSession::onTimeout);
-    connect(&m_device, &QIODevice::readyRead, this, &CloneSession::onReadyRead);
+    connect(&m_sendTimer, &QTimer::timeout, this, &CloneSession::sendStep);
+    connect(&m_link, &FrameExchange::replied, this, &CloneSession::onReplied);
+    connect(&m_link, &FrameExchange::timedOut, this, &CloneSession::onTimedOut);
+    connect(&m_link, &FrameExchange::quiet, this, [this](qint64 discarded) { onQuiet(discarded); });
+    connect(&m_link, &FrameExchange::ended, this, &CloneSession::onEnded);
 }
 
 CloneSession::Request CloneSession::writeRequest(const QByteArray &ident, const ChannelTable &table)
@@ -50,10 +41,10 @@ void CloneSession::start()
     if (m_request.direction == Direction::Write)
         PrepareWriteCopy(m_copy, m_request.receiveTexts);
     m_stepIndex = 0;
-    m_sentStep = NoFrameOutstanding;
     m_retryCount = 0;
-    m_inputHalted = false;
+    m_replyOwed = false;
     setProgress(0);
+    m_link.begin();
     scheduleSend();
 }
 
@@ -79,77 +70,53 @@ void CloneSession::scheduleSend()
         m_sendTimer.start();
 }
 
-void CloneSession::clearInput()
+void CloneSession::sendStep()
 {
-    // A device that was lost (and could not be reopened) is closed: nothing to clear.
-    if (!m_device.isOpen())
+    if (m_finished || m_awaitingAnswer || m_link.state() != FrameExchange::State::Ready)
         return;
-    if (auto *port = qobject_cast<QSerialPort *>(&m_device))
-        port->clear(QSerialPort::Input);
-    m_device.readAll();
-}
-
-void CloneSession::sendFrame()
-{
-    if (m_sentStep == m_stepIndex || m_finished)
+    // Bytes that came after the last reply was taken: that reply may have been a late one, and
+    // the one that really answered its frame is still arriving.
+    if (m_link.unexpectedInput() > 0 && m_stepIndex > 0) {
+        resend(m_stepIndex - 1);
         return;
-    const QByteArray frame = CloneFrames::frame(m_request.direction, m_stepIndex, m_request.ident, m_copy);
-    // Whatever is still buffered cannot answer this frame; clearing before sending keeps a
-    // quick reply.
-    clearInput();
-    // Into a lost device nothing goes: the missing reply leads to a retry as for a silent radio.
-    if (m_device.isOpen())
-        m_device.write(frame);
-    m_expected = CloneFrames::replyLength(m_request.direction, m_stepIndex);
-    m_sentStep = m_stepIndex;
+    }
     if (m_stepIndex == m_stepTotal) {
-        finishAfterWrites(Outcome::Completed);
+        finish(Outcome::Completed, CloneFrames::EndFrame);
         return;
     }
-    m_pausing = true;
-    m_pauseTimer.start();
+    const QByteArray frame = CloneFrames::frame(m_request.direction, m_stepIndex, m_request.ident, m_copy);
+    FrameExchange::ReplyWait wait;
+    wait.length = CloneFrames::replyLength(m_request.direction, m_stepIndex);
+    wait.pauseMs = SendPauseMs;
+    wait.timeoutMs = ReplyTimeoutMs;
+    m_link.send(frame, wait);
 }
 
-void CloneSession::onPauseOver()
+void CloneSession::onReplied(const QByteArray &reply, qint64 extraBytes)
 {
-    m_pausing = false;
-    m_replyTimer.start(ReplyTimeoutMs);
-    takeReply();
-}
-
-void CloneSession::onReadyRead()
-{
-    if (!m_pausing)
-        takeReply();
-}
-
-void CloneSession::takeReply()
-{
-    if (m_inputHalted || m_finished || m_awaitingAnswer || m_expected == 0 || m_sentStep != m_stepIndex
-        || m_device.bytesAvailable() < m_expected) {
+    if (m_finished)
+        return;
+    // More than the reply: a late reply came with it, so which is which is unknown.
+    if (extraBytes > 0 || !acceptReply(reply)) {
+        resend(m_stepIndex);
         return;
     }
-    m_replyTimer.stop();
-    const QByteArray reply = m_device.read(m_expected);
-    m_expected = 0;
-    handleReply(reply);
-}
-
-void CloneSession::handleReply(const QByteArray &reply)
-{
-    const bool good = m_stepIndex == 0 ? handleIdentReply(reply) : handleDataReply(reply);
-    if (!good) {
-        badReply();
+    if (m_replyOwed) {
+        m_afterQuiet = AfterQuiet::Settle;
+        m_link.waitQuiet(std::max(SettleMs, m_link.line().lineTimeMs(3)), QuietLimitMs);
         return;
     }
-    // The next frame, or the end frame after the last step.
-    m_sentStep = NoFrameOutstanding;
     scheduleSend();
 }
 
-bool CloneSession::handleIdentReply(const QByteArray &reply)
+bool CloneSession::acceptReply(const QByteArray &reply)
 {
-    if (quint8(reply.at(0)) != CloneFrames::Acknowledge)
+    return m_stepIndex == 0 ? acceptIdentReply(reply) : acceptDataReply(reply);
+}
+
+bool CloneSession::acceptIdentReply(const QByteArray &reply)
+{
+    if (reply.isEmpty() || quint8(reply.at(0)) != CloneFrames::Acknowledge)
         return false;
     m_bands = BandLimits::fromIdentReply(reply);
     m_stepIndex = 1;
@@ -158,9 +125,9 @@ bool CloneSession::handleIdentReply(const QByteArray &reply)
     return true;
 }
 
-bool CloneSession::handleDataReply(const QByteArray &reply)
+bool CloneSession::acceptDataReply(const QByteArray &reply)
 {
-    if (m_stepIndex >= m_stepTotal || quint8(reply.at(0)) != CloneFrames::Acknowledge)
+    if (m_stepIndex >= m_stepTotal || reply.isEmpty() || quint8(reply.at(0)) != CloneFrames::Acknowledge)
         return false;
     if (m_request.direction == Direction::Write) {
         if (reply.size() != 1)
@@ -175,39 +142,46 @@ bool CloneSession::handleDataReply(const QByteArray &reply)
     return true;
 }
 
-void CloneSession::badReply()
-{
-    m_inputHalted = true;
-    m_sendTimer.stop();
-    m_replyTimer.start(1);
-}
-
-void CloneSession::onTimeout()
+void CloneSession::onTimedOut()
 {
     if (m_finished)
         return;
-    if (m_retryCount < MaxRetries) {
-        ++m_retryCount;
-        emit retrying(m_retryCount);
-        resendCurrentStep();
-        return;
-    }
-    if (m_reopen)
-        m_reopen();
-    m_inputHalted = false;
-    m_awaitingAnswer = true;
-    emit retryOrCancelRequested();
+    m_replyOwed = true;
+    resend(m_stepIndex);
 }
 
-void CloneSession::resendCurrentStep()
+// An automatic retry of step (the current one, or the one before when its reply is in doubt),
+// once the line has been quiet for a reply's line time; when the retries are used up, the
+// question instead.
+void CloneSession::resend(int step)
 {
-    m_inputHalted = false;
-    m_pausing = false;
-    m_pauseTimer.stop();
+    if (m_retryCount >= MaxRetries) {
+        m_link.halt();
+        if (m_reopen)
+            m_reopen();
+        m_awaitingAnswer = true;
+        emit retryOrCancelRequested();
+        return;
+    }
+    ++m_retryCount;
+    m_stepIndex = step;
+    emit retrying(m_retryCount);
     setProgress(0);
-    clearInput();
-    m_sentStep = NoFrameOutstanding;
-    scheduleSend();
+    m_afterQuiet = AfterQuiet::Send;
+    const int replyLength = CloneFrames::replyLength(m_request.direction, m_stepIndex);
+    m_link.waitQuiet(std::max(SendPauseMs, m_link.line().lineTimeMs(replyLength)), QuietLimitMs);
+}
+
+void CloneSession::onQuiet(qint64 discarded)
+{
+    if (m_finished || m_awaitingAnswer)
+        return;
+    if (m_afterQuiet == AfterQuiet::Settle && discarded > 0) {
+        // The reply just accepted was followed by another: it may have been the late one.
+        resend(m_stepIndex - 1);
+        return;
+    }
+    sendStep();
 }
 
 void CloneSession::retry()
@@ -217,7 +191,9 @@ void CloneSession::retry()
     m_awaitingAnswer = false;
     m_retryCount = 0;
     m_stepIndex = 0;
-    resendCurrentStep();
+    setProgress(0);
+    m_afterQuiet = AfterQuiet::Send;
+    m_link.waitQuiet(std::max(SendPauseMs, m_link.line().lineTimeMs(CloneFrames::IdentReplyLength)), QuietLimitMs);
 }
 
 void CloneSession::cancel()
@@ -225,26 +201,23 @@ void CloneSession::cancel()
     if (!m_awaitingAnswer)
         return;
     m_awaitingAnswer = false;
-    m_inputHalted = true;
-    if (m_device.isOpen())
-        m_device.write(CloneFrames::AbortByte.data(), CloneFrames::AbortByte.size());
-    finishAfterWrites(Outcome::Cancelled);
+    finish(Outcome::Cancelled, CloneFrames::AbortByte);
 }
 
-void CloneSession::finishAfterWrites(Outcome outcome)
+void CloneSession::finish(Outcome outcome, QByteArrayView lastFrame)
 {
     m_finished = true;
+    m_outcome = outcome;
     m_sendTimer.stop();
-    m_pauseTimer.stop();
-    m_replyTimer.stop();
-    // The last bytes must be on the line before the front closes the port.
-    while (m_device.isOpen() && m_device.bytesToWrite() > 0 && m_device.waitForBytesWritten(FlushTimeoutMs)) {
-    }
-    QTimer::singleShot(ClosePauseMs, Qt::PreciseTimer, this, [this, outcome] {
-        if (outcome == Outcome::Completed && m_request.direction == Direction::Read)
-            m_image = m_copy;
-        emit finished(outcome);
-    });
+    // The last frame must leave the line before the front closes the port.
+    m_link.end(lastFrame.toByteArray(), ClosePauseMs);
+}
+
+void CloneSession::onEnded()
+{
+    if (m_outcome == Outcome::Completed && m_request.direction == Direction::Read)
+        m_image = m_copy;
+    emit finished(m_outcome);
 }
 
 void CloneSession::setProgress(int value)

@@ -2,6 +2,7 @@
 
 #include "image/MemoryImage.h"
 #include "link/CloneFrames.h"
+#include "link/FrameExchange.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -23,6 +24,16 @@ class ChannelTable;
 // not acknowledge, sends the same frame again, up to 7 times in a transfer. Then the session asks
 // (retryOrCancelRequested) and the front answers with retry() (start again with the
 // identification) or cancel() (sends the abort byte "E").
+//
+// Replies carry no address, so a reply must never be paired with the wrong frame: before a frame
+// is sent again the line has to fall quiet for at least one reply's line time (a late reply is
+// thrown away then), and bytes beyond an awaited reply (a late reply that came after all) put
+// the pairing in doubt: they are thrown away and the frame whose reply is in doubt is sent again.
+// Once a reply has been missed, each reply is also followed by a short watch of the line before
+// the next frame goes out, so that a late reply cannot shift the pairing of the ones after it.
+//
+// The end frame and the abort byte leave the line at its rate before finished() is emitted, so
+// the front may close the port then.
 //
 // A read collects the radio's data in a copy of the image and puts it into the image only when
 // the transfer completes, so a failed or cancelled read leaves the image as it was.
@@ -51,6 +62,10 @@ public:
     static constexpr int ClosePauseMs = 5;
     static constexpr int ReplyTimeoutMs = 500;
     static constexpr int MaxRetries = 7;
+    // The line watch after a reply while a reply is owed; a following reply starts well within it.
+    static constexpr int SettleMs = 20;
+    // The longest wait for a quiet line before a frame is sent again anyway.
+    static constexpr int QuietLimitMs = 1000;
 
     // device must be open; image receives a read, or is the source of a write.
     CloneSession(QIODevice &device, MemoryImage &image, Request request, QObject *parent = nullptr);
@@ -86,45 +101,45 @@ signals:
     void finished(vx48::CloneSession::Outcome outcome);
 
 private:
-    static constexpr int NoFrameOutstanding = -1;
-
-    void sendFrame();
-    void onPauseOver();
-    void onReadyRead();
-    void takeReply();
-    void handleReply(const QByteArray &reply);
-    bool handleIdentReply(const QByteArray &reply);
-    bool handleDataReply(const QByteArray &reply);
-    void badReply();
-    void onTimeout();
-    void resendCurrentStep();
-    void finishAfterWrites(Outcome outcome);
+    void sendStep();
+    void onReplied(const QByteArray &reply, qint64 extraBytes);
+    void onTimedOut();
+    void onQuiet(qint64 discarded);
+    void onEnded();
+    bool acceptReply(const QByteArray &reply);
+    bool acceptIdentReply(const QByteArray &reply);
+    bool acceptDataReply(const QByteArray &reply);
+    void resend(int step);
+    void finish(Outcome outcome, QByteArrayView lastFrame);
     void setProgress(int value);
     int percentOf(int value) const;
-    void clearInput();
     void scheduleSend();
 
-    QIODevice &m_device;
+    // What follows a quiet line.
+    enum class AfterQuiet {
+        Send,   // the frame of the current step
+        Settle, // a reply was accepted while one may still be owed: the next frame unless bytes came
+    };
+
     MemoryImage &m_image;
     Request m_request;
     MemoryImage m_copy; // the data received by a read, the data sent by a write
     BandLimits m_bands;
     std::function<bool()> m_reopen;
+    FrameExchange m_link;
 
     int m_stepTotal;
     int m_stepIndex = 0;
-    int m_sentStep = NoFrameOutstanding;
-    int m_expected = 0;
     int m_retryCount = 0;
     int m_progress = 0;
-    bool m_pausing = false;
-    bool m_inputHalted = false;
+    AfterQuiet m_afterQuiet = AfterQuiet::Send;
+    // A reply went missing in this transfer: it may still come, late.
+    bool m_replyOwed = false;
     bool m_awaitingAnswer = false;
     bool m_finished = false;
+    Outcome m_outcome = Outcome::Completed;
 
     QTimer m_sendTimer;
-    QTimer m_pauseTimer;
-    QTimer m_replyTimer;
 };
 
 } // namespace vx48

@@ -70,6 +70,36 @@ bool makeRaw(int fd)
     return ::tcsetattr(fd, TCSANOW, &settings) == 0;
 }
 
+qint32 baudRateOf(speed_t speed)
+{
+    struct Rate
+    {
+        speed_t speed;
+        qint32 baudRate;
+    };
+    static constexpr Rate Rates[] = {
+        {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
+        {B200, 200},       {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
+        {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
+        {B57600, 57600},   {B115200, 115200}, {B230400, 230400},
+    };
+    for (const Rate &rate : Rates) {
+        if (rate.speed == speed)
+            return rate.baudRate;
+    }
+    return 0;
+}
+
+int dataBitsOf(tcflag_t flags)
+{
+    switch (flags & CSIZE) {
+    case CS5: return 5;
+    case CS6: return 6;
+    case CS7: return 7;
+    default: return 8;
+    }
+}
+
 #endif // Q_OS_UNIX
 
 } // namespace
@@ -136,6 +166,19 @@ void PseudoTerminal::watch()
     m_writeNotifier = std::make_unique<QSocketNotifier>(m_master.get(), QSocketNotifier::Write);
     m_writeNotifier->setEnabled(false);
     connect(m_writeNotifier.get(), &QSocketNotifier::activated, this, &PseudoTerminal::flushOutput);
+}
+
+std::optional<LineSettings> PseudoTerminal::lineSettings() const
+{
+    termios settings{};
+    if (!m_slave.isValid() || ::tcgetattr(m_slave.get(), &settings) != 0)
+        return std::nullopt;
+    LineSettings line;
+    line.baudRate = baudRateOf(::cfgetospeed(&settings));
+    line.dataBits = dataBitsOf(settings.c_cflag);
+    line.stopBits = settings.c_cflag & CSTOPB ? 2 : 1;
+    line.parity = settings.c_cflag & PARENB;
+    return line;
 }
 
 QByteArray PseudoTerminal::readAll()
@@ -207,6 +250,11 @@ bool PseudoTerminal::open(QString *error)
 }
 
 void PseudoTerminal::watch() {}
+
+std::optional<LineSettings> PseudoTerminal::lineSettings() const
+{
+    return std::nullopt;
+}
 
 QByteArray PseudoTerminal::readAll()
 {

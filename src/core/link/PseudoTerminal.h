@@ -6,10 +6,23 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
 
 namespace vx48 {
+
+// The settings a client has given its end of the line.
+struct LineSettings
+{
+    qint32 baudRate = 0; // 0: a rate without a number of its own
+    int dataBits = 8;
+    int stopBits = 1;
+    bool parity = false;
+
+    // A byte on the line: a start bit, the data bits, a parity bit if any and the stop bits.
+    int bitsPerByte() const { return 1 + dataBits + (parity ? 1 : 0) + stopBits; }
+};
 
 // The master side of a pseudo-terminal: a serial port opens the slave device (slavePath()) and
 // the owner of this object plays the device at the far end of the line.
@@ -34,6 +47,9 @@ public:
 
     // The device a client opens, e.g. "/dev/pts/7"; empty until open() succeeded.
     QString slavePath() const { return m_slavePath; }
+
+    // The line settings of the device as the client set them last; nullopt before open().
+    std::optional<LineSettings> lineSettings() const;
 
     // The bytes the client wrote that were not taken yet.
     QByteArray readAll();

@@ -1,8 +1,10 @@
 #include "link/RadioEmulator.h"
 
 #include "link/PseudoTerminal.h"
+#include "link/TestModeFrames.h"
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -29,6 +31,16 @@ void appendBigEndian(QByteArray &bytes, quint16 value)
 {
     bytes.append(char(value >> 8));
     bytes.append(char(value & 0xFF));
+}
+
+// 06, nine bytes the program does not look at (zeros), then the four band limits.
+QByteArray identificationReply(const BandLimits &bands)
+{
+    QByteArray reply(1, Ack);
+    reply.append(IdentReplyFillerSize, '\0');
+    for (const quint16 value : {bands.band1Low, bands.band1High, bands.band2Low, bands.band2High})
+        appendBigEndian(reply, value);
+    return reply;
 }
 
 } // namespace
@@ -72,6 +84,12 @@ public:
     virtual Scan scan(QByteArrayView input) const = 0;
     // frame is a complete frame that scan() found.
     virtual Response respond(QByteArrayView frame) = 0;
+    // The identification that starts a session of this protocol.
+    virtual QByteArrayView ident() const = 0;
+    // Whether a session of this protocol is going on.
+    virtual bool inSession() const = 0;
+    // Ends the session without a word (the other protocol has started).
+    virtual void drop() = 0;
 };
 
 namespace {
@@ -103,10 +121,12 @@ public:
 
     Scan scan(QByteArrayView input) const override;
     Response respond(QByteArrayView frame) override;
+    QByteArrayView ident() const override { return m_ident; }
+    bool inSession() const override { return m_identified; }
+    void drop() override { m_identified = false; }
 
 private:
     Scan scanSessionFrame(QByteArrayView input) const;
-    QByteArray identificationReply() const;
     QByteArray readReply(QByteArrayView request) const;
     QByteArray storeWrite(QByteArrayView frame);
     Response endSession(Response::Session how);
@@ -163,7 +183,7 @@ Response CloneResponder::respond(QByteArrayView frame)
 {
     if (frame == m_ident) {
         m_identified = true;
-        return {identificationReply()};
+        return {identificationReply(m_bands)};
     }
     switch (frame.front()) {
     case ReadCode:
@@ -175,15 +195,6 @@ Response CloneResponder::respond(QByteArrayView frame)
     default:
         return endSession(Response::Session::Ended);
     }
-}
-
-QByteArray CloneResponder::identificationReply() const
-{
-    QByteArray reply(1, Ack);
-    reply.append(IdentReplyFillerSize, '\0');
-    for (const quint16 value : {m_bands.band1Low, m_bands.band1High, m_bands.band2Low, m_bands.band2High})
-        appendBigEndian(reply, value);
-    return reply;
 }
 
 QByteArray CloneResponder::readReply(QByteArrayView request) const
@@ -209,15 +220,195 @@ Response CloneResponder::endSession(Response::Session how)
     return {QByteArray(), how};
 }
 
+// Test mode: reads the stored tuning values, takes live values, stores a value, until "DONE".
+// Live values last only while test mode lasts; a new entry starts without any.
+class TestModeResponder final : public RadioResponder
+{
+public:
+    TestModeResponder(QByteArray ident, const BandLimits &bands, QByteArray &memory)
+        : m_ident(std::move(ident)), m_bands(bands), m_memory(memory)
+    {
+    }
+
+    Scan scan(QByteArrayView input) const override;
+    Response respond(QByteArrayView frame) override;
+    QByteArrayView ident() const override { return m_ident; }
+    bool inSession() const override { return m_active; }
+    void drop() override { m_active = false; }
+
+    std::optional<int> liveValue(int code) const
+    {
+        const auto value = m_live.find(code);
+        return value == m_live.end() ? std::nullopt : std::optional(value->second);
+    }
+    int storedValue(int code) const;
+
+private:
+    QByteArray valueReply(QByteArrayView frame) const;
+    QByteArray setLive(QByteArrayView frame);
+    QByteArray store(QByteArrayView frame);
+
+    const QByteArray m_ident;
+    const BandLimits m_bands;
+    QByteArray &m_memory;
+    bool m_active = false;
+    std::map<int, int> m_live;
+};
+
+Scan TestModeResponder::scan(QByteArrayView input) const
+{
+    const Scan ident = scanFixed(input, m_ident);
+    if (ident.kind != Scan::Kind::Unknown || !m_active)
+        return ident;
+    switch (quint8(input.front())) {
+    case TestModeFrames::ReadCommand:
+    case TestModeFrames::SetCommand:
+        return Scan::ofLength(input.size(), TestModeFrames::CommandFrameLength);
+    case TestModeFrames::StoreCommand:
+        return Scan::ofLength(input.size(), TestModeFrames::StoreFrameLength);
+    case 'd':
+        return scanFixed(input, TestModeFrames::LeaveFrame);
+    default:
+        return scanFixed(input, TestModeFrames::EndFrame);
+    }
+}
+
+Response TestModeResponder::respond(QByteArrayView frame)
+{
+    if (frame == m_ident) {
+        m_active = true;
+        m_live.clear();
+        return {identificationReply(m_bands)};
+    }
+    if (frame == TestModeFrames::LeaveFrame)
+        return {QByteArray(1, Ack)};
+    if (frame == TestModeFrames::EndFrame) {
+        m_active = false;
+        return {QByteArray(), Response::Session::Ended};
+    }
+    switch (quint8(frame.front())) {
+    case TestModeFrames::ReadCommand:
+        return {valueReply(frame)};
+    case TestModeFrames::SetCommand:
+        return {setLive(frame)};
+    default:
+        return {store(frame)};
+    }
+}
+
+int TestModeResponder::storedValue(int code) const
+{
+    const auto point = TestModeFrames::pointOfCode(code);
+    if (!point)
+        return 0;
+    const int address = point->address();
+    const quint8 second = point->storedLength() == 2 ? quint8(m_memory[address + 1]) : 0;
+    return TestModeFrames::decodeValue(point->item, quint8(m_memory[address]), second);
+}
+
+// 06, then the stored bytes of the value (00 as the second byte of a one-byte value). A code the
+// radio does not know gets no reply.
+QByteArray TestModeResponder::valueReply(QByteArrayView frame) const
+{
+    const auto point = TestModeFrames::pointOfCode(quint8(frame[1]));
+    if (!point)
+        return {};
+    const int address = point->address();
+    QByteArray reply(1, Ack);
+    reply.append(m_memory[address]);
+    reply.append(point->storedLength() == 2 ? m_memory[address + 1] : '\0');
+    return reply;
+}
+
+QByteArray TestModeResponder::setLive(QByteArrayView frame)
+{
+    const auto point = TestModeFrames::pointOfCode(quint8(frame[1]));
+    if (!point)
+        return {};
+    m_live[point->code()] = TestModeFrames::decodeValue(point->item, quint8(frame[2]), quint8(frame[3]));
+    return QByteArray(1, Ack);
+}
+
+// 57 len AE addrLo d1 d2: len (1 or 2) of the value bytes at the address.
+QByteArray TestModeResponder::store(QByteArrayView frame)
+{
+    const int length = quint8(frame[1]);
+    if (length < 1 || length > 2)
+        return {};
+    const int address = quint8(frame[2]) << 8 | quint8(frame[3]);
+    if (address + length > AddressSpace)
+        return {};
+    m_memory.replace(address, length, frame.sliced(4, length).toByteArray());
+    return QByteArray(1, Ack);
+}
+
+// Both protocols on one line: the one in session takes the frames, and either identification
+// starts its own protocol at any time.
+class RadioProtocols final : public RadioResponder
+{
+public:
+    RadioProtocols(std::unique_ptr<CloneResponder> clone, std::unique_ptr<TestModeResponder> testMode)
+        : m_clone(std::move(clone)), m_testMode(std::move(testMode))
+    {
+    }
+
+    Scan scan(QByteArrayView input) const override;
+    Response respond(QByteArrayView frame) override;
+    QByteArrayView ident() const override { return active().ident(); }
+    bool inSession() const override { return active().inSession(); }
+    void drop() override { active().drop(); }
+
+    const TestModeResponder &testMode() const { return *m_testMode; }
+
+private:
+    RadioResponder &active() const
+    {
+        return m_testMode->inSession() ? static_cast<RadioResponder &>(*m_testMode) : *m_clone;
+    }
+    RadioResponder &other() const
+    {
+        return m_testMode->inSession() ? static_cast<RadioResponder &>(*m_clone) : *m_testMode;
+    }
+
+    std::unique_ptr<CloneResponder> m_clone;
+    std::unique_ptr<TestModeResponder> m_testMode;
+};
+
+Scan RadioProtocols::scan(QByteArrayView input) const
+{
+    const Scan own = active().scan(input);
+    if (own.kind == Scan::Kind::Frame)
+        return own;
+    const Scan switching = scanFixed(input, other().ident());
+    if (switching.kind == Scan::Kind::Frame || own.kind == Scan::Kind::Unknown)
+        return switching;
+    return own;
+}
+
+Response RadioProtocols::respond(QByteArrayView frame)
+{
+    if (frame != active().ident() && frame == other().ident()) {
+        RadioResponder &starting = other();
+        active().drop();
+        return starting.respond(frame);
+    }
+    return active().respond(frame);
+}
+
 } // namespace
 
 RadioEmulator::RadioEmulator(const Options &options, QObject *parent)
     : QObject(parent), m_options(options), m_memory(AddressSpace, char(Erased))
 {
-    m_responder = std::make_unique<CloneResponder>(m_options.cloneIdent, m_options.bands, m_memory);
-    m_replyTimer.setSingleShot(true);
-    m_replyTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_replyTimer, &QTimer::timeout, this, &RadioEmulator::sendDueReplies);
+    m_responder = std::make_unique<RadioProtocols>(
+        std::make_unique<CloneResponder>(m_options.cloneIdent, m_options.bands, m_memory),
+        std::make_unique<TestModeResponder>(m_options.testModeIdent, m_options.bands, m_memory));
+    for (QTimer *timer : {&m_replyTimer, &m_lineTimer}) {
+        timer->setSingleShot(true);
+        timer->setTimerType(Qt::PreciseTimer);
+    }
+    connect(&m_replyTimer, &QTimer::timeout, this, &RadioEmulator::sendDueBytes);
+    connect(&m_lineTimer, &QTimer::timeout, this, &RadioEmulator::checkDueLines);
     m_clock.start();
 }
 
@@ -257,6 +448,34 @@ void RadioEmulator::loadImage(const MemoryImage &image)
         m_memory.replace(area.radio, area.length, bytes.mid(area.image, area.length));
 }
 
+void RadioEmulator::clearReceivedFrames()
+{
+    m_frames.clear();
+    m_frameLines.clear();
+    m_lineChecks.clear();
+    m_lineTimer.stop();
+}
+
+std::optional<LineSettings> RadioEmulator::frameLine(qsizetype index) const
+{
+    return m_frameLines.value(index);
+}
+
+bool RadioEmulator::inTestMode() const
+{
+    return static_cast<const RadioProtocols &>(*m_responder).testMode().inSession();
+}
+
+std::optional<int> RadioEmulator::liveTuningValue(int code) const
+{
+    return static_cast<const RadioProtocols &>(*m_responder).testMode().liveValue(code);
+}
+
+int RadioEmulator::storedTuningValue(int code) const
+{
+    return static_cast<const RadioProtocols &>(*m_responder).testMode().storedValue(code);
+}
+
 // Takes the frames out of the received bytes one at a time, so that a slot that runs the event
 // loop while a frame is handled finds the input in order.
 void RadioEmulator::takeInput()
@@ -277,61 +496,91 @@ void RadioEmulator::takeInput()
     }
 }
 
+// The pseudo-terminal hands over the program's bytes at once; on a real line the frame's last
+// byte arrives its line time later, after the frame before it. (A program served without pacing
+// sends faster than a line would carry its frames: each frame is then timed on its own.)
 void RadioEmulator::handleFrame(const QByteArray &frame, qint64 arrivalNs)
 {
+    const qint64 lineStartNs = m_options.paced ? std::max(arrivalNs, m_inputLineFreeAtNs) : arrivalNs;
+    const qint64 arrivedWholeNs = lineStartNs + frame.size() * byteTimeNs();
+    m_inputLineFreeAtNs = arrivedWholeNs;
+    m_frameLines.append(std::nullopt);
+    // A short frame may be due before a long one received just before it.
+    const auto place = std::upper_bound(m_lineChecks.begin(), m_lineChecks.end(), arrivedWholeNs,
+                                        [](qint64 dueNs, const LineCheck &check) { return dueNs < check.dueNs; });
+    m_lineChecks.insert(place, {arrivedWholeNs, m_frames.size()});
+    armTimer(m_lineTimer, m_lineChecks.front().dueNs);
+
     const Response response = m_responder->respond(frame);
     m_frames.append(frame);
     emit frameReceived(frame);
     const QByteArray reply = m_replyFilter ? m_replyFilter(frame, response.reply) : response.reply;
-    if (!reply.isEmpty())
-        sendReply(frame.size(), reply, arrivalNs);
+    if (!reply.isEmpty()) {
+        const qint64 delayNs = m_replyDelay ? qint64(m_replyDelay(frame)) * 1'000'000 : 0;
+        sendReply(reply, (m_options.paced ? arrivedWholeNs : arrivalNs) + delayNs);
+    }
     if (response.session != Response::Session::Continues)
         emit sessionEnded(response.session == Response::Session::Aborted);
 }
 
-// A paced reply is complete when the frame and the reply would have crossed a real line one
-// after the other, and never before the reply ahead of it plus its own line time.
-void RadioEmulator::sendReply(qsizetype frameLength, const QByteArray &reply, qint64 arrivalNs)
-{
-    if (!m_options.paced) {
-        m_terminal->write(reply);
-        return;
-    }
-    const qint64 dueNs = std::max(arrivalNs + lineTimeNs(frameLength + reply.size()),
-                                  m_lineFreeAtNs + lineTimeNs(reply.size()));
-    m_lineFreeAtNs = dueNs;
-    m_pendingReplies.push_back({dueNs, reply});
-    if (m_pendingReplies.size() == 1)
-        armReplyTimer();
-}
-
-void RadioEmulator::sendDueReplies()
+void RadioEmulator::checkDueLines()
 {
     const qint64 nowNs = m_clock.nsecsElapsed();
-    while (!m_pendingReplies.empty() && m_pendingReplies.front().dueNs <= nowNs) {
-        m_terminal->write(m_pendingReplies.front().bytes);
-        m_pendingReplies.pop_front();
+    while (!m_lineChecks.empty() && m_lineChecks.front().dueNs <= nowNs) {
+        const qsizetype frame = m_lineChecks.front().frame;
+        if (frame < m_frameLines.size())
+            m_frameLines[frame] = m_terminal->lineSettings();
+        m_lineChecks.pop_front();
     }
-    if (!m_pendingReplies.empty())
-        armReplyTimer();
+    if (!m_lineChecks.empty())
+        armTimer(m_lineTimer, m_lineChecks.front().dueNs);
+}
+
+// The reply's bytes leave one byte time apart (paced) from startNs on, after the reply before.
+void RadioEmulator::sendReply(const QByteArray &reply, qint64 startNs)
+{
+    const qint64 byteNs = m_options.paced ? byteTimeNs() : 0;
+    qint64 dueNs = std::max(startNs, m_lineFreeAtNs);
+    for (const char byte : reply) {
+        dueNs += byteNs;
+        m_pendingBytes.push_back({dueNs, byte});
+    }
+    m_lineFreeAtNs = dueNs;
+    sendDueBytes();
+}
+
+void RadioEmulator::sendDueBytes()
+{
+    const qint64 nowNs = m_clock.nsecsElapsed();
+    QByteArray due;
+    while (!m_pendingBytes.empty() && m_pendingBytes.front().dueNs <= nowNs) {
+        due.append(m_pendingBytes.front().byte);
+        m_pendingBytes.pop_front();
+    }
+    if (!due.isEmpty())
+        m_terminal->write(due);
+    if (!m_pendingBytes.empty())
+        armTimer(m_replyTimer, m_pendingBytes.front().dueNs);
 }
 
 // Rounds up to whole milliseconds; a timer that still fires early is armed again.
-void RadioEmulator::armReplyTimer()
+void RadioEmulator::armTimer(QTimer &timer, qint64 dueNs)
 {
     constexpr qint64 NsPerMs = 1'000'000;
-    const qint64 waitNs = std::max<qint64>(0, m_pendingReplies.front().dueNs - m_clock.nsecsElapsed());
-    m_replyTimer.start(int((waitNs + NsPerMs - 1) / NsPerMs));
+    const qint64 waitNs = std::max<qint64>(0, dueNs - m_clock.nsecsElapsed());
+    timer.start(int((waitNs + NsPerMs - 1) / NsPerMs));
 }
 
-// A byte on the line is a start bit, eight data bits and a stop bit.
-qint64 RadioEmulator::lineTimeNs(qsizetype bytes) const
+// One byte at the radio's rate, framed as the program has set its end of the line (10 bits a
+// byte, 11 with two stop bits).
+qint64 RadioEmulator::byteTimeNs() const
 {
-    constexpr qint64 BitsPerByte = 10;
     constexpr qint64 NsPerSecond = 1'000'000'000;
     if (m_options.baudRate <= 0)
         return 0;
-    return qint64(bytes) * BitsPerByte * NsPerSecond / m_options.baudRate;
+    const auto line = m_terminal ? m_terminal->lineSettings() : std::nullopt;
+    const qint64 bits = line ? line->bitsPerByte() : 10;
+    return bits * NsPerSecond / m_options.baudRate;
 }
 
 } // namespace vx48

@@ -2,6 +2,7 @@
 
 #include "image/MemoryImage.h"
 #include "link/CloneFrames.h"
+#include "link/PseudoTerminal.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -13,10 +14,10 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vx48 {
 
-class PseudoTerminal;
 class RadioResponder;
 
 // A virtual radio: the radio's side of the serial protocols on a pseudo-terminal, so that the
@@ -24,15 +25,20 @@ class RadioResponder;
 //
 // It holds the radio's 64 KiB address space, erased (0xFF) at first; the clone area maps onto a
 // memory image (radio 0xA000..0xAEFF = image 0x000..0xEFF, radio 0xB210..0xB26F = image
-// 0xF00..0xF5F).
+// 0xF00..0xF5F). The stored tuning values (radio 0xAEE2..0xAEF5) lie in the first part, so they
+// come and go with the image although no clone transfer touches them.
 //
 // A clone session starts with the identification (cloneIdent), which may come again at any time;
-// then read requests, write frames, and "DONE" or the abort byte "E", which end the session. A
-// byte that starts no frame the radio expects is dropped; a frame that has begun waits for its
-// remaining bytes. The bytes of the identification are always taken as the identification.
+// then read requests, write frames, and "DONE" or the abort byte "E", which end the session.
+// Test mode starts with testModeIdent; then value reads, live sets, "done", stores of a value and
+// "DONE", which ends it. Either identification switches to its protocol at any time. A byte that
+// starts no frame the radio expects is dropped; a frame that has begun waits for its remaining
+// bytes. The bytes of an identification are always taken as that identification.
 //
-// Paced replies are complete when the frame and its reply would have crossed a real line (10 bits
-// a byte at baudRate), one reply after the other; unpaced replies go out at once.
+// Paced replies leave byte by byte at the line rate, as from a UART: each byte one byte time
+// (10 bit times, 11 with two stop bits) after the one before, starting when the frame would
+// have crossed a real line, and one reply after the other. Unpaced replies go out at once, in
+// the same order.
 class RadioEmulator : public QObject
 {
     Q_OBJECT
@@ -43,6 +49,7 @@ public:
     struct Options
     {
         QByteArray cloneIdent = "PROG48";
+        QByteArray testModeIdent = "TEST48";
         // The band limits it reports when it identifies itself (0.1 MHz).
         BandLimits bands = DefaultBands;
         bool paced = true;
@@ -64,12 +71,26 @@ public:
 
     // Every complete frame received, in order (identifications, requests, "DONE", "E").
     const QList<QByteArray> &receivedFrames() const { return m_frames; }
-    void clearReceivedFrames() { m_frames.clear(); }
+    void clearReceivedFrames();
+    // The settings of the program's end of the line at the moment the last byte of frame index
+    // (as in receivedFrames()) reached the radio at the radio's rate; nullopt until then.
+    std::optional<LineSettings> frameLine(qsizetype index) const;
+
+    // Whether test mode has been entered and not ended.
+    bool inTestMode() const;
+    // The value set live for a tuning code since test mode was entered; nullopt when none was.
+    std::optional<int> liveTuningValue(int code) const;
+    // The value stored in the radio's memory for a tuning code (0..14).
+    int storedTuningValue(int code) const;
 
     // Lets a test change or drop a reply: it gets the frame and the normal reply and returns the
     // bytes to send (empty: no reply). Pass an empty function to restore normal replies.
     using ReplyFilter = std::function<QByteArray(const QByteArray &frame, const QByteArray &reply)>;
     void setReplyFilter(ReplyFilter filter) { m_replyFilter = std::move(filter); }
+    // Lets a test hold back a reply: the milliseconds it starts later than it would (the replies
+    // after it wait behind it). Pass an empty function to restore normal timing.
+    using ReplyDelay = std::function<int(const QByteArray &frame)>;
+    void setReplyDelay(ReplyDelay delay) { m_replyDelay = std::move(delay); }
 
 signals:
     void frameReceived(const QByteArray &frame);
@@ -77,19 +98,26 @@ signals:
     void sessionEnded(bool aborted);
 
 private:
-    // A reply waiting for the moment its last byte would leave a real line.
-    struct PendingReply
+    // A reply byte waiting for the moment it would leave a real line.
+    struct PendingByte
     {
         qint64 dueNs;
-        QByteArray bytes;
+        char byte;
+    };
+    // A look at the line settings when a frame's last byte arrives.
+    struct LineCheck
+    {
+        qint64 dueNs;
+        qsizetype frame;
     };
 
     void takeInput();
     void handleFrame(const QByteArray &frame, qint64 arrivalNs);
-    void sendReply(qsizetype frameLength, const QByteArray &reply, qint64 arrivalNs);
-    void sendDueReplies();
-    void armReplyTimer();
-    qint64 lineTimeNs(qsizetype bytes) const;
+    void sendReply(const QByteArray &reply, qint64 startNs);
+    void sendDueBytes();
+    void checkDueLines();
+    void armTimer(QTimer &timer, qint64 dueNs);
+    qint64 byteTimeNs() const;
 
     Options m_options;
     QByteArray m_memory; // the radio's address space
@@ -97,13 +125,19 @@ private:
     std::unique_ptr<RadioResponder> m_responder; // works on m_memory
     QByteArray m_input;
     QList<QByteArray> m_frames;
+    QList<std::optional<LineSettings>> m_frameLines;
     ReplyFilter m_replyFilter;
+    ReplyDelay m_replyDelay;
 
-    // Pacing: replies in the order of their frames, each sent whole when it is due.
     QElapsedTimer m_clock;
+    // Incoming: when the last frame received would have arrived whole.
+    qint64 m_inputLineFreeAtNs = 0;
+    std::deque<LineCheck> m_lineChecks;
+    QTimer m_lineTimer;
+    // Outgoing: reply bytes in order, each sent when it is due.
+    std::deque<PendingByte> m_pendingBytes;
     QTimer m_replyTimer;
-    std::deque<PendingReply> m_pendingReplies;
-    qint64 m_lineFreeAtNs = 0; // when the last reply scheduled has left the line
+    qint64 m_lineFreeAtNs = 0; // when the last reply byte scheduled has left the line
 };
 
 } // namespace vx48

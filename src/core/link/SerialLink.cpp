@@ -3,6 +3,11 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#include <termios.h>
+#endif
+
 namespace vx48 {
 
 namespace {
@@ -60,6 +65,20 @@ bool reopenIfLost(QSerialPort &port)
     port.close();
     port.clearError();
     return port.open(QIODevice::ReadWrite);
+}
+
+qint64 pendingOutput(QIODevice &device)
+{
+    qint64 pending = device.bytesToWrite();
+#ifdef Q_OS_UNIX
+    auto *port = qobject_cast<QSerialPort *>(&device);
+    if (port && port->isOpen()) {
+        int queued = 0;
+        if (::ioctl(port->handle(), TIOCOUTQ, &queued) == 0 && queued > 0)
+            pending += queued;
+    }
+#endif
+    return pending;
 }
 
 } // namespace vx48

@@ -94,7 +94,7 @@ const MDIForm1::Command MDIForm1::Commands[] = {
     {"miKey", true, [](MDIForm1 &w) { SettingsCommands::openKeyAssignment(w.context()); }},
     {"miCH-Information", false, [](MDIForm1 &w) { w.ToggleChannelInfo(); }},
     {"miModel", false, [](MDIForm1 &w) { AppCommands::openModel(w.context()); }},
-    {"miTestMode", false, nullptr},
+    {"miTestMode", false, [](MDIForm1 &w) { CloneCommands::openTestMode(w.context()); }},
     {"miAbout", false, [](MDIForm1 &w) { AppCommands::openAbout(w.context()); }},
     {"miExit", false, [](MDIForm1 &w) { w.exitProgram(); }},
     // The Edit menu works on the cells only: nothing is stored first.

@@ -10,6 +10,7 @@
 #include "link/SerialLink.h"
 #include "link/frmClone.h"
 #include "link/frmPort.h"
+#include "link/frmTestMode.h"
 
 #include <QMainWindow>
 #include <QSerialPort>
@@ -85,6 +86,23 @@ bool choosePort(const CommandContext &context)
 {
     frmPort dialog(context.state, PortMap::fromSettings(context.regKeys.filePath()));
     return dialog.exec() == QDialog::Accepted;
+}
+
+void openTestMode(const CommandContext &context)
+{
+    QString why;
+    const QString settingsPath = context.regKeys.filePath();
+    const auto ident = LinkSettings::testModeIdent(settingsPath, &why);
+    if (!ident) {
+        context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(1750),
+                                               QMessageBox::Ok, QMessageBox::NoButton, why});
+        return;
+    }
+    AppState &state = context.state;
+    frmTestMode window(
+        state, [settingsPath, &state] { return PortMap::fromSettings(settingsPath).devicePath(state.PortNumber); },
+        *ident, context.prompter, &context.window);
+    window.exec();
 }
 
 } // namespace vx48::CloneCommands

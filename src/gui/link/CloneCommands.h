@@ -4,7 +4,7 @@ namespace vx48 {
 
 struct CommandContext;
 
-// Reading and writing the radio, and the choice of its port.
+// Reading and writing the radio, the choice of its port, and its test mode.
 namespace CloneCommands {
 
 // A transfer with the radio on the port of PortNumber.
@@ -12,6 +12,9 @@ void ReadRadio(const CommandContext &context);
 void WriteRadio(const CommandContext &context);
 // The port dialog; true when a port was chosen.
 bool choosePort(const CommandContext &context);
+// The test mode window on the port of PortNumber, modal; nothing when the TestModeIdent setting
+// is not valid (a message says so).
+void openTestMode(const CommandContext &context);
 
 } // namespace CloneCommands
 

@@ -1,6 +1,7 @@
 #include "link/frmPort.h"
 
 #include "app/AppState.h"
+#include "link/PortProbe.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,4 +1,5 @@
 #include "app/PortMap.h"
+#include "link/PortProbe.h"
 #include "TestSupport.h"
 
 #include <QDir>

@@ -61,14 +61,16 @@ public:
     }
 
     // Runs the session to its end, answering the Retry/Cancel question with the given answers.
+    // The port is closed as soon as the session has finished, as the fronts do.
     std::optional<CloneSession::Outcome> run(CloneSession &session, QList<bool> retryAnswers = {})
     {
         std::optional<CloneSession::Outcome> outcome;
         // A plain event loop: QTest's waiting helpers sleep between rounds of events.
         QEventLoop loop;
         QTimer::singleShot(60000, &loop, &QEventLoop::quit);
-        QObject::connect(&session, &CloneSession::finished, &loop, [&outcome, &loop](CloneSession::Outcome o) {
+        QObject::connect(&session, &CloneSession::finished, &loop, [this, &outcome, &loop](CloneSession::Outcome o) {
             outcome = o;
+            port.close();
             loop.quit();
         });
         QObject::connect(&session, &CloneSession::retryOrCancelRequested, [&] {
@@ -84,6 +86,16 @@ public:
     }
 
     QList<QByteArray> frames() const { return emulator->receivedFrames(); }
+
+    // The baud rate of the program's end of the line when the last frame had reached the radio
+    // (a real line carries it at 2400 baud); 0 when that moment does not come.
+    qint32 lastFrameBaudRate() const
+    {
+        const qsizetype last = emulator->receivedFrames().size() - 1;
+        if (!QTest::qWaitFor([&] { return emulator->frameLine(last).has_value(); }, 5000))
+            return 0;
+        return emulator->frameLine(last)->baudRate;
+    }
 
     std::unique_ptr<RadioEmulator> emulator;
     QSerialPort port;
@@ -114,6 +126,8 @@ private slots:
     void retryStartsOverWithIdentification();
     void failedReadLeavesImageUntouched();
     void radioGoneMidTransfer();
+    void repliesNeverMispaired_data();
+    void repliesNeverMispaired();
 };
 
 void tst_CloneSession::readCopiesTheTransferredRanges()
@@ -137,6 +151,7 @@ void tst_CloneSession::readCopiesTheTransferredRanges()
     QCOMPARE(link.frames().size(), 141);
     QCOMPARE(link.frames().first(), Ident);
     QCOMPARE(link.frames().last(), QByteArray("DONE"));
+    QCOMPARE(link.lastFrameBaudRate(), 2400);
     QCOMPARE(session.progressValue(), 139);
     QCOMPARE(progress.last().at(2).toInt(), 99);
     QCOMPARE(session.retryCount(), 0);
@@ -167,6 +182,8 @@ void tst_CloneSession::writeSendsTheWrittenRanges()
     }
     QCOMPARE(image.toByteArray(), original.toByteArray());
     QCOMPARE(link.frames().size(), 127);
+    QCOMPARE(link.frames().last(), QByteArray("DONE"));
+    QCOMPARE(link.lastFrameBaudRate(), 2400);
     QCOMPARE(session.progressValue(), 125);
 }
 
@@ -306,6 +323,7 @@ void tst_CloneSession::silentRadio()
     for (int i = 0; i < 8; ++i)
         QCOMPARE(link.frames().at(i), Ident);
     QCOMPARE(link.frames().last(), QByteArray("E"));
+    QCOMPARE(link.lastFrameBaudRate(), 2400);
 }
 
 void tst_CloneSession::negativeReplyResendsSameFrame()
@@ -412,6 +430,55 @@ void tst_CloneSession::radioGoneMidTransfer()
     QCOMPARE(link.run(session, {false}), CloneSession::Outcome::Cancelled);
     QCOMPARE(link.questions, 1);
     QCOMPARE(image.toByteArray(), before.toByteArray());
+}
+
+// Replies carry no address: a late reply must not be taken for the answer to another frame. The
+// read ends with the radio's bytes, or fails and leaves the image as it was.
+void tst_CloneSession::repliesNeverMispaired_data()
+{
+    QTest::addColumn<bool>("paced");
+    QTest::addColumn<QByteArray>("request"); // its first reply is late
+    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<bool>("completes"); // the automatic retries are enough
+    const QByteArray fifth = QByteArray::fromHex("520EA038");
+    const QByteArray nearTheEnd = QByteArray::fromHex("5210B220"); // the replies after it are as long
+    QTest::newRow("600 ms late near the end") << true << nearTheEnd << 600 << true;
+    QTest::newRow("1300 ms late") << true << fifth << 1300 << true;
+    QTest::newRow("3 s late near the end, at once") << false << nearTheEnd << 3000 << false;
+}
+
+void tst_CloneSession::repliesNeverMispaired()
+{
+    QFETCH(bool, paced);
+    QFETCH(QByteArray, request);
+    QFETCH(int, delayMs);
+    QFETCH(bool, completes);
+    RadioEmulator::Options options = Link::unpaced();
+    options.paced = paced;
+    Link link(options);
+    QVERIFY(link.started);
+    const MemoryImage radio = randomImage(8);
+    link.emulator->loadImage(radio);
+    int delayed = 0;
+    link.emulator->setReplyDelay([&](const QByteArray &frame) { return frame == request && delayed++ == 0 ? delayMs : 0; });
+    const MemoryImage before = randomImage(9);
+    MemoryImage image = before;
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+
+    const auto outcome = link.run(session, {false});
+
+    QVERIFY(outcome.has_value());
+    QCOMPARE(delayed > 1, true);
+    if (*outcome == CloneSession::Outcome::Cancelled) {
+        QVERIFY(!completes);
+        QCOMPARE(image.toByteArray(), before.toByteArray());
+        return;
+    }
+    for (int address = 0; address < MemoryImage::Size; ++address) {
+        const quint8 expected = isReadAddress(address) ? radio.byte(address) : before.byte(address);
+        if (image.byte(address) != expected)
+            QFAIL(qPrintable(QStringLiteral("address %1").arg(address, 3, 16, QChar(u'0'))));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CloneSession)

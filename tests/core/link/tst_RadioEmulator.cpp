@@ -116,12 +116,15 @@ private slots:
     void replyFilterChangesReply();
     void reopenedPortIsServed();
 
+    void testModeIsServed_data();
+    void testModeIsServed();
+
     void pacedReplyTakesLineTime_data();
     void pacedReplyTakesLineTime();
 
 private:
     bool startRadio(const RadioEmulator::Options &options = unpaced());
-    bool openPort();
+    bool openPort(QSerialPort::StopBits stopBits = QSerialPort::OneStop);
     void writeChunks(const QList<QByteArray> &chunks);
     QByteArray receive(qsizetype count);
     QByteArray repliesTo(const QList<QByteArray> &chunks, qsizetype expectedLength);
@@ -149,7 +152,7 @@ bool tst_RadioEmulator::startRadio(const RadioEmulator::Options &options)
 
 // Opens the radio's device as the program does: 2400,N,8,1 without flow control. On a
 // pseudo-terminal the modem-line calls fail with UnsupportedOperationError, which is no failure.
-bool tst_RadioEmulator::openPort()
+bool tst_RadioEmulator::openPort(QSerialPort::StopBits stopBits)
 {
     m_port = std::make_unique<QSerialPort>(m_radio->devicePath());
     if (!m_port->open(QIODevice::ReadWrite)) {
@@ -157,7 +160,7 @@ bool tst_RadioEmulator::openPort()
         return false;
     }
     const bool set = m_port->setBaudRate(QSerialPort::Baud2400) && m_port->setDataBits(QSerialPort::Data8)
-        && m_port->setParity(QSerialPort::NoParity) && m_port->setStopBits(QSerialPort::OneStop)
+        && m_port->setParity(QSerialPort::NoParity) && m_port->setStopBits(stopBits)
         && m_port->setFlowControl(QSerialPort::NoFlowControl);
     if (!set && m_port->error() != QSerialPort::UnsupportedOperationError) {
         qWarning("cannot set up %s: %s", qPrintable(m_radio->devicePath()), qPrintable(m_port->errorString()));
@@ -520,31 +523,115 @@ void tst_RadioEmulator::reopenedPortIsServed()
     QCOMPARE(replies.size(), 3 + 18);
 }
 
+// Test mode, entered with its own identification; the clone identification sent after the
+// chunks ends it. Tuning values are stored at 0xAEE2..0xAEF5 (A4's in two bytes).
+void tst_RadioEmulator::testModeIsServed_data()
+{
+    QTest::addColumn<QList<QByteArray>>("chunks");
+    QTest::addColumn<QList<QByteArray>>("replies"); // IdentReply stands for the identification reply
+    QTest::addColumn<int>("liveCode");              // -1: none
+    QTest::addColumn<int>("liveValue");
+    QTest::addColumn<int>("storedAddress");         // -1: nothing stored
+    QTest::addColumn<QByteArray>("storedBytes");
+
+    const QByteArray enter = "TEST48";
+    const MemoryImage image = randomImage(17);
+    const auto stored = [&image](int address, int length) { return radioBytes(image, address, length); };
+    const QByteArray done = "done";
+    using Bytes = QList<QByteArray>;
+
+    QTest::newRow("read A1") << Bytes{enter + QByteArray::fromHex("54000200")}
+                             << Bytes{IdentReply, ack() + stored(0xAEE2, 1) + '\0'} << -1 << 0 << -1 << QByteArray();
+    QTest::newRow("read A4 High 12.5") << Bytes{enter + QByteArray::fromHex("54060200")}
+                                       << Bytes{IdentReply, ack() + stored(0xAEEC, 2)} << -1 << 0 << -1 << QByteArray();
+    QTest::newRow("set A4 High 12.5 to 300, leave live")
+        << Bytes{enter + QByteArray::fromHex("41061A60") + done} << Bytes{IdentReply, ack(), ack()} << 6 << 300 << -1
+        << QByteArray();
+    QTest::newRow("store A5 Low 25") << Bytes{enter + done + QByteArray::fromHex("5701AEEE4D00") + Done}
+                                     << Bytes{IdentReply, ack(), ack()} << -1 << 0 << 0xAEEE << QByteArray::fromHex("4D");
+    QTest::newRow("store A4 Low 25") << Bytes{enter + done + QByteArray::fromHex("5702AEE63FE0") + Done}
+                                     << Bytes{IdentReply, ack(), ack()} << -1 << 0 << 0xAEE6 << QByteArray::fromHex("3FE0");
+    QTest::newRow("in pieces") << Bytes{"TE", "ST48A", QByteArray::fromHex("0B"), QByteArray::fromHex("0700") + "do", "ne"}
+                               << Bytes{IdentReply, ack(), ack()} << 11 << 7 << -1 << QByteArray();
+    QTest::newRow("nothing before the identification")
+        << Bytes{QByteArray::fromHex("54000200") + QByteArray::fromHex("41000100") + done} << Bytes{} << -1 << 0 << -1
+        << QByteArray();
+    QTest::newRow("codes the radio does not know")
+        << Bytes{enter + QByteArray::fromHex("540F0200") + QByteArray::fromHex("41FF0000")} << Bytes{IdentReply} << -1 << 0
+        << -1 << QByteArray();
+    QTest::newRow("DONE ends test mode") << Bytes{enter + Done + QByteArray::fromHex("54000200")} << Bytes{IdentReply}
+                                         << -1 << 0 << -1 << QByteArray();
+}
+
+void tst_RadioEmulator::testModeIsServed()
+{
+    QFETCH(QList<QByteArray>, chunks);
+    QFETCH(QList<QByteArray>, replies);
+    QFETCH(int, liveCode);
+    QFETCH(int, liveValue);
+    QFETCH(int, storedAddress);
+    QFETCH(QByteArray, storedBytes);
+    QVERIFY(startRadio());
+    m_radio->loadImage(randomImage(17));
+    const MemoryImage before = m_radio->image();
+    qsizetype expectedLength = 0;
+    for (const QByteArray &reply : replies)
+        expectedLength += reply == IdentReply ? 18 : reply.size();
+
+    QSignalSpy ended(m_radio.get(), &RadioEmulator::sessionEnded);
+    writeChunks(chunks);
+    QByteArray received = receive(expectedLength);
+    QTest::qWait(20); // the radio takes what came after the last reply
+    QCOMPARE(m_radio->inTestMode(), ended.isEmpty() && !replies.isEmpty());
+    if (liveCode >= 0)
+        QCOMPARE(m_radio->liveTuningValue(liveCode), std::optional(liveValue));
+    // The clone identification switches protocols, and its reply shows that nothing else came.
+    received += repliesTo({}, 0);
+    QVERIFY(!m_radio->inTestMode());
+
+    QByteArray expected;
+    for (const QByteArray &reply : replies)
+        expected += reply == IdentReply ? received.left(18) : reply;
+    QCOMPARE(received.toHex(), (expected + received.right(18)).toHex());
+    QVERIFY(decodeIdentReply(received.right(18)).ok);
+    // Only a store changes the memory, and only its own bytes.
+    MemoryImage expectedImage = before;
+    for (qsizetype i = 0; i < storedBytes.size(); ++i)
+        expectedImage.setByte(storedAddress - 0xA000 + int(i), quint8(storedBytes[i]));
+    QCOMPARE(m_radio->image().toByteArray().toHex(), expectedImage.toByteArray().toHex());
+}
+
 void tst_RadioEmulator::pacedReplyTakesLineTime_data()
 {
     QTest::addColumn<QByteArray>("setup");       // an identification answered before the measurement
     QTest::addColumn<QByteArray>("frames");      // sent at once, measured until all replies arrived
     QTest::addColumn<int>("replyLength");
     QTest::addColumn<int>("lineBytes");          // bytes that cross the line in that time at least
+    QTest::addColumn<bool>("twoStopBits");       // 11 bits a byte instead of 10
 
     const QByteArray read = readRequest(0xA000, 14);
-    QTest::newRow("identification") << QByteArray() << Ident << 18 << 6 + 18;
-    QTest::newRow("read of 14 bytes") << Ident << read << 15 << 4 + 15;
-    QTest::newRow("write of 16 bytes") << Ident << writeFrame(0xA000, filled(16, 0)) << 1 << 20 + 1;
+    QTest::newRow("identification") << QByteArray() << Ident << 18 << 6 + 18 << false;
+    QTest::newRow("read of 14 bytes") << Ident << read << 15 << 4 + 15 << false;
+    QTest::newRow("write of 16 bytes") << Ident << writeFrame(0xA000, filled(16, 0)) << 1 << 20 + 1 << false;
     // Replies leave one after the other: the second starts when the first has gone.
-    QTest::newRow("two frames at once") << QByteArray() << Ident + read << 18 + 15 << 6 + 18 + 15;
+    QTest::newRow("two frames at once") << QByteArray() << Ident + read << 18 + 15 << 6 + 18 + 15 << false;
+    QTest::newRow("test mode at 8N2") << QByteArray() << QByteArray("TEST48") << 18 << 6 + 18 << true;
 }
 
+// Paced replies leave byte by byte: the program sees the first bytes before the last.
 void tst_RadioEmulator::pacedReplyTakesLineTime()
 {
     QFETCH(QByteArray, setup);
     QFETCH(QByteArray, frames);
     QFETCH(int, replyLength);
     QFETCH(int, lineBytes);
+    QFETCH(bool, twoStopBits);
     RadioEmulator::Options options;
     options.paced = true;
     options.baudRate = 2400;
-    QVERIFY(startRadio(options));
+    m_radio = std::make_unique<RadioEmulator>(options);
+    QVERIFY(m_radio->start());
+    QVERIFY(openPort(twoStopBits ? QSerialPort::TwoStop : QSerialPort::OneStop));
     const MemoryImage loaded = randomImage(13);
     m_radio->loadImage(loaded);
     if (!setup.isEmpty()) {
@@ -555,14 +642,24 @@ void tst_RadioEmulator::pacedReplyTakesLineTime()
     QElapsedTimer clock;
     clock.start();
     m_port->write(frames);
-    const QByteArray replies = receive(replyLength);
+    QByteArray replies;
+    int pieces = 0;
+    QTest::qWaitFor(
+        [&] {
+            const QByteArray piece = m_port->readAll();
+            pieces += piece.isEmpty() ? 0 : 1;
+            replies += piece;
+            return replies.size() >= replyLength;
+        },
+        WaitMs);
     const qint64 elapsedNs = clock.nsecsElapsed();
 
     QCOMPARE(replies.size(), replyLength);
+    QVERIFY2(replyLength == 1 || pieces > 1, "the reply came in one piece");
     if (frames.endsWith(readRequest(0xA000, 14)))
         QCOMPARE(replies.right(15).toHex(), (ack() + radioBytes(loaded, 0xA000, 14)).toHex());
-    // 10 bits a byte at 2400 baud.
-    const qint64 lineTimeNs = qint64(lineBytes) * 10 * 1'000'000'000 / 2400;
+    // 10 (or 11) bits a byte at 2400 baud.
+    const qint64 lineTimeNs = qint64(lineBytes) * (twoStopBits ? 11 : 10) * 1'000'000'000 / 2400;
     QVERIFY2(elapsedNs >= lineTimeNs,
              qPrintable(QStringLiteral("complete after %1 ns, line time %2 ns").arg(elapsedNs).arg(lineTimeNs)));
 }

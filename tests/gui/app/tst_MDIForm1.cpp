@@ -208,13 +208,17 @@ void tst_MDIForm1::exitWritesSettings()
 
 void tst_MDIForm1::unbuiltCommandsAreDisabled()
 {
+    // Every command does its job now: only Undo and Redo wait for something to take back.
     Program program(m_settings);
-    CommandBar &bar = program.window.commandBar();
-    QVERIFY(!bar.action("miSetup", "miTestMode")->isEnabled());
-    QVERIFY(bar.action("miProgram", "miBatchEdit")->isEnabled());
-    QVERIFY(bar.action("tlbAction", "miAbout")->isEnabled());
-    QVERIFY(bar.action("miFile", "miExit")->isEnabled());
-    QVERIFY(bar.action("miProgram", "miCH-Information")->isEnabled());
+    // The test mode tool is hidden, and a hidden tool cannot be used, until the gesture shows it.
+    QStatusBar *status = program.window.statusBar();
+    QTest::mousePress(status, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, QPoint(5, 5));
+    for (QAction *action : program.window.findChildren<QAction *>()) {
+        if (action->objectName().isEmpty() || action->isSeparator())
+            continue;
+        const bool history = action->objectName() == "miUndo" || action->objectName() == "miRedo";
+        QVERIFY2(action->isEnabled() != history, qPrintable(action->objectName()));
+    }
 }
 
 void tst_MDIForm1::languageSwitchReachesEverything()

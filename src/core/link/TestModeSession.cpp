@@ -1,0 +1,245 @@
+#include "link/TestModeSession.h"
+
+#include <algorithm>
+
+namespace vx48 {
+
+namespace {
+
+using namespace TestModeFrames;
+
+// The sub-steps of Storing and Leaving.
+constexpr int LeaveLiveStep = 0;
+constexpr int StoreStep = 1;
+constexpr int EndStep = 2;
+
+} // namespace
+
+TestModeSession::TestModeSession(FrameExchange::Opener opener, QByteArray ident, QObject *parent)
+    : QObject(parent)
+    , m_ident(std::move(ident))
+    , m_link(std::move(opener), TestModeLine)
+{
+    m_sendTimer.setSingleShot(true);
+    m_sendTimer.setInterval(0);
+    connect(&m_sendTimer, &QTimer::timeout, this, qOverload<>(&TestModeSession::sendFrame));
+    connect(&m_link, &FrameExchange::replied, this, [this](const QByteArray &reply) { onReplied(reply); });
+    connect(&m_link, &FrameExchange::timedOut, this, &TestModeSession::onTimedOut);
+    connect(&m_link, &FrameExchange::ended, this, &TestModeSession::onEnded);
+}
+
+TestModeSession::~TestModeSession() = default;
+
+void TestModeSession::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged(state);
+}
+
+bool TestModeSession::setItem(int item)
+{
+    if (m_state != State::Idle || item < FirstItem || item > LastItem)
+        return false;
+    const int oldMaximum = maximum();
+    m_point.item = item;
+    if (maximum() != oldMaximum)
+        emit maximumChanged(maximum());
+    if (m_value > maximum())
+        changeValue(maximum());
+    return true;
+}
+
+bool TestModeSession::setTestFrequency(TestFrequency frequency)
+{
+    if (m_state != State::Idle)
+        return false;
+    m_point.frequency = frequency;
+    return true;
+}
+
+bool TestModeSession::setBandwidth(Bandwidth bandwidth)
+{
+    if (m_state != State::Idle)
+        return false;
+    m_point.bandwidth = bandwidth;
+    return true;
+}
+
+void TestModeSession::changeValue(int value)
+{
+    value = std::clamp(value, 0, maximum());
+    if (value == m_value)
+        return;
+    m_value = value;
+    emit valueChanged(value);
+}
+
+void TestModeSession::setValue(int value)
+{
+    const int before = m_value;
+    changeValue(value);
+    if (m_value != before && m_state == State::Live)
+        startChain(State::Setting);
+}
+
+void TestModeSession::run()
+{
+    if (m_state == State::Idle)
+        startChain(State::Entering);
+}
+
+void TestModeSession::store()
+{
+    if (m_state == State::Live || m_state == State::Setting)
+        startChain(State::Storing);
+}
+
+void TestModeSession::leave()
+{
+    if (m_state != State::Idle && m_state != State::Storing && m_state != State::Leaving)
+        startChain(State::Leaving);
+}
+
+void TestModeSession::pressRun()
+{
+    if (m_state == State::Idle)
+        run();
+    else
+        store();
+}
+
+bool TestModeSession::pressClose()
+{
+    if (m_state == State::Idle)
+        return true;
+    leave();
+    return false;
+}
+
+// A chain that starts while another runs waits until the other's last frame has left the line.
+void TestModeSession::startChain(State state)
+{
+    m_subStep = 0;
+    setState(state);
+    if (m_link.state() != FrameExchange::State::Closed) {
+        m_nextChain = state;
+        m_sendTimer.stop();
+        m_link.end();
+        return;
+    }
+    openChain();
+}
+
+void TestModeSession::openChain()
+{
+    m_exchangeOk = false;
+    QString reason;
+    if (!m_link.begin(&reason)) {
+        setState(State::Idle);
+        emit portError(reason);
+        return;
+    }
+    m_sendTimer.start();
+}
+
+void TestModeSession::sendFrame(const QByteArray &frame, int replyLength)
+{
+    FrameExchange::ReplyWait wait;
+    wait.length = replyLength;
+    wait.timing = FrameExchange::ReplyWait::Timing::FromFirstByte;
+    wait.timeoutMs = ReplyTimeoutMs;
+    wait.firstBytePauseMs = FirstBytePauseMs;
+    m_link.send(frame, wait);
+}
+
+void TestModeSession::sendFrame()
+{
+    if (m_link.state() != FrameExchange::State::Ready)
+        return;
+    switch (m_state) {
+    case State::Entering:
+        sendFrame(m_ident, EnterReplyLength);
+        return;
+    case State::Reading:
+        sendFrame(readFrame(m_point), ReadReplyLength);
+        return;
+    case State::Setting:
+        m_sentValue = m_value;
+        sendFrame(setFrame(m_point, m_value), AckReplyLength);
+        return;
+    case State::Storing:
+    case State::Leaving:
+        if (m_subStep == LeaveLiveStep)
+            sendFrame(LeaveFrame.toByteArray(), AckReplyLength);
+        else if (m_subStep == StoreStep)
+            sendFrame(storeFrame(m_point, m_value), AckReplyLength);
+        else
+            endChain(true, EndFrame);
+        return;
+    default:
+        return;
+    }
+}
+
+// Only the read reply's content counts; of the others, that they came whole.
+void TestModeSession::onReplied(const QByteArray &reply)
+{
+    switch (m_state) {
+    case State::Entering:
+        setState(State::Reading);
+        m_sendTimer.start();
+        return;
+    case State::Reading:
+        changeValue(valueOfReadReply(m_point.item, reply).value_or(m_value));
+        m_lastReadValue = m_value;
+        m_sentValue = m_value;
+        endChain(true);
+        return;
+    case State::Setting:
+        emit valueSet(m_sentValue);
+        endChain(true);
+        return;
+    case State::Storing:
+        m_subStep = m_subStep == LeaveLiveStep ? StoreStep : EndStep;
+        m_sendTimer.start();
+        return;
+    case State::Leaving:
+        m_subStep = EndStep;
+        m_sendTimer.start();
+        return;
+    default:
+        endChain(false);
+        return;
+    }
+}
+
+void TestModeSession::onTimedOut()
+{
+    endChain(false);
+}
+
+void TestModeSession::endChain(bool ok, QByteArrayView lastFrame)
+{
+    m_exchangeOk = ok;
+    m_link.end(lastFrame.toByteArray(), lastFrame.isEmpty() ? 0 : EndHoldMs);
+}
+
+void TestModeSession::onEnded()
+{
+    if (m_nextChain) {
+        m_nextChain.reset();
+        openChain();
+        return;
+    }
+    const State chain = m_state;
+    const bool live = m_exchangeOk && (chain == State::Reading || chain == State::Setting);
+    setState(live ? State::Live : State::Idle);
+    emit chainEnded(chain, m_exchangeOk);
+    // A change that came while the chain ran has not reached the radio yet.
+    if (m_state == State::Live && m_value != m_sentValue)
+        startChain(State::Setting);
+}
+
+} // namespace vx48

@@ -1,0 +1,129 @@
+#pragma once
+
+#include "link/FrameExchange.h"
+#include "link/TestModeFrames.h"
+
+#include <QByteArray>
+#include <QObject>
+#include <QTimer>
+
+#include <optional>
+
+namespace vx48 {
+
+// The radio's test mode: reads one factory tuning value, sets values live so that their effect
+// can be measured, stores a value or leaves without storing.
+//
+// Each chain of exchanges opens the port (through the opener) at its start and gives it back at
+// its end:
+//
+//   run()      Entering (the identification, 18-byte reply), Reading (the value, 3-byte reply)
+//   a change   Setting (the shown value live, 1-byte reply)
+//   store()    Storing: "done", the store frame, "DONE"
+//   leave()    Leaving: "done", "DONE"
+//
+// A finished Run or value change puts the session in Live; a finished store or leave, and any
+// chain whose reply does not come within 500 ms of its frame (or not whole within the time the
+// reply takes on the line after its first byte), in Idle. A port that cannot be opened is
+// reported (portError) and leaves the session Idle.
+//
+// The value is the one the window shows. A change while Live starts a set chain; a change
+// during a chain only moves the value, and when that chain ends in Live with a value other than
+// the one last sent, the shown value is sent.
+//
+// The item, test frequency and bandwidth can change only while Idle.
+class TestModeSession : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class State { Idle = 0, Live = 1, Entering = 2, Reading = 3, Setting = 4, Storing = 5, Leaving = 6 };
+    Q_ENUM(State)
+    using TestFrequency = TestModeFrames::TestFrequency;
+    using Bandwidth = TestModeFrames::Bandwidth;
+    using TuningPoint = TestModeFrames::TuningPoint;
+
+    static constexpr int ReplyTimeoutMs = 500;
+    // After the first byte of a reply, before the rest is looked at.
+    static constexpr int FirstBytePauseMs = 20;
+    // After the end frame, before the port is closed.
+    static constexpr int EndHoldMs = 100;
+
+    // opener opens the port at 2400,N,8,2 for each chain; ident switches the radio into test mode.
+    TestModeSession(FrameExchange::Opener opener, QByteArray ident, QObject *parent = nullptr);
+    ~TestModeSession() override;
+
+    State state() const { return m_state; }
+    // 0, 1 or 2 inside Storing and Leaving.
+    int subStep() const { return m_subStep; }
+    bool isLive() const { return m_state == State::Live; }
+
+    const TuningPoint &point() const { return m_point; }
+    int maximum() const { return m_point.maximum(); }
+    // False (nothing changes) unless Idle; item 1..6.
+    bool setItem(int item);
+    bool setTestFrequency(TestFrequency frequency);
+    bool setBandwidth(Bandwidth bandwidth);
+
+    // The value shown; 0..maximum().
+    int value() const { return m_value; }
+    // Limited to 0..maximum(). While Live a change is sent to the radio at once.
+    void setValue(int value);
+    // The value last read from the radio (0 before the first read).
+    int lastReadValue() const { return m_lastReadValue; }
+
+    // Idle: enters test mode and reads the value.
+    void run();
+    // Live (or while a value is being set): stores the shown value and leaves test mode.
+    void store();
+    // Any state but Idle, Storing and Leaving: leaves test mode without storing.
+    void leave();
+
+    // The first button: Run while Idle, OK while Live or a value is being set; nothing otherwise
+    // (no value has been read yet, or test mode is being left).
+    void pressRun();
+    // The second button: Cancel (leave()) outside Idle; true when the window is to close (Idle).
+    bool pressClose();
+
+    // The timing of the replies of this session's line.
+    const FrameExchange &exchange() const { return m_link; }
+
+signals:
+    void stateChanged(vx48::TestModeSession::State state);
+    void valueChanged(int value);
+    void maximumChanged(int maximum);
+    // The port could not be opened: the system's description.
+    void portError(const QString &reason);
+    // A chain ended: the state it ran in, and whether every frame of it was answered.
+    void chainEnded(vx48::TestModeSession::State chain, bool ok);
+    // The radio acknowledged a live value.
+    void valueSet(int value);
+
+private:
+    void setState(State state);
+    void startChain(State state);
+    void openChain();
+    void sendFrame();
+    void sendFrame(const QByteArray &frame, int replyLength);
+    void onReplied(const QByteArray &reply);
+    void onTimedOut();
+    void onEnded();
+    void endChain(bool ok, QByteArrayView lastFrame = {});
+    void changeValue(int value);
+
+    QByteArray m_ident;
+    FrameExchange m_link;
+    QTimer m_sendTimer;
+
+    State m_state = State::Idle;
+    int m_subStep = 0;
+    TuningPoint m_point;
+    int m_value = 0;
+    int m_lastReadValue = 0;
+    int m_sentValue = 0; // the value the radio has live (read or set)
+    bool m_exchangeOk = false;
+    // A chain that waits for the running one to leave the line.
+    std::optional<State> m_nextChain;
+};
+
+} // namespace vx48

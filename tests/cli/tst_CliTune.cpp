@@ -1,0 +1,224 @@
+#include "TestSupport.h"
+#include "datafile/DataFile.h"
+#include "image/MemoryImage.h"
+#include "link/TestModeFrames.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <csignal>
+#include <memory>
+#include <optional>
+
+using namespace vx48;
+using namespace vx48::test;
+using namespace vx48::TestModeFrames;
+
+namespace {
+
+constexpr int WaitMs = 20'000;
+
+struct Result
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+// One line "vx48-cli: ..." and nothing more.
+bool isOneErrorLine(const QByteArray &err)
+{
+    return err.startsWith("vx48-cli: ") && err.endsWith('\n') && err.count('\n') == 1;
+}
+
+// The command-line options that name a tuning value.
+QStringList pointArguments(const TuningPoint &point)
+{
+    QStringList arguments {"--item", itemKey(point.item)};
+    if (TuningPoint::usesOptions(point.item)) {
+        arguments << "--freq" << (point.frequency == TestFrequency::High ? "high" : "low");
+        arguments << "--width" << (point.bandwidth == Bandwidth::Narrow ? "12.5" : "25");
+    }
+    return arguments;
+}
+
+// The value stored for a point in an image (its radio address minus 0xA000).
+int storedValue(const MemoryImage &image, const TuningPoint &point)
+{
+    const int address = point.address() - 0xA000;
+    return decodeValue(point.item, image.byte(address), point.storedLength() == 2 ? image.byte(address + 1) : 0);
+}
+
+} // namespace
+
+class tst_CliTune : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void tunesEveryValue();
+    void radioThatDoesNotAnswer_data();
+    void radioThatDoesNotAnswer();
+    void rejectsBadArguments_data();
+    void rejectsBadArguments();
+
+private:
+    QString path(const QString &name) const { return m_dir->filePath(name); }
+    QProcessEnvironment environment() const;
+    bool startRadio(const QStringList &extra);
+    bool stopRadio();
+    Result tune(const QStringList &arguments) const;
+
+    std::optional<QTemporaryDir> m_dir;
+    std::unique_ptr<QProcess> m_radio;
+};
+
+void tst_CliTune::init()
+{
+    m_dir.emplace();
+    QVERIFY(m_dir->isValid());
+}
+
+void tst_CliTune::cleanup()
+{
+    stopRadio();
+    m_radio.reset();
+    m_dir.reset();
+}
+
+// The settings file of both programs lives in the temporary folder (it does not exist: the
+// identifications are the defaults).
+QProcessEnvironment tst_CliTune::environment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), path(QStringLiteral("config")));
+    return environment;
+}
+
+// "vx48-cli simulate" at the pace of a real line, linked at "radio" in the temporary folder.
+bool tst_CliTune::startRadio(const QStringList &extra)
+{
+    m_radio = std::make_unique<QProcess>();
+    m_radio->setProcessEnvironment(environment());
+    m_radio->start(QStringLiteral(VX48_CLI), QStringList {"simulate", "--link", path("radio")} + extra);
+    return QTest::qWaitFor([this] { return QFileInfo(path("radio")).isSymLink(); }, WaitMs);
+}
+
+bool tst_CliTune::stopRadio()
+{
+    if (!m_radio || m_radio->state() == QProcess::NotRunning)
+        return false;
+    ::kill(pid_t(m_radio->processId()), SIGTERM);
+    return m_radio->waitForFinished(WaitMs) && m_radio->exitCode() == 0;
+}
+
+Result tst_CliTune::tune(const QStringList &arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(QStringLiteral(VX48_CLI), QStringList {"tune"} + arguments);
+    Result result;
+    if (!process.waitForFinished(WaitMs) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+// Each of the radio's tuning values: read, set live and stored; then one set without storing.
+// The radio's memory comes back in its --save file.
+void tst_CliTune::tunesEveryValue()
+{
+    MemoryImage before = randomImage(31);
+    QVERIFY(DataFile::write(path("before.dat"), before));
+    QVERIFY(startRadio({"--image", path("before.dat"), "--save", path("after.dat")}));
+    const QStringList port {"--port", path("radio")};
+
+    QList<int> newValues;
+    for (int code = 0; code < CodeCount; ++code) {
+        const TuningPoint point = *pointOfCode(code);
+        const int value = (code * 37 + 11) % (point.maximum() + 1);
+        newValues.append(value);
+        const Result result = tune(port + pointArguments(point) + QStringList {"--set", QString::number(value)});
+        QCOMPARE(result.exitCode, 0);
+        QCOMPARE(result.out, QByteArray::number(storedValue(before, point)) + '\n');
+        QCOMPARE(result.err, QByteArray());
+    }
+    const TuningPoint highNarrowDeviation {4, TestFrequency::High, Bandwidth::Narrow};
+    Result result = tune(port + pointArguments(highNarrowDeviation));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray::number(newValues.at(highNarrowDeviation.code())) + '\n');
+    result = tune(port + QStringList {"--item", "A2", "--set", "3", "--no-store"});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray::number(newValues.at(1)) + '\n');
+
+    QVERIFY(stopRadio());
+    MemoryImage after;
+    QCOMPARE(DataFile::read(path("after.dat"), after), DataFile::ReadStatus::Ok);
+    for (int code = 0; code < CodeCount; ++code)
+        QCOMPARE(storedValue(after, *pointOfCode(code)), newValues.at(code));
+    // Nothing else of the memory changed.
+    for (int address = 0; address < 0xEE2; ++address)
+        QCOMPARE(after.byte(address), before.byte(address));
+}
+
+void tst_CliTune::radioThatDoesNotAnswer_data()
+{
+    QTest::addColumn<QStringList>("radio"); // simulate options; empty: no radio at all
+    QTest::addColumn<QStringList>("extra");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("another identification")
+        << QStringList {"--test-ident", "OTHER1"} << QStringList() << QByteArray("does not answer");
+    QTest::newRow("--ident the radio does not know")
+        << QStringList() << QStringList {"--ident", "WRONG1"} << QByteArray("does not answer");
+    QTest::newRow("no device") << QStringList() << QStringList() << QByteArray("cannot open");
+}
+
+void tst_CliTune::radioThatDoesNotAnswer()
+{
+    QFETCH(QStringList, radio);
+    QFETCH(QStringList, extra);
+    QFETCH(QByteArray, message);
+    if (message != "cannot open")
+        QVERIFY(startRadio(radio));
+    const Result result = tune(QStringList {"--port", path("radio"), "--item", "A1", "--set", "9"} + extra);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(isOneErrorLine(result.err) && result.err.contains(message), result.err.constData());
+    QCOMPARE(result.out, QByteArray());
+}
+
+void tst_CliTune::rejectsBadArguments_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    const QStringList port {"--port", "/dev/null"};
+    QTest::newRow("no port") << QStringList {"--item", "A1"};
+    QTest::newRow("no item") << port;
+    QTest::newRow("item A7") << port + QStringList {"--item", "A7"};
+    QTest::newRow("item 1") << port + QStringList {"--item", "1"};
+    QTest::newRow("freq middle") << port + QStringList {"--item", "A4", "--freq", "middle"};
+    QTest::newRow("width 20") << port + QStringList {"--item", "A4", "--width", "20"};
+    QTest::newRow("set above 255") << port + QStringList {"--item", "A5", "--set", "256"};
+    QTest::newRow("set above 511") << port + QStringList {"--item", "A4", "--set", "512"};
+    QTest::newRow("set negative") << port + QStringList {"--item", "A4", "--set=-1"};
+    QTest::newRow("set not a number") << port + QStringList {"--item", "A4", "--set", "1e2"};
+    QTest::newRow("no-store without set") << port + QStringList {"--item", "A4", "--no-store"};
+    QTest::newRow("short ident") << port + QStringList {"--item", "A4", "--ident", "TEST4"};
+    QTest::newRow("unknown option") << port + QStringList {"--item", "A4", "--store"};
+}
+
+void tst_CliTune::rejectsBadArguments()
+{
+    QFETCH(QStringList, arguments);
+    const Result result = tune(arguments);
+    QCOMPARE(result.exitCode, 2);
+    QVERIFY2(isOneErrorLine(result.err), result.err.constData());
+    QCOMPARE(result.out, QByteArray());
+}
+
+QTEST_GUILESS_MAIN(tst_CliTune)
+#include "tst_CliTune.moc"

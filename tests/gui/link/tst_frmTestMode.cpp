@@ -1,0 +1,401 @@
+#include "ScriptedPrompter.h"
+#include "app/AppState.h"
+#include "link/RadioEmulator.h"
+#include "link/TestModeSession.h"
+#include "link/frmTestMode.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <memory>
+
+using namespace vx48;
+
+namespace {
+
+using State = TestModeSession::State;
+
+// A virtual radio with known tuning bytes, and the window on it.
+struct Fixture
+{
+    explicit Fixture(const QByteArray &radioIdent = "TEST48", const QString &path = {})
+    {
+        RadioEmulator::Options options;
+        options.testModeIdent = radioIdent;
+        radio = std::make_unique<RadioEmulator>(options);
+        started = radio->start();
+        MemoryImage image;
+        image.setByte(0xEE2, 0x80); // A1: 128
+        image.setByte(0xEEC, 0x20); // A4 High 12.5: 250
+        image.setByte(0xEED, 0xA0);
+        image.setByte(0xEEE, 0x10); // A5 Low 25: 16
+        radio->loadImage(image);
+        const QString device = path.isEmpty() ? radio->devicePath() : path;
+        window = std::make_unique<frmTestMode>(
+            state, [device] { return device; }, "TEST48", prompter);
+        window->show();
+        window->activateWindow();
+        active = QTest::qWaitForWindowActive(window.get());
+    }
+
+    template <typename T> T *child(const char *name) const { return window->findChild<T *>(QString::fromLatin1(name)); }
+    QTreeWidget *tree() const { return child<QTreeWidget>("TreeTest"); }
+    QSlider *slider() const { return child<QSlider>("SldDev"); }
+    QLineEdit *text() const { return child<QLineEdit>("TxtDev"); }
+    QPushButton *run() const { return child<QPushButton>("CmdDev0"); }
+    QPushButton *close() const { return child<QPushButton>("CmdDev1"); }
+    TestModeSession &session() const { return window->session(); }
+
+    QTreeWidgetItem *node(int item) const { return tree()->topLevelItem(0)->child(item - 1); }
+    void clickNode(QTreeWidgetItem *item) const
+    {
+        const QRect rect = tree()->visualItemRect(item);
+        QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, rect.center());
+    }
+    // Waits until no chain runs and the port is closed.
+    bool settled() const
+    {
+        return QTest::qWaitFor(
+            [this] {
+                return (session().state() == State::Idle || session().state() == State::Live)
+                    && !session().exchange().device();
+            },
+            10000);
+    }
+    QStringList framesHex() const
+    {
+        QStringList frames;
+        for (const QByteArray &frame : radio->receivedFrames())
+            frames.append(frame == "TEST48" ? QStringLiteral("ident") : QString::fromLatin1(frame.toHex()));
+        return frames;
+    }
+    // Clicks into the text box (which selects its text) and types.
+    void type(const QString &keys) const
+    {
+        QTest::mouseClick(text(), Qt::LeftButton);
+        QCoreApplication::processEvents();
+        QTest::keyClicks(text(), keys);
+    }
+
+    AppState state;
+    ScriptedPrompter prompter;
+    std::unique_ptr<RadioEmulator> radio;
+    std::unique_ptr<frmTestMode> window;
+    bool started = false;
+    bool active = false;
+};
+
+} // namespace
+
+class tst_frmTestMode : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void captionsAndTree_data();
+    void captionsAndTree();
+    void nodeClickSetsRange();
+    void textBox_data();
+    void textBox();
+    void runAdjustAndLeave_data();
+    void runAdjustAndLeave();
+    void slidingEndsWithRadioAtShownValue();
+    void silentRadioReturnsToIdle();
+    void portThatCannotOpen();
+    void escapeActsAsSecondButton();
+    void splitterMovesOnRelease();
+};
+
+void tst_frmTestMode::captionsAndTree_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QStringList>("captions"); // title, root, A1..A6, Run, Close, Data label, Min, Max, frames
+    QTest::newRow("English") << 0
+                             << QStringList {"Test Mode", "Tuning Items", "RF High Power", "RF Mid Power",
+                                    "RF Low Power", "Max Deviation", "QTDeviation", "DQTDeviation", "&Run", "&Close",
+                                    "Data  :", "Min", "Max", "Test Frequency", "W/N", "Low", "High"};
+    QTest::newRow("Chinese") << 1
+                             << QStringList {"调试模式", "调试项目", "RF高功率", "RF中功率", "RF低功率", "最大频偏",
+                                    "QT频偏", "DQT频偏", "运行(&R)", "退出(&C)", "数据  :", "下限", "上限", "测试频率",
+                                    "宽/窄", "低", "高"};
+}
+
+void tst_frmTestMode::captionsAndTree()
+{
+    QFETCH(int, language);
+    QFETCH(QStringList, captions);
+    AppState state;
+    state.LanguageIndex = quint8(language);
+    ScriptedPrompter prompter;
+    frmTestMode window(
+        state, [] { return QString(); }, "TEST48", prompter);
+    const auto child = [&window](const char *name) { return window.findChild<QWidget *>(QString::fromLatin1(name)); };
+    auto *tree = window.findChild<QTreeWidget *>("TreeTest");
+
+    QStringList shown {window.windowTitle(), tree->topLevelItem(0)->text(0)};
+    QStringList keys {tree->topLevelItem(0)->data(0, Qt::UserRole).toString()};
+    for (int i = 0; i < 6; ++i) {
+        shown.append(tree->topLevelItem(0)->child(i)->text(0));
+        keys.append(tree->topLevelItem(0)->child(i)->data(0, Qt::UserRole).toString());
+    }
+    for (const char *name : {"CmdDev0", "CmdDev1"})
+        shown.append(static_cast<QPushButton *>(child(name))->text());
+    for (const char *name : {"LblDev2", "LblDev0", "LblDev1"})
+        shown.append(static_cast<QLabel *>(child(name))->text());
+    for (const char *name : {"fraDev1", "fraDev2"})
+        shown.append(static_cast<QGroupBox *>(child(name))->title());
+    for (const char *name : {"Optdev1_0", "Optdev1_1"})
+        shown.append(static_cast<QRadioButton *>(child(name))->text());
+    QCOMPARE(shown, captions);
+    QCOMPARE(keys, (QStringList {"Root", "A1", "A2", "A3", "A4", "A5", "A6"}));
+    QCOMPARE(static_cast<QRadioButton *>(child("Optdev2_1"))->text(), QStringLiteral("12.5KHz"));
+
+    // At load: A1 selected, Low and 25 kHz, value 0 of 255, the text box labelled.
+    QCOMPARE(tree->currentItem()->data(0, Qt::UserRole).toString(), QStringLiteral("A1"));
+    QCOMPARE(static_cast<QGroupBox *>(child("FraDev"))->title(), captions.at(2));
+    QVERIFY(static_cast<QRadioButton *>(child("Optdev1_0"))->isChecked());
+    QVERIFY(static_cast<QRadioButton *>(child("Optdev2_0"))->isChecked());
+    QCOMPARE(window.findChild<QSlider *>("SldDev")->maximum(), 255);
+    QCOMPARE(window.findChild<QLineEdit *>("TxtDev")->text(), QStringLiteral("0"));
+    QCOMPARE(window.findChild<QLineEdit *>("TxtDev")->maxLength(), 3);
+    QCOMPARE(static_cast<QLabel *>(child("LblDev2"))->buddy(), child("TxtDev"));
+    QVERIFY(!child("UpDown")->accessibleName().isEmpty());
+    QVERIFY(!child("TreeTest")->accessibleName().isEmpty());
+}
+
+void tst_frmTestMode::nodeClickSetsRange()
+{
+    Fixture fixture;
+    QVERIFY(fixture.active);
+    fixture.clickNode(fixture.node(4));
+    QCOMPARE(fixture.session().point().item, 4);
+    QCOMPARE(fixture.slider()->maximum(), 511);
+    QCOMPARE(fixture.child<QGroupBox>("FraDev")->title(), QStringLiteral("Max Deviation"));
+    fixture.type("400\r");
+    QCOMPARE(fixture.slider()->value(), 400);
+    // Back to a one-byte item: the value is limited.
+    fixture.clickNode(fixture.node(2));
+    QCOMPARE(fixture.slider()->maximum(), 255);
+    QCOMPARE(fixture.slider()->value(), 255);
+    QCOMPARE(fixture.text()->text(), QStringLiteral("255"));
+    // The root stands for A1.
+    fixture.clickNode(fixture.tree()->topLevelItem(0));
+    QCOMPARE(fixture.tree()->currentItem(), fixture.node(1));
+    QCOMPARE(fixture.session().point().item, 1);
+    QVERIFY(fixture.radio->receivedFrames().isEmpty());
+}
+
+void tst_frmTestMode::textBox_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QString>("keys"); // \r Enter, \x1b Escape, \b Backspace
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("value");
+    QTest::newRow("999 on a one-byte item") << 1 << "999\r"
+                                            << "255" << 255;
+    QTest::newRow("999 on A4") << 4 << "999\r"
+                               << "511" << 511;
+    QTest::newRow("letters dropped") << 1 << "a1-b2 .3\r"
+                                     << "123" << 123;
+    QTest::newRow("backspace") << 1 << "129\b8\r"
+                               << "128" << 128;
+    QTest::newRow("empty is 0") << 1 << "\b\r"
+                                << "0" << 0;
+    QTest::newRow("escape puts back the value read") << 1 << "77\x1b"
+                                                     << "0" << 0;
+    QTest::newRow("not taken before Enter") << 1 << "42"
+                                            << "42" << 0;
+}
+
+void tst_frmTestMode::textBox()
+{
+    QFETCH(int, item);
+    QFETCH(QString, keys);
+    QFETCH(QString, text);
+    QFETCH(int, value);
+    Fixture fixture;
+    QVERIFY(fixture.active);
+    fixture.clickNode(fixture.node(item));
+    fixture.type({});
+    QCOMPARE(fixture.text()->selectedText(), QStringLiteral("0"));
+    for (const QChar c : keys) {
+        if (c == u'\r')
+            QTest::keyClick(fixture.text(), Qt::Key_Return);
+        else if (c == u'\x1b')
+            QTest::keyClick(fixture.text(), Qt::Key_Escape);
+        else if (c == u'\b')
+            QTest::keyClick(fixture.text(), Qt::Key_Backspace);
+        else
+            QTest::keyClicks(fixture.text(), QString(c));
+    }
+    QCOMPARE(fixture.text()->text(), text);
+    QCOMPARE(fixture.slider()->value(), value);
+    QCOMPARE(fixture.session().value(), value);
+    QVERIFY(fixture.window->isVisible());
+}
+
+// Run, a typed value, then OK or Cancel, frame by frame against the radio.
+void tst_frmTestMode::runAdjustAndLeave_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<bool>("high");
+    QTest::addColumn<bool>("narrow");
+    QTest::addColumn<int>("read");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("frames");
+    QTest::newRow("A4 High 12.5, 300, OK")
+        << 4 << true << true << 250 << "300" << true
+        << QStringList {"ident", "54060200", "41061a60", "646f6e65", "5702aeec1a60", "444f4e45"};
+    QTest::newRow("A5 Low 25, 77, OK") << 5 << false << false << 16 << "77" << true
+                                       << QStringList {
+                                              "ident", "54070200", "41074d00", "646f6e65", "5701aeee4d00", "444f4e45"};
+    QTest::newRow("A1, 90, Cancel") << 1 << false << false << 128 << "90" << false
+                                    << QStringList {"ident", "54000200", "41005a00", "646f6e65", "444f4e45"};
+}
+
+void tst_frmTestMode::runAdjustAndLeave()
+{
+    QFETCH(int, item);
+    QFETCH(bool, high);
+    QFETCH(bool, narrow);
+    QFETCH(int, read);
+    QFETCH(QString, typed);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, frames);
+    Fixture fixture;
+    QVERIFY(fixture.started);
+    fixture.clickNode(fixture.node(item));
+    if (high)
+        QTest::mouseClick(fixture.child<QRadioButton>("Optdev1_1"), Qt::LeftButton);
+    if (narrow)
+        QTest::mouseClick(fixture.child<QRadioButton>("Optdev2_1"), Qt::LeftButton);
+
+    QTest::mouseClick(fixture.run(), Qt::LeftButton);
+    QVERIFY(!fixture.tree()->isEnabled());
+    QVERIFY(fixture.settled());
+    QCOMPARE(fixture.session().state(), State::Live);
+    QCOMPARE(fixture.slider()->value(), read);
+    QCOMPARE(fixture.text()->text(), QString::number(read));
+    QCOMPARE(fixture.slider()->maximum(), item == 4 ? 511 : 255);
+    QCOMPARE(fixture.run()->text(), QStringLiteral("&OK"));
+    QCOMPARE(fixture.close()->text(), QStringLiteral("&Cancel"));
+    QVERIFY(!fixture.tree()->isEnabled());
+    QVERIFY(!fixture.child<QGroupBox>("fraDev1")->isEnabled());
+    QVERIFY(!fixture.child<QGroupBox>("fraDev2")->isEnabled());
+
+    fixture.type(typed + u'\r');
+    QVERIFY(fixture.settled());
+    QCOMPARE(fixture.radio->liveTuningValue(fixture.session().point().code()), std::optional(typed.toInt()));
+
+    QTest::mouseClick(ok ? fixture.run() : fixture.close(), Qt::LeftButton);
+    QVERIFY(fixture.settled());
+    QCOMPARE(fixture.session().state(), State::Idle);
+    QCOMPARE(fixture.run()->text(), QStringLiteral("&Run"));
+    QCOMPARE(fixture.close()->text(), QStringLiteral("&Close"));
+    QVERIFY(fixture.tree()->isEnabled());
+    QVERIFY(fixture.window->isVisible());
+    QCOMPARE(fixture.framesHex(), frames);
+    QCOMPARE(fixture.radio->storedTuningValue(fixture.session().point().code()), ok ? typed.toInt() : read);
+    QVERIFY(fixture.prompter.messages.isEmpty());
+    // Escape in the text box shows the value read from the radio again.
+    fixture.type(QStringLiteral("1"));
+    QTest::keyClick(fixture.text(), Qt::Key_Escape);
+    QCOMPARE(fixture.text()->text(), QString::number(read));
+    QVERIFY(fixture.window->isVisible());
+}
+
+// Quick changes while a value is on its way: the radio ends at the value the window shows.
+void tst_frmTestMode::slidingEndsWithRadioAtShownValue()
+{
+    Fixture fixture;
+    QTest::mouseClick(fixture.run(), Qt::LeftButton);
+    QVERIFY(fixture.settled());
+    fixture.slider()->setFocus();
+    for (int i = 0; i < 25; ++i)
+        QTest::keyClick(fixture.slider(), Qt::Key_Right);
+    QTest::keyClick(fixture.child<QScrollBar>("UpDown"), Qt::Key_Up);
+    QVERIFY(fixture.settled());
+    QCOMPARE(fixture.session().state(), State::Live);
+    QCOMPARE(fixture.slider()->value(), 128 + 26);
+    QCOMPARE(fixture.text()->text(), QStringLiteral("154"));
+    QCOMPARE(fixture.radio->liveTuningValue(0), std::optional(154));
+}
+
+void tst_frmTestMode::silentRadioReturnsToIdle()
+{
+    Fixture fixture("OTHER1");
+    QTest::mouseClick(fixture.run(), Qt::LeftButton);
+    QCOMPARE(fixture.session().state(), State::Entering);
+    QVERIFY(fixture.settled());
+    QCOMPARE(fixture.session().state(), State::Idle);
+    QCOMPARE(fixture.run()->text(), QStringLiteral("&Run"));
+    QCOMPARE(fixture.close()->text(), QStringLiteral("&Close"));
+    QVERIFY(fixture.tree()->isEnabled());
+    QVERIFY(fixture.run()->isEnabled());
+    QVERIFY(fixture.prompter.messages.isEmpty());
+}
+
+void tst_frmTestMode::portThatCannotOpen()
+{
+    Fixture fixture("TEST48", QStringLiteral("/nonexistent/vx48"));
+    QTest::mouseClick(fixture.run(), Qt::LeftButton);
+    QCOMPARE(fixture.prompter.messages.size(), 1);
+    const Prompter::Message &message = fixture.prompter.messages.at(0);
+    QCOMPARE(message.icon, QMessageBox::Critical);
+    QCOMPARE(message.title, QStringLiteral("Tamel VX48"));
+    QCOMPARE(message.buttons, QMessageBox::Ok);
+    QVERIFY(message.text.contains(u"/nonexistent/vx48"));
+    QCOMPARE(fixture.session().state(), State::Idle);
+    QVERIFY(fixture.tree()->isEnabled());
+}
+
+// Escape (and the close button) cancels while Live and closes only while Idle.
+void tst_frmTestMode::escapeActsAsSecondButton()
+{
+    Fixture fixture;
+    QTest::mouseClick(fixture.run(), Qt::LeftButton);
+    QVERIFY(fixture.settled());
+    fixture.tree()->setFocus();
+    QTest::keyClick(fixture.window.get(), Qt::Key_Escape);
+    QVERIFY(fixture.window->isVisible());
+    QCOMPARE(fixture.session().state(), State::Leaving);
+    QVERIFY(fixture.settled());
+    QCOMPARE(fixture.framesHex(), (QStringList {"ident", "54000200", "646f6e65", "444f4e45"}));
+    QTest::keyClick(fixture.window.get(), Qt::Key_Escape);
+    QVERIFY(!fixture.window->isVisible());
+    QCOMPARE(fixture.window->result(), int(QDialog::Rejected));
+}
+
+// The bar follows the mouse; the panes move when it is let go, the tree pane keeping 1500 twips.
+void tst_frmTestMode::splitterMovesOnRelease()
+{
+    Fixture fixture;
+    QVERIFY(QTest::qWaitForWindowExposed(fixture.window.get()));
+    auto *splitter = fixture.child<QSplitter>("Splitter");
+    auto *handle = fixture.child<QSplitterHandle>("ImgSplit");
+    QWidget *treePane = fixture.child<QWidget>("PicTree");
+    const int before = treePane->width();
+    const int minimum = 1500 * fixture.window->logicalDpiX() / 1440;
+    QVERIFY(before > minimum);
+
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip - QPoint(before, 0));
+    QCOMPARE(treePane->width(), before);
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(before, 0));
+    QCOMPARE(treePane->width(), minimum);
+    QCOMPARE(splitter->sizes().at(0), minimum);
+}
+
+QTEST_MAIN(tst_frmTestMode)
+#include "tst_frmTestMode.moc"
