@@ -70,6 +70,26 @@ inline void setRowText(ChannelTable &table, int row, const QString &text)
     table.setRow(row, cellsOfRow);
 }
 
+// Empty when the images are equal; otherwise the first differing address with both values.
+inline QByteArray firstDifference(const MemoryImage &actual, const MemoryImage &expected)
+{
+    for (int address = 0; address < MemoryImage::Size; ++address) {
+        if (actual.byte(address) != expected.byte(address)) {
+            return "address 0x" + QByteArray::number(address, 16) + ": 0x"
+                + QByteArray::number(actual.byte(address), 16) + ", expected 0x"
+                + QByteArray::number(expected.byte(address), 16);
+        }
+    }
+    return {};
+}
+
+// Compares two images byte for byte and names the first difference.
+#define COMPARE_IMAGES(actual, expected)                                                                               \
+    do {                                                                                                               \
+        const QByteArray difference = vx48::test::firstDifference((actual), (expected));                               \
+        QVERIFY2(difference.isEmpty(), difference.constData());                                                        \
+    } while (false)
+
 // Writes bytes as the whole content of the file at path; false unless all were written.
 inline bool writeFile(const QString &path, const QByteArray &bytes)
 {

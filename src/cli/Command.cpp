@@ -94,6 +94,11 @@ int Invocation::usageError(const QString &reason) const
     return cli::usageError(m_command, reason);
 }
 
+QCommandLineOption valueOption(const char *name, const QString &valueName, const QString &description)
+{
+    return QCommandLineOption(QString::fromLatin1(name), description, valueName);
+}
+
 QCommandLineOption outputOption(const QString &valueName, const QString &description)
 {
     return QCommandLineOption({QStringLiteral("o"), QString::fromLatin1(OutputName)}, description, valueName);

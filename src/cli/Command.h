@@ -53,6 +53,8 @@ using CommandTable = std::vector<Command>;
 
 // "-o, --output FILE"
 QCommandLineOption outputOption(const QString &valueName, const QString &description);
+// An option --name that takes a value.
+QCommandLineOption valueOption(const char *name, const QString &valueName, const QString &description);
 
 // One line per command (synopsis and summary) for the program's usage text.
 QString commandsUsage(const CommandTable &table);

@@ -346,11 +346,6 @@ int runSimulate(const Invocation &call)
     return serve(options, call);
 }
 
-QCommandLineOption valueOption(const char *name, const QString &valueName, const QString &description)
-{
-    return QCommandLineOption(QString::fromLatin1(name), description, valueName);
-}
-
 } // namespace
 
 const CommandTable &simulateCommands()

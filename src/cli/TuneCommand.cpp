@@ -179,11 +179,6 @@ int runTune(const Invocation &call)
     return ExitSuccess;
 }
 
-QCommandLineOption valueOption(const char *name, const QString &valueName, const QString &description)
-{
-    return QCommandLineOption(QString::fromLatin1(name), description, valueName);
-}
-
 } // namespace
 
 const CommandTable &tuneCommands()

@@ -11,25 +11,6 @@ namespace {
 
 constexpr quint32 Seed = 2024;
 
-// Empty when equal; otherwise the first differing address with both values.
-QByteArray firstDifference(const MemoryImage &actual, const MemoryImage &expected)
-{
-    for (int address = 0; address < MemoryImage::Size; ++address) {
-        if (actual.byte(address) != expected.byte(address)) {
-            return "address 0x" + QByteArray::number(address, 16) + ": 0x"
-                + QByteArray::number(actual.byte(address), 16) + ", expected 0x"
-                + QByteArray::number(expected.byte(address), 16);
-        }
-    }
-    return {};
-}
-
-#define COMPARE_IMAGES(actual, expected)                                                                               \
-    do {                                                                                                               \
-        const QByteArray difference = firstDifference((actual), (expected));                                           \
-        QVERIFY2(difference.isEmpty(), difference.constData());                                                        \
-    } while (false)
-
 } // namespace
 
 class TestMemoryMapModel : public QObject

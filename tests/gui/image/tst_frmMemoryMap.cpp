@@ -24,25 +24,6 @@ constexpr quint32 Seed = 48;
 // The byte every editing case starts from.
 constexpr quint8 StartValue = 0x5C;
 
-// Empty when equal; otherwise the first differing address with both values.
-QByteArray firstDifference(const MemoryImage &actual, const MemoryImage &expected)
-{
-    for (int address = 0; address < MemoryImage::Size; ++address) {
-        if (actual.byte(address) != expected.byte(address)) {
-            return "address 0x" + QByteArray::number(address, 16) + ": 0x"
-                + QByteArray::number(actual.byte(address), 16) + ", expected 0x"
-                + QByteArray::number(expected.byte(address), 16);
-        }
-    }
-    return {};
-}
-
-#define COMPARE_IMAGES(actual, expected)                                                                               \
-    do {                                                                                                               \
-        const QByteArray difference = firstDifference((actual), (expected));                                           \
-        QVERIFY2(difference.isEmpty(), difference.constData());                                                        \
-    } while (false)
-
 // One key of a test script: a typed character, or a key with modifiers.
 struct Stroke
 {
