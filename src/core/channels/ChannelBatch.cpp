@@ -42,16 +42,6 @@ qint64 valueOf(QStringView text)
     return DecimalText::parse(text).integerPart();
 }
 
-// "0145.5" and "145.5" are the same frequency, as they are in the channel table; without the
-// leading zero the text keeps its point as fourth character, where the fixed-width form has it.
-QString withoutLeadingZeros(QStringView text)
-{
-    qsizetype zeros = 0;
-    while (zeros + 1 < text.size() && text[zeros] == u'0' && text[zeros + 1].isDigit())
-        ++zeros;
-    return text.mid(zeros).toString();
-}
-
 // A number written with at least three integer digits ("005.5", "145.0125"), so that the
 // fixed-width reading of SnapFrequency reads it as the number it is.
 QString withThreeIntegerDigits(QString number)

@@ -14,16 +14,6 @@ using Table = ChannelTable;
 constexpr int FrequencyTextLength = 9;
 constexpr int NameLength = 5;
 
-// "0145.5" and "145.5" are the same frequency; without the leading zero the text keeps its
-// point as fourth character, where the normalised form expects it.
-QString withoutLeadingZeros(const QString &text)
-{
-    qsizetype zeros = 0;
-    while (zeros + 1 < text.size() && text[zeros] == u'0' && text[zeros + 1].isDigit())
-        ++zeros;
-    return text.mid(zeros);
-}
-
 QString frequencyCommitText(const Table &table, int row, int column, const QString &typed,
                             const FrequencyLimits &limits, bool *outOfRange)
 {

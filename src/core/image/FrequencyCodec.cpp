@@ -126,6 +126,14 @@ QString normaliseFrequencyText(QStringView text)
     return result;
 }
 
+QString withoutLeadingZeros(QStringView text)
+{
+    qsizetype zeros = 0;
+    while (zeros + 1 < text.size() && text[zeros] == u'0' && text[zeros + 1].isDigit())
+        ++zeros;
+    return text.mid(zeros).toString();
+}
+
 Frequency frequencyOfText(QStringView text)
 {
     return DecimalText::parse(text).scaled(FrequencyDecimals);

@@ -26,6 +26,10 @@ QString frequencyText(Frequency f);
 // the fourth character always stands for the decimal point.
 QString normaliseFrequencyText(QStringView text);
 
+// The text without the zeros in front of its integer digits: "0145.5" is 145.5 MHz, and without
+// them the point is the fourth character, where the normalised form expects it.
+QString withoutLeadingZeros(QStringView text);
+
 // F of a text: its leading decimal number x 100000, rounded to the nearest integer
 // (0 when the text does not begin with a number). The text is not normalised first.
 Frequency frequencyOfText(QStringView text);

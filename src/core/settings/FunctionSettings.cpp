@@ -293,10 +293,7 @@ void savePassword(MemoryImage &image, const QString &password)
 
 QString settledFrequency(const QString &text, int step)
 {
-    QString typed = text.trimmed();
-    // "0145.5" is 145.5 MHz: the normalised form expects the point as fourth character.
-    while (typed.size() > 1 && typed.front() == u'0' && typed.at(1).isDigit())
-        typed.remove(0, 1);
+    const QString typed = withoutLeadingZeros(text.trimmed());
     if (typed.isEmpty())
         return frequencyText(FieldLimits.low * 100000);
     const RangeCheck range = applyFrequencyLimits(typed, FieldLimits);
