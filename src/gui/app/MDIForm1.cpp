@@ -7,6 +7,7 @@
 #include "app/BandCaptions.h"
 #include "app/CommandBar.h"
 #include "app/CommandLayout.h"
+#include "app/RecentFiles.h"
 #include "app/RegKeys.h"
 #include "channels/ChannelForm.h"
 #include "channels/FrmBatch.h"
@@ -20,10 +21,14 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
@@ -53,6 +58,7 @@ constexpr Caption MenuCaptions[] = {
     {"miFile", "miOpen", 1003},           {"miFile", "miSave", 1004},
     {"miFile", "miSaveAs", 1005},         {"miFile", "miPrint", 1006},
     {"miFile", "miPrintPreview", 1007},   {"miFile", "miExit", 1008},
+    {"miFile", "miRecent", 1820},
     {"miProgram", "miCH-Information", 1012}, {"miProgram", "miFunctionSet", 1013},
     {"miProgram", "miKey", 1014},         {"miProgram", "miNons", 1604},
     {"miSetup", "miTestMode", 1023},      {"miClone", "miRead", 1021},
@@ -156,6 +162,8 @@ void MDIForm1::startUp(const QString &layoutPath)
     m_state.SaveSnapshot(m_image);
     createChannelWindow();
     followUndoStack();
+    followRecentFiles();
+    setAcceptDrops(true);
 
     m_commandBar->setChecked(QStringLiteral("miProgram"), ChannelInfoTool, true);
     m_commandBar->setVisible(QStringLiteral("miSetup"), QStringLiteral("miTestMode"), false);
@@ -358,6 +366,66 @@ bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 void MDIForm1::openDataFile(const QString &path)
 {
     FileCommands::openDataFile(context(), path);
+}
+
+void MDIForm1::openDataFileAsking(const QString &path)
+{
+    m_channelForm->TransferFocus();
+    m_channelForm->SaveCHData();
+    FileCommands::openDataFileAsking(context(), path);
+}
+
+// The recent files menu is filled each time it opens, so it always shows the stored list in the
+// current language.
+void MDIForm1::followRecentFiles()
+{
+    const QAction *opener = m_commandBar->action(QStringLiteral("miFile"), QStringLiteral("miRecent"));
+    if (QMenu *menu = opener ? opener->menu() : nullptr)
+        connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillRecentMenu(*menu); });
+}
+
+void MDIForm1::fillRecentMenu(QMenu &menu)
+{
+    menu.clear();
+    RecentFiles recent(m_regKeys);
+    const QStringList paths = recent.paths();
+    for (int i = 0; i < paths.size(); ++i) {
+        const QString path = paths[i];
+        const QString shown = RecentFiles::displayPath(path).replace(u'&', QLatin1String("&&"));
+        QAction *entry = menu.addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        entry->setStatusTip(path);
+        connect(entry, &QAction::triggered, this, [this, path] { openDataFileAsking(path); });
+    }
+    if (paths.isEmpty()) {
+        menu.addAction(m_state.text(1821))->setEnabled(false);
+        return;
+    }
+    menu.addSeparator();
+    connect(menu.addAction(m_state.text(1822)), &QAction::triggered, this, [this] { RecentFiles(m_regKeys).clear(); });
+}
+
+// A data file dragged from a file manager opens as Open does.
+void MDIForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void MDIForm1::dropEvent(QDropEvent *event)
+{
+    const QString path = droppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // The file manager waits until the drop returns: the questions come after it.
+    QTimer::singleShot(0, this, [this, path] { openDataFileAsking(path); });
+}
+
+QString MDIForm1::droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 || !data->urls().first().isLocalFile())
+        return {};
+    return data->urls().first().toLocalFile();
 }
 
 void MDIForm1::choosePort()

@@ -10,6 +10,8 @@
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
+class QMenu;
+class QMimeData;
 class QTimer;
 class QUndoStack;
 
@@ -57,6 +59,8 @@ public:
 
     // Loads the data file at path as Open does once a file is chosen.
     void openDataFile(const QString &path);
+    // Opens the data file at path as Open does, with the question about unsaved changes first.
+    void openDataFileAsking(const QString &path);
 
     // What the commands of the subsystems work with.
     CommandContext context();
@@ -66,6 +70,8 @@ public:
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     struct Command
@@ -87,6 +93,10 @@ private:
     void channelWindowDeactivated(QMdiSubWindow *activated);
     void toggleTestModeTool();
     void followUndoStack();
+    void followRecentFiles();
+    void fillRecentMenu(QMenu &menu);
+    // The local file of a drop that carries exactly one; empty otherwise.
+    static QString droppedFile(const QMimeData *data);
 
     MemoryImage &m_image;
     AppState &m_state;

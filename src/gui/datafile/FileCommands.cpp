@@ -3,9 +3,11 @@
 #include "app/AppState.h"
 #include "app/CommandContext.h"
 #include "app/Prompter.h"
+#include "app/RecentFiles.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
 
+#include <QFileInfo>
 #include <QMainWindow>
 
 namespace vx48::FileCommands {
@@ -29,17 +31,33 @@ void NewData(const CommandContext &context)
 
 void OpenData(const CommandContext &context)
 {
-    if (context.state.IsModified(context.image)) {
-        const auto answer = context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(1320),
-                                                                   QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
-        if (answer == QMessageBox::Cancel)
-            return;
-        // Opening would discard the edits the user asked to keep, so a failed save stops here.
-        if (answer == QMessageBox::Yes && !SaveData(context))
-            return;
-    }
+    if (!mayDiscardImage(context))
+        return;
     const QString path = context.prompter.openFileName(&context.window, QString::fromLatin1(DataFile::Filter));
     if (!path.isEmpty())
+        openDataFile(context, path);
+}
+
+bool mayDiscardImage(const CommandContext &context)
+{
+    if (!context.state.IsModified(context.image))
+        return true;
+    const auto answer = context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(1320),
+                                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+    if (answer == QMessageBox::Cancel)
+        return false;
+    // Opening would discard the edits the user asked to keep, so a failed save stops here.
+    return answer != QMessageBox::Yes || SaveData(context);
+}
+
+void openDataFileAsking(const CommandContext &context, const QString &path)
+{
+    if (!QFileInfo::exists(path)) {
+        RecentFiles(context.regKeys).remove(path);
+        context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(1823).arg(path)});
+        return;
+    }
+    if (mayDiscardImage(context))
         openDataFile(context, path);
 }
 
@@ -59,6 +77,7 @@ void openDataFile(const CommandContext &context, const QString &path)
     context.state.SaveSnapshot(context.image);
     context.state.FileName = path;
     context.updateTitle();
+    RecentFiles(context.regKeys).add(path);
 }
 
 bool SaveData(const CommandContext &context)
@@ -86,6 +105,7 @@ bool WriteDataFile(const CommandContext &context)
         return false;
     }
     context.updateTitle();
+    RecentFiles(context.regKeys).add(context.state.FileName);
     return true;
 }
 

@@ -17,6 +17,12 @@ bool SaveDataAs(const CommandContext &context);
 bool WriteDataFile(const CommandContext &context);
 // Loads the data file at path as Open does once a file is chosen.
 void openDataFile(const CommandContext &context, const QString &path);
+// Opens the data file at path as Open does, asking first whether to keep unsaved changes (a
+// recent file, a dropped file). A file that is gone is said so and taken off the recent files.
+void openDataFileAsking(const CommandContext &context, const QString &path);
+// Whether the image may be replaced: unchanged, or the user chose to save (and it was saved) or
+// to discard the changes.
+bool mayDiscardImage(const CommandContext &context);
 
 } // namespace FileCommands
 

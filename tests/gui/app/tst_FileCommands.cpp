@@ -1,4 +1,5 @@
 #include "app/CommandBar.h"
+#include "app/RecentFiles.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
 #include "datafile/DataCompressor.h"
@@ -7,6 +8,10 @@
 #include "TestSupport.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QMenu>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -57,6 +62,12 @@ private slots:
     void refusedFilesLeaveEverything();
     void failedSaveKeepsPreviousFile();
     void messagesFollowLanguage();
+    void recentMenuListsOpenedAndSavedFiles();
+    void recentEntryOpensWithTheQuestion_data();
+    void recentEntryOpensWithTheQuestion();
+    void goneRecentFileIsSaidAndDropped();
+    void droppedFileOpens_data();
+    void droppedFileOpens();
 
 private:
     QTemporaryDir m_dir;
@@ -301,6 +312,154 @@ void tst_FileCommands::messagesFollowLanguage()
     click(program, "miFile", "miNew");
     QCOMPARE(program.prompter.messages.first().text, QStringLiteral("所有数据将被清空。"));
     QCOMPARE(program.prompter.messages.first().title, QStringLiteral("Alert!"));
+}
+
+namespace {
+
+QMenu &recentMenu(Program &program)
+{
+    return *program.window.commandBar().action("miFile", "miRecent")->menu();
+}
+
+// The entries of the recent files menu as it shows when opened.
+QStringList recentEntries(Program &program)
+{
+    QMenu &menu = recentMenu(program);
+    emit menu.aboutToShow();
+    QStringList texts;
+    for (const QAction *action : menu.actions())
+        texts.append(action->isSeparator() ? QStringLiteral("--") : action->text());
+    return texts;
+}
+
+void triggerRecentEntry(Program &program, int index)
+{
+    QMenu &menu = recentMenu(program);
+    emit menu.aboutToShow();
+    menu.actions().at(index)->trigger();
+}
+
+MemoryImage imageMarked(int value)
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    image.setByte(0x100, quint8(value));
+    return image;
+}
+
+} // namespace
+
+void tst_FileCommands::recentMenuListsOpenedAndSavedFiles()
+{
+    const QString opened = m_dir.filePath("opened.dat");
+    const QString saved = m_dir.filePath("saved & kept.dat");
+    QVERIFY(DataFile::write(opened, imageMarked(1)));
+    {
+        Program program(m_settings);
+        QCOMPARE(recentEntries(program), QStringList{"(No recent files)"});
+        QVERIFY(!recentMenu(program).actions().first()->isEnabled());
+        program.prompter.openNames.enqueue(opened);
+        click(program, "miFile", "miOpen");
+        program.prompter.saveNames.enqueue(saved);
+        click(program, "miFile", "miSaveAs");
+    }
+    // The list belongs to the settings: the next run shows it, newest first, "&" shown as itself.
+    storeSetting(m_settings, "Language", "1");
+    Program program(m_settings);
+    QCOMPARE(recentEntries(program),
+             (QStringList{"&1 " + QString(saved).replace("&", "&&"), "&2 " + opened, "--", "清除列表(&C)"}));
+    QCOMPARE(recentMenu(program).title(), QStringLiteral("最近的文件(&F)"));
+
+    triggerRecentEntry(program, 3);
+    QCOMPARE(recentEntries(program), QStringList{"（无最近的文件）"});
+}
+
+void tst_FileCommands::recentEntryOpensWithTheQuestion_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("No: open") << int(QMessageBox::No) << true;
+    QTest::newRow("Cancel: keep the edits") << int(QMessageBox::Cancel) << false;
+}
+
+void tst_FileCommands::recentEntryOpensWithTheQuestion()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, opened);
+    const QString path = m_dir.filePath(QStringLiteral("recent-%1.dat").arg(m_run));
+    QVERIFY(DataFile::write(path, imageMarked(0x42)));
+    Program program(m_settings);
+    RecentFiles(program.regKeys).add(path);
+    enterChannel(program, 7, "146.52000", "EDIT");
+
+    program.prompter.answers.enqueue(QMessageBox::StandardButton(answer));
+    triggerRecentEntry(program, 0);
+
+    QCOMPARE(program.prompter.messages.last().text, QStringLiteral("File has been modified, save it now?"));
+    QCOMPARE(program.image == imageMarked(0x42), opened);
+    QCOMPARE(program.state.FileName, opened ? path : QStringLiteral("Untitled.dat"));
+    QCOMPARE(program.window.channelForm().table().cell(7, ChannelTable::NameColumn),
+             opened ? QString() : QStringLiteral("EDIT"));
+    QCOMPARE(program.prompter.unexpected, 0);
+}
+
+void tst_FileCommands::goneRecentFileIsSaidAndDropped()
+{
+    const QString kept = m_dir.filePath("kept.dat");
+    const QString gone = m_dir.filePath("gone.dat");
+    QVERIFY(DataFile::write(kept, imageMarked(1)));
+    QVERIFY(DataFile::write(gone, imageMarked(2)));
+    Program program(m_settings);
+    for (const QString &path : {kept, gone}) {
+        program.prompter.openNames.enqueue(path);
+        click(program, "miFile", "miOpen");
+    }
+    QVERIFY(QFile::remove(gone));
+
+    triggerRecentEntry(program, 0);
+
+    QCOMPARE(program.prompter.messages.size(), 1);
+    QCOMPARE(program.prompter.messages.first().text,
+             QStringLiteral("The file %1 cannot be found. It has been taken off the list of recent files.").arg(gone));
+    QCOMPARE(program.state.FileName, gone);
+    QVERIFY(program.image == imageMarked(2));
+    QCOMPARE(recentEntries(program), (QStringList{"&1 " + kept, "--", "&Clear List"}));
+}
+
+void tst_FileCommands::droppedFileOpens_data()
+{
+    QTest::addColumn<QList<QUrl>>("urls");
+    QTest::addColumn<bool>("accepted");
+    const QUrl file = QUrl::fromLocalFile(m_dir.filePath("dropped.dat"));
+    QTest::newRow("one local file") << QList<QUrl>{file} << true;
+    QTest::newRow("two files") << QList<QUrl>{file, file} << false;
+    QTest::newRow("a web address") << QList<QUrl>{QUrl("https://example.com/dropped.dat")} << false;
+}
+
+void tst_FileCommands::droppedFileOpens()
+{
+    QFETCH(QList<QUrl>, urls);
+    QFETCH(bool, accepted);
+    QVERIFY(DataFile::write(m_dir.filePath("dropped.dat"), imageMarked(0x77)));
+    Program program(m_settings);
+    enterChannel(program, 2, "145.00000", "EDIT");
+    program.prompter.answers.enqueue(QMessageBox::No);
+
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint at = program.window.rect().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&program.window, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    if (!accepted)
+        return;
+    QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&program.window, &drop);
+
+    // The question about the edits comes once the drop has returned.
+    QTRY_VERIFY(program.image == imageMarked(0x77));
+    QCOMPARE(program.prompter.messages.size(), 1);
+    QCOMPARE(program.state.FileName, m_dir.filePath("dropped.dat"));
 }
 
 QTEST_MAIN(tst_FileCommands)
