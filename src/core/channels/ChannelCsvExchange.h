@@ -39,6 +39,9 @@ class MemoryImage;
 //   columns take their defaults.
 namespace ChannelCsvExchange {
 
+// The largest channel list file read: far more than 128 rows ever need.
+inline constexpr qsizetype MaxFileSize = 4 * 1024 * 1024;
+
 // The header row, in the order written.
 QStringList header();
 
