@@ -64,7 +64,7 @@ int runImport(const Invocation &call)
 
     ChannelTable table;
     table.LoadChannelTable(*image);
-    const ChannelCsvExchange::Import imported = ChannelCsvExchange::importCsv(*csv, table, *image, FrequencyLimits{});
+    const ChannelCsvExchange::Import imported = ChannelCsvExchange::importCsv(*csv, table, *image, FrequencyLimits {});
     if (!imported.error.isEmpty())
         return failure(QStringLiteral("%1: %2").arg(call.input(), imported.error));
     for (const auto &refusal : imported.refused)
@@ -85,23 +85,18 @@ int runImport(const Invocation &call)
 
 const CommandTable &csvCommands()
 {
-    static const CommandTable table{
-        {QStringLiteral("export-csv"),
-         QStringLiteral("export-csv IN.dat -o OUT.csv"),
-         QStringLiteral("Write the programmed channels of a data file as a generic CSV channel list."),
-         true,
-         {outputOption(QStringLiteral("OUT.csv"), QStringLiteral("The CSV file to write."))},
-         runExport},
-        {QStringLiteral("import-csv"),
-         QStringLiteral("import-csv IN.csv --into BASE.dat [--skip-bad] -o OUT.dat"),
-         QStringLiteral("Replace the channels a generic CSV channel list names in a data file."),
-         true,
-         {valueOption(IntoName, QStringLiteral("BASE.dat"),
-                      QStringLiteral("The data file whose other channels and settings are kept.")),
-          QCommandLineOption(QString::fromLatin1(SkipBadName),
-                             QStringLiteral("Write the rows that can be taken even when others are refused.")),
-          outputOption(QStringLiteral("OUT.dat"), QStringLiteral("The data file to write."))},
-         runImport},
+    static const CommandTable table {
+        {QStringLiteral("export-csv"), QStringLiteral("export-csv IN.dat -o OUT.csv"),
+            QStringLiteral("Write the programmed channels of a data file as a generic CSV channel list."), true,
+            {outputOption(QStringLiteral("OUT.csv"), QStringLiteral("The CSV file to write."))}, runExport},
+        {QStringLiteral("import-csv"), QStringLiteral("import-csv IN.csv --into BASE.dat [--skip-bad] -o OUT.dat"),
+            QStringLiteral("Replace the channels a generic CSV channel list names in a data file."), true,
+            {valueOption(IntoName, QStringLiteral("BASE.dat"),
+                 QStringLiteral("The data file whose other channels and settings are kept.")),
+                QCommandLineOption(QString::fromLatin1(SkipBadName),
+                    QStringLiteral("Write the rows that can be taken even when others are refused.")),
+                outputOption(QStringLiteral("OUT.dat"), QStringLiteral("The data file to write."))},
+            runImport},
     };
     return table;
 }

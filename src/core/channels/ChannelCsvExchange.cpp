@@ -49,10 +49,28 @@ enum Field {
     FieldCount
 };
 
-constexpr std::array<const char *, FieldCount> FieldNames{
-    "Location",   "Name",     "Frequency", "Duplex",     "Offset", "Tone",  "rToneFreq",
-    "cToneFreq",  "DtcsCode", "DtcsPolarity", "RxDtcsCode", "CrossMode", "Mode", "TStep",
-    "Skip",       "Power",    "Comment",   "URCALL",     "RPT1CALL", "RPT2CALL", "DVCODE",
+constexpr std::array<const char *, FieldCount> FieldNames {
+    "Location",
+    "Name",
+    "Frequency",
+    "Duplex",
+    "Offset",
+    "Tone",
+    "rToneFreq",
+    "cToneFreq",
+    "DtcsCode",
+    "DtcsPolarity",
+    "RxDtcsCode",
+    "CrossMode",
+    "Mode",
+    "TStep",
+    "Skip",
+    "Power",
+    "Comment",
+    "URCALL",
+    "RPT1CALL",
+    "RPT2CALL",
+    "DVCODE",
 };
 
 QString fieldName(Field field)
@@ -107,14 +125,14 @@ struct PowerLevel
     int fromMilliwatts;
 };
 // Highest first: a power takes the first level it reaches.
-constexpr std::array PowerLevels{
-    PowerLevel{ChannelTexts::High, "5.0W", 3500},
-    PowerLevel{ChannelTexts::Mid, "2.0W", 1500},
-    PowerLevel{ChannelTexts::Low, "1.0W", 0},
+constexpr std::array PowerLevels {
+    PowerLevel {ChannelTexts::High, "5.0W", 3500},
+    PowerLevel {ChannelTexts::Mid, "2.0W", 1500},
+    PowerLevel {ChannelTexts::Low, "1.0W", 0},
 };
 
 // Tuning steps in 10 Hz, coarsest first.
-constexpr std::array TuningSteps{2500, 1250, 625, 500, 250};
+constexpr std::array TuningSteps {2500, 1250, 625, 500, 250};
 
 // A plain decimal number in units of 10^-decimals; exact when no digit beyond them is lost.
 struct Decimal
@@ -131,11 +149,11 @@ std::optional<Decimal> parseDecimal(const QString &text, int decimals)
     if (!match.hasMatch() || (match.capturedLength(1) == 0 && match.capturedLength(2) == 0))
         return std::nullopt;
     const QString fraction = match.captured(2);
-    Decimal decimal{match.captured(1).toLongLong(), true};
+    Decimal decimal {match.captured(1).toLongLong(), true};
     for (int k = 0; k < decimals; ++k)
         decimal.scaled = decimal.scaled * 10 + (k < fraction.size() ? fraction[k].digitValue() : 0);
     decimal.exact = std::all_of(fraction.cbegin() + std::min<qsizetype>(fraction.size(), decimals), fraction.cend(),
-                                [](QChar c) { return c == u'0'; });
+        [](QChar c) { return c == u'0'; });
     return decimal;
 }
 
@@ -144,7 +162,10 @@ QString megahertzText(qint64 hertz)
 {
     const QString sign = hertz < 0 ? QStringLiteral("-") : QString();
     const qint64 magnitude = std::abs(hertz);
-    return sign + QStringLiteral("%1.%2").arg(magnitude / HertzPerMegahertz).arg(magnitude % HertzPerMegahertz, 6, 10, QChar(u'0'));
+    return sign
+        + QStringLiteral("%1.%2")
+              .arg(magnitude / HertzPerMegahertz)
+              .arg(magnitude % HertzPerMegahertz, 6, 10, QChar(u'0'));
 }
 
 // The value of a frequency cell; only a transmit frequency read from a malformed record is negative.
@@ -175,7 +196,8 @@ QString nameCharacters(QStringView text)
 {
     QString name;
     for (const QChar c : text.toString().toUpper()) {
-        if (name.size() < Rules::maxTextLength(Table::NameColumn) && ChannelNameCharset::codeOf(c) != ChannelNameCharset::BlankCode)
+        if (name.size() < Rules::maxTextLength(Table::NameColumn)
+            && ChannelNameCharset::codeOf(c) != ChannelNameCharset::BlankCode)
             name += c;
     }
     return name;
@@ -198,13 +220,13 @@ Signal signalAt(const QStringList &tones, int position, const NonstandardData &n
         const int code = index % DcsPolaritySpan;
         const QString value = code < StandardDcsCount ? tones.value(FirstDcsPosition + code).mid(1, 3)
                                                       : nonstandard.dcs[std::size_t(code - StandardDcsCount)];
-        return value.isEmpty() ? Signal{} : Signal{Kind::Dcs, value, index >= DcsPolaritySpan};
+        return value.isEmpty() ? Signal {} : Signal {Kind::Dcs, value, index >= DcsPolaritySpan};
     }
     if (position >= FirstCtcssPosition) {
         const int index = position - FirstCtcssPosition;
         const QString value = index < StandardCtcssCount ? tones.value(position)
                                                          : nonstandard.ctcss[std::size_t(index - StandardCtcssCount)];
-        return value.isEmpty() ? Signal{} : Signal{Kind::Ctcss, value};
+        return value.isEmpty() ? Signal {} : Signal {Kind::Ctcss, value};
     }
     return {};
 }
@@ -280,13 +302,13 @@ QStringList exportRow(const Table &table, int row, const NonstandardData &nonsta
     // A receive tone without a transmit tone is stored sending 67.0.
     if (receivePosition != 0 && transmitPosition == 0)
         transmitPosition = FirstCtcssPosition;
-    const ToneFields tone =
-        toneFields(signalAt(tones, receivePosition, nonstandard), signalAt(tones, transmitPosition, nonstandard));
+    const ToneFields tone
+        = toneFields(signalAt(tones, receivePosition, nonstandard), signalAt(tones, transmitPosition, nonstandard));
 
     const QString power = table.cell(row, Table::PowerColumn);
     const PowerLevel &level = power == table.text(ChannelTexts::High) ? PowerLevels[0]
-                              : power == table.text(ChannelTexts::Low) ? PowerLevels[2]
-                                                                       : PowerLevels[1];
+        : power == table.text(ChannelTexts::Low)                      ? PowerLevels[2]
+                                                                      : PowerLevels[1];
 
     QStringList fields(FieldCount);
     fields[CsvLocation] = QString::number(row);
@@ -302,10 +324,12 @@ QStringList exportRow(const Table &table, int row, const NonstandardData &nonsta
     fields[CsvDtcsPolarity] = tone.polarity;
     fields[CsvRxDtcsCode] = tone.rxDtcs;
     fields[CsvCrossMode] = tone.cross;
-    fields[CsvMode] = table.cell(row, Table::BandwidthColumn) == table.text(ChannelTexts::Narrow) ? QStringLiteral("NFM")
-                                                                                               : QStringLiteral("FM");
+    fields[CsvMode] = table.cell(row, Table::BandwidthColumn) == table.text(ChannelTexts::Narrow)
+        ? QStringLiteral("NFM")
+        : QStringLiteral("FM");
     fields[CsvTStep] = tuningStep(receive, transmit);
-    fields[CsvSkip] = table.cell(row, Table::ScanAddColumn) == table.text(ChannelTexts::No) ? QStringLiteral("S") : QString();
+    fields[CsvSkip]
+        = table.cell(row, Table::ScanAddColumn) == table.text(ChannelTexts::No) ? QStringLiteral("S") : QString();
     fields[CsvPower] = QString::fromLatin1(level.written);
     for (QString &field : fields)
         field = csvField(field);
@@ -341,9 +365,9 @@ public:
     QString read(const QStringList &fields, Table::Row *row)
     {
         m_fields = &fields;
-        m_work.setRow(1, Table::Row{});
+        m_work.setRow(1, Table::Row {});
         for (const auto step : {&RowReader::readFrequencies, &RowReader::readTones, &RowReader::readMode,
-                                &RowReader::readSkip, &RowReader::readPower, &RowReader::readName}) {
+                 &RowReader::readSkip, &RowReader::readPower, &RowReader::readName}) {
             if (const QString reason = (this->*step)(); !reason.isEmpty())
                 return reason;
         }
@@ -422,7 +446,8 @@ private:
     {
         const QString header = m_work.cell(0, column);
         const QString given = megahertzText(hertz.scaled);
-        if (hertz.scaled < m_limits.checkLow * HertzPerMegahertz || hertz.scaled > m_limits.checkHigh * HertzPerMegahertz) {
+        if (hertz.scaled < m_limits.checkLow * HertzPerMegahertz
+            || hertz.scaled > m_limits.checkHigh * HertzPerMegahertz) {
             return text(Texts::OutsideLimits)
                 .arg(header, given, QString::number(m_limits.checkLow), QString::number(m_limits.checkHigh));
         }
@@ -596,16 +621,15 @@ private:
             m_work.setCell(1, Table::PowerColumn, text(PowerLevels[0].text));
             return {};
         }
-        static const QRegularExpression form(QStringLiteral("^([0-9.]+)\\s*(mW|W)?$"),
-                                             QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression form(
+            QStringLiteral("^([0-9.]+)\\s*(mW|W)?$"), QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch match = form.match(power);
         const bool milliwatts = match.captured(2).compare(u"mW", Qt::CaseInsensitive) == 0;
         const auto amount = match.hasMatch() ? parseDecimal(match.captured(1), milliwatts ? 0 : 3) : std::nullopt;
         if (!amount)
             return notUnderstood(CsvPower, power);
-        const auto level = std::find_if(PowerLevels.cbegin(), PowerLevels.cend(), [&amount](const PowerLevel &level) {
-            return amount->scaled >= level.fromMilliwatts;
-        });
+        const auto level = std::find_if(PowerLevels.cbegin(), PowerLevels.cend(),
+            [&amount](const PowerLevel &level) { return amount->scaled >= level.fromMilliwatts; });
         m_work.setCell(1, Table::PowerColumn, text(level->text));
         return {};
     }
@@ -658,7 +682,7 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
 {
     Import result;
     QList<CsvRecord> records = readCsvRecords(csvText(csv));
-    const CsvRecord header = records.isEmpty() ? CsvRecord{} : records.takeFirst();
+    const CsvRecord header = records.isEmpty() ? CsvRecord {} : records.takeFirst();
 
     QList<int> columnOf(FieldCount, -1);
     for (qsizetype index = 0; header.complete && index < header.fields.size(); ++index) {
@@ -683,6 +707,10 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
             refuse(table.text(Texts::OpenQuote));
             continue;
         }
+        // Spreadsheets end a list with rows of bare separators: they name no channel.
+        if (std::all_of(record.fields.cbegin(), record.fields.cend(),
+                [](const QString &field) { return field.trimmed().isEmpty(); }))
+            continue;
         if (record.fields.size() != header.fields.size()) {
             refuse(table.text(Texts::FieldCountMismatch)
                        .arg(QString::number(record.fields.size()), QString::number(header.fields.size())));
@@ -712,7 +740,9 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
 
 QString describe(const Refusal &refusal, int languageIndex)
 {
-    return TextTable::builtIn().text(Texts::LineReason, languageIndex).arg(QString::number(refusal.line), refusal.reason);
+    return TextTable::builtIn()
+        .text(Texts::LineReason, languageIndex)
+        .arg(QString::number(refusal.line), refusal.reason);
 }
 
 } // namespace vx48::ChannelCsvExchange

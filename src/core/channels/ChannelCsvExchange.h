@@ -73,8 +73,8 @@ struct Import
 // Reads a channel list for table: each row names its channel by Location (1..128) and replaces
 // it; the others stay as they are. Refused rows change nothing. The nonstandard tones of image
 // may be used as a channel's tones would be.
-Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImage &image,
-                 const FrequencyLimits &limits);
+Import importCsv(
+    QByteArrayView csv, const ChannelTable &table, const MemoryImage &image, const FrequencyLimits &limits);
 
 // A refusal as one line of a report: "Line 5: ...", in the language languageIndex.
 QString describe(const Refusal &refusal, int languageIndex);

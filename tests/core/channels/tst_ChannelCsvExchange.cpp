@@ -400,12 +400,12 @@ void tst_ChannelCsvExchange::importReplacesOnlyNamedChannels()
     const QByteArray csv = Header + "\r\n"
                          + "3,NEW,145.500000,,0" + ",,88.5,88.5,023,NN,023,Tone->Tone" + Rest + "\r\n"
                          + "4,,145.500000,,0,Tone,69.4,88.5,023,NN,023,Tone->Tone" + Rest + "\r\n"
-                         + "\r\n"
+                         + "\r\n" + ",,,,\r\n" + "  \r\n"
                          + "3,TWICE,146.500000,,0,,88.5,88.5,023,NN,023,Tone->Tone" + Rest + "\r\n";
     const auto result = ChannelCsvExchange::importCsv(csv, imported.table, image, {});
     QCOMPARE(result.channels, QList<int>{3});
     QCOMPARE(result.refused.size(), 2);
-    QCOMPARE(ChannelCsvExchange::describe(result.refused[1], 0), "Line 5: Channel 3 is already given on line 2");
+    QCOMPARE(ChannelCsvExchange::describe(result.refused[1], 0), "Line 7: Channel 3 is already given on line 2");
     QCOMPARE(ChannelCsvExchange::describe(result.refused[0], 0), "Line 3: CTCSS tone 69.4 Hz is not in the radio's tone list");
 
     result.edit.redo(imported.table);
