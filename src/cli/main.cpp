@@ -1,6 +1,7 @@
 #include "CloneCommands.h"
 #include "Command.h"
 #include "Console.h"
+#include "CsvCommands.h"
 #include "FileCommands.h"
 #include "SimulateCommand.h"
 #include "TuneCommand.h"
@@ -15,7 +16,7 @@ const CommandTable &allCommands()
 {
     static const CommandTable table = [] {
         CommandTable all = vx48::cli::fileCommands();
-        for (const auto &family : {vx48::cli::cloneCommands(), vx48::cli::tuneCommands(), vx48::cli::simulateCommands()})
+        for (const auto &family : {vx48::cli::csvCommands(), vx48::cli::cloneCommands(), vx48::cli::tuneCommands(), vx48::cli::simulateCommands()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();

@@ -3,7 +3,10 @@
 #include "image/MemoryImage.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 namespace vx48 {
@@ -13,6 +16,23 @@ class ChannelTable;
 // A field as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds a
 // comma, a double quote, CR or LF; otherwise as it is.
 QString csvField(QStringView text);
+
+// One record of a CSV text: its fields, unquoted, and the line it starts on (the first line is 1).
+// A record whose quoted field is still open at the end of the text is not complete.
+struct CsvRecord
+{
+    int line = 0;
+    QStringList fields;
+    bool complete = true;
+};
+
+// The records of a CSV text as RFC 4180 writes them, read leniently: lines end in CRLF, LF or a
+// lone CR; a quoted field may hold separators, doubled quotes and line breaks. Blank lines hold
+// no record.
+QList<CsvRecord> readCsvRecords(QStringView text);
+
+// The text of CSV bytes in UTF-8, without a byte-order mark in front.
+QString csvText(QByteArrayView bytes);
 
 // The channel table as CSV in UTF-8 without a byte-order mark, each line ending in "\n": the
 // header row, then one row per channel, with the table's columns except the beat shift column,

@@ -191,6 +191,11 @@ void ChannelTable::SaveCHData(MemoryImage &image) const
         storeChannel(image, channel);
 }
 
+void ChannelTable::storeRow(MemoryImage &image, int row) const
+{
+    storeChannel(image, row);
+}
+
 void ChannelTable::storeChannel(MemoryImage &image, int n) const
 {
     using Record = ChannelRecord;

@@ -72,6 +72,8 @@ public:
     void loadRow(const MemoryImage &image, int row);
     // Rows 1..128 into records 0..127.
     void SaveCHData(MemoryImage &image) const;
+    // Row n into record n - 1, leaving the other records as they are.
+    void storeRow(MemoryImage &image, int row) const;
 
     // The signalling texts in the current language.
     const QStringList &toneList() const;

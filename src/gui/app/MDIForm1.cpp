@@ -11,6 +11,7 @@
 #include "app/RegKeys.h"
 #include "channels/ChannelForm.h"
 #include "channels/FrmBatch.h"
+#include "datafile/CsvCommands.h"
 #include "datafile/FileCommands.h"
 #include "edit/EditCommands.h"
 #include "image/MemoryImage.h"
@@ -56,7 +57,8 @@ constexpr Caption MenuCaptions[] = {
     {"Menu Bar", "miClone", 1040},        {"Menu Bar", "miSetup", 1027},
     {"Menu Bar", "miHelp", 1041},         {"miFile", "miNew", 1002},
     {"miFile", "miOpen", 1003},           {"miFile", "miSave", 1004},
-    {"miFile", "miSaveAs", 1005},         {"miFile", "miPrint", 1006},
+    {"miFile", "miSaveAs", 1005},         {"miFile", "miImportCsv", 1770},
+    {"miFile", "miExportCsv", 1771},      {"miFile", "miPrint", 1006},
     {"miFile", "miPrintPreview", 1007},   {"miFile", "miExit", 1008},
     {"miFile", "miRecent", 1820},
     {"miProgram", "miCH-Information", 1012}, {"miProgram", "miFunctionSet", 1013},
@@ -87,6 +89,9 @@ const MDIForm1::Command MDIForm1::Commands[] = {
     {"miOpen", true, [](MDIForm1 &w) { FileCommands::OpenData(w.context()); }},
     {"miSave", true, [](MDIForm1 &w) { FileCommands::SaveData(w.context()); }},
     {"miSaveAs", true, [](MDIForm1 &w) { FileCommands::SaveDataAs(w.context()); }},
+    // Import works on the cells, as paste does; export writes what storing them gives.
+    {"miImportCsv", false, [](MDIForm1 &w) { CsvCommands::importCsv(w.context()); }},
+    {"miExportCsv", true, [](MDIForm1 &w) { CsvCommands::exportCsv(w.context()); }},
     {"miPrint", true, [](MDIForm1 &w) { AppCommands::printData(w.context()); }},
     {"miPrintPreview", true, [](MDIForm1 &w) { AppCommands::printPreview(w.context()); }},
     {"miRead", false, [](MDIForm1 &w) { CloneCommands::ReadRadio(w.context()); }},

@@ -23,12 +23,7 @@ void reportRefusals(const CommandContext &context, const QList<ChannelClipboard:
     QStringList lines;
     for (const auto &refusal : refused)
         lines.append(ChannelClipboard::describe(context.cells, refusal));
-    QStringList shown = lines.mid(0, ShownRefusals);
-    if (lines.size() > ShownRefusals)
-        shown.append(QStringLiteral("…"));
-    const QString text = context.state.text(1767) + u'\n' + shown.join(u'\n');
-    context.prompter.ask(&context.window, {QMessageBox::Warning, QStringLiteral("Tamel VX48"), text, QMessageBox::Ok,
-                                           QMessageBox::NoButton, lines.join(u'\n')});
+    showRefusedLines(context, context.state.text(1767), lines);
 }
 
 } // namespace
@@ -69,6 +64,16 @@ void paste(const CommandContext &context)
 void deleteRows(const CommandContext &context)
 {
     context.channels.pushEdit(ChannelRowsEdit::clear(context.cells, context.channels.selectedRows()));
+}
+
+void showRefusedLines(const CommandContext &context, const QString &headline, const QStringList &lines)
+{
+    QStringList shown = lines.mid(0, ShownRefusals);
+    if (lines.size() > ShownRefusals)
+        shown.append(QStringLiteral("…"));
+    const QString text = headline + u'\n' + shown.join(u'\n');
+    context.prompter.ask(&context.window, {QMessageBox::Warning, QStringLiteral("Tamel VX48"), text, QMessageBox::Ok,
+                                           QMessageBox::NoButton, lines.join(u'\n')});
 }
 
 } // namespace vx48::EditCommands

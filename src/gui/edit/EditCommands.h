@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QString>
+#include <QStringList>
+
 namespace vx48 {
 
 struct CommandContext;
@@ -16,6 +19,10 @@ void cut(const CommandContext &context);
 void paste(const CommandContext &context);
 // Empties the selected rows (or the current one).
 void deleteRows(const CommandContext &context);
+
+// A warning that lists what an operation on many rows could not take: the headline and the
+// first lines in the message, every line behind its details button.
+void showRefusedLines(const CommandContext &context, const QString &headline, const QStringList &lines);
 
 } // namespace EditCommands
 

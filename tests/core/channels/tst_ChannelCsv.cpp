@@ -82,6 +82,8 @@ private slots:
     void fieldQuoting_data();
     void fieldQuoting();
     void utf8WithoutByteOrderMark();
+    void readsRecords_data();
+    void readsRecords();
 };
 
 void tst_ChannelCsv::headerRow_data()
@@ -208,6 +210,30 @@ void tst_ChannelCsv::utf8WithoutByteOrderMark()
     QVERIFY(csv.startsWith(ChineseHeader + '\n'));
     QCOMPARE(QString::fromUtf8(csv).toUtf8(), csv);
     QVERIFY(csv.contains(QStringLiteral(",宽带,").toUtf8()));
+}
+
+void tst_ChannelCsv::readsRecords_data()
+{
+    QTest::addColumn<QByteArray>("csv");
+    QTest::addColumn<QStringList>("records"); // "line:field|field", "!" in front when not complete
+
+    QTest::newRow("LF, CRLF and lone CR") << QByteArray("a,b\nc,d\r\ne\rf") << QStringList{"1:a|b", "2:c|d", "3:e", "4:f"};
+    QTest::newRow("blank lines hold no record") << QByteArray("\n\na,\r\n\r\n,b\n") << QStringList{"3:a|", "5:|b"};
+    QTest::newRow("quoted separators, quotes and line breaks")
+        << QByteArray("\"a,1\",\"say \"\"x\"\"\",\"two\r\nlines\"\nnext") << QStringList{"1:a,1|say \"x\"|two\r\nlines", "3:next"};
+    QTest::newRow("a quote inside a plain field is a character") << QByteArray("ab\"c,d") << QStringList{"1:ab\"c|d"};
+    QTest::newRow("byte-order mark and UTF-8") << QByteArray("\xEF\xBB\xBFLocation,\xE5\xAE\xBD") << QStringList{"1:Location|宽"};
+    QTest::newRow("quote open at the end") << QByteArray("a\n\"b,c\nd") << QStringList{"1:a", "!2:b,c\nd"};
+}
+
+void tst_ChannelCsv::readsRecords()
+{
+    QFETCH(QByteArray, csv);
+    QFETCH(QStringList, records);
+    QStringList read;
+    for (const CsvRecord &record : readCsvRecords(csvText(csv)))
+        read.append((record.complete ? "" : "!") + QString::number(record.line) + u':' + record.fields.join(u'|'));
+    QCOMPARE(read, records);
 }
 
 QTEST_GUILESS_MAIN(tst_ChannelCsv)

@@ -1,0 +1,88 @@
+#include "datafile/CsvCommands.h"
+
+#include "app/AppState.h"
+#include "app/CommandContext.h"
+#include "app/Prompter.h"
+#include "channels/ChannelCsvExchange.h"
+#include "channels/ChannelForm.h"
+#include "datafile/BoundedFileReader.h"
+#include "datafile/SafeFileWriter.h"
+#include "edit/EditCommands.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMainWindow>
+
+namespace vx48::CsvCommands {
+
+namespace {
+
+enum Text {
+    IncorrectFileType = 1319,
+    RowsNotTaken = 1772,
+    CannotRead = 1787,
+    Filter = 1788,
+};
+
+void warn(const CommandContext &context, const QString &text)
+{
+    context.prompter.ask(&context.window, {QMessageBox::Warning, QStringLiteral("Tamel VX48"), text});
+}
+
+// The data file's name with the CSV suffix, beside it.
+QString presetName(const QString &dataFileName)
+{
+    const QFileInfo data(dataFileName);
+    const QString name = data.completeBaseName() + QStringLiteral(".csv");
+    return data.path() == u"." ? name : QDir(data.path()).filePath(name);
+}
+
+} // namespace
+
+void importCsv(const CommandContext &context)
+{
+    const QString path = context.prompter.openFileName(&context.window, context.state.text(Filter));
+    if (path.isEmpty())
+        return;
+    QByteArray bytes;
+    QString error;
+    switch (readFileAtMost(path, ChannelCsvExchange::MaxFileSize, &bytes, &error)) {
+    case BoundedReadStatus::Failed:
+        warn(context, context.state.text(CannotRead).arg(error));
+        return;
+    case BoundedReadStatus::TooLarge:
+        warn(context, context.state.text(IncorrectFileType));
+        return;
+    case BoundedReadStatus::Ok:
+        break;
+    }
+
+    const ChannelCsvExchange::Import imported
+        = ChannelCsvExchange::importCsv(bytes, context.cells, context.image, context.state.limits());
+    if (!imported.error.isEmpty()) {
+        warn(context, imported.error);
+        return;
+    }
+    context.channels.pushEdit(imported.edit);
+    if (!imported.channels.isEmpty())
+        context.showChannels();
+    if (imported.refused.isEmpty())
+        return;
+    QStringList lines;
+    for (const auto &refusal : imported.refused)
+        lines.append(ChannelCsvExchange::describe(refusal, context.state.LanguageIndex));
+    EditCommands::showRefusedLines(context, context.state.text(RowsNotTaken), lines);
+}
+
+void exportCsv(const CommandContext &context)
+{
+    const QString path = context.prompter.saveFileName(
+        &context.window, presetName(context.state.FileName), context.state.text(Filter));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writeFileSafely(path, ChannelCsvExchange::exportCsv(context.cells, context.image), &error))
+        warn(context, error);
+}
+
+} // namespace vx48::CsvCommands
