@@ -5,18 +5,10 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <array>
 
 namespace vx48 {
 
 namespace {
-
-constexpr std::array CsvColumns{
-    ChannelTable::ChannelColumn,  ChannelTable::RxFreqColumn,    ChannelTable::TxFreqColumn,
-    ChannelTable::DecodeColumn,   ChannelTable::EncodeColumn,    ChannelTable::PowerColumn,
-    ChannelTable::BandwidthColumn, ChannelTable::ScanAddColumn,  ChannelTable::BclColumn,
-    ChannelTable::VoxColumn,      ChannelTable::OptionColumn,    ChannelTable::NameColumn,
-};
 
 bool needsQuotes(QStringView text)
 {
@@ -28,8 +20,8 @@ bool needsQuotes(QStringView text)
 QString csvLine(const ChannelTable &table, int row)
 {
     QStringList fields;
-    fields.reserve(qsizetype(CsvColumns.size()));
-    for (const int column : CsvColumns)
+    fields.reserve(qsizetype(ChannelCsvColumns.size()));
+    for (const int column : ChannelCsvColumns)
         fields.append(csvField(table.cell(row, column)));
     return fields.join(u',') + u'\n';
 }
