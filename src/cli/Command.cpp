@@ -66,9 +66,9 @@ QString helpText(const Command &command)
 QString argumentProblem(const Command &command, const QCommandLineParser &parser)
 {
     const QStringList positional = parser.positionalArguments();
-    const qsizetype expected = command.takesInput ? 1 : 0;
+    const qsizetype expected = command.inputCount;
     if (positional.size() < expected)
-        return QStringLiteral("missing input file");
+        return expected > 1 ? QStringLiteral("%1 input files needed").arg(expected) : QStringLiteral("missing input file");
     if (positional.size() > expected)
         return QStringLiteral("unexpected argument \"%1\"").arg(positional.at(expected));
     for (const QCommandLineOption &option : command.options) {

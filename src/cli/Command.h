@@ -23,7 +23,8 @@ class Invocation
 public:
     Invocation(const Command &command, const QCommandLineParser &parser) : m_command(command), m_parser(parser) {}
 
-    QString input() const { return m_parser.positionalArguments().value(0); }
+    // The input file at index (0 for the first).
+    QString input(int index = 0) const { return m_parser.positionalArguments().value(index); }
     QString output() const { return m_parser.value(QStringLiteral("output")); }
     bool isSet(const char *name) const { return m_parser.isSet(QString::fromLatin1(name)); }
     QString value(const char *name) const { return m_parser.value(QString::fromLatin1(name)); }
@@ -42,7 +43,7 @@ struct Command
     QString name;
     QString synopsis;
     QString summary;
-    bool takesInput;
+    int inputCount; // how many input files follow the command word
     QList<QCommandLineOption> options;
     int (*run)(const Invocation &);
 

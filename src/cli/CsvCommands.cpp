@@ -87,10 +87,10 @@ const CommandTable &csvCommands()
 {
     static const CommandTable table {
         {QStringLiteral("export-csv"), QStringLiteral("export-csv IN.dat -o OUT.csv"),
-            QStringLiteral("Write the programmed channels of a data file as a generic CSV channel list."), true,
+            QStringLiteral("Write the programmed channels of a data file as a generic CSV channel list."), 1,
             {outputOption(QStringLiteral("OUT.csv"), QStringLiteral("The CSV file to write."))}, runExport},
         {QStringLiteral("import-csv"), QStringLiteral("import-csv IN.csv --into BASE.dat [--skip-bad] -o OUT.dat"),
-            QStringLiteral("Replace the channels a generic CSV channel list names in a data file."), true,
+            QStringLiteral("Replace the channels a generic CSV channel list names in a data file."), 1,
             {valueOption(IntoName, QStringLiteral("BASE.dat"),
                  QStringLiteral("The data file whose other channels and settings are kept.")),
                 QCommandLineOption(QString::fromLatin1(SkipBadName),

@@ -354,7 +354,7 @@ const CommandTable &simulateCommands()
         {QStringLiteral("simulate"),
          QStringLiteral("simulate --link PATH [options]"),
          QStringLiteral("Serve a virtual radio (clone and test mode) on a pseudo-terminal until stopped."),
-         false,
+         0,
          {valueOption(LinkName, QStringLiteral("PATH"),
                       QStringLiteral("The symbolic link to make to the radio's device (replaces only a "
                                      "dangling link to a device, such as one left by a virtual radio that stopped).")),

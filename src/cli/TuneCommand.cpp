@@ -188,7 +188,7 @@ const CommandTable &tuneCommands()
             QStringLiteral("tune --port DEV --item A1..A6 [--freq low|high] [--width 25|12.5] [--set N [--no-store]]"),
             QStringLiteral("Read a tuning value of the radio in test mode (printed on standard output); with --set, "
                            "set it live and store it."),
-            false,
+            0,
             {valueOption(PortName, QStringLiteral("DEV"), QStringLiteral("The serial device of the radio.")),
                 valueOption(ItemName, QStringLiteral("A1..A6"),
                     QStringLiteral("The tuning item: A1 RF high power, A2 RF mid power, A3 RF low power, "

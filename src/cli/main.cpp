@@ -2,7 +2,9 @@
 #include "Command.h"
 #include "Console.h"
 #include "CsvCommands.h"
+#include "DiffCommand.h"
 #include "FileCommands.h"
+#include "PortsCommand.h"
 #include "SimulateCommand.h"
 #include "TuneCommand.h"
 
@@ -16,7 +18,9 @@ const CommandTable &allCommands()
 {
     static const CommandTable table = [] {
         CommandTable all = vx48::cli::fileCommands();
-        for (const auto &family : {vx48::cli::csvCommands(), vx48::cli::cloneCommands(), vx48::cli::tuneCommands(), vx48::cli::simulateCommands()})
+        for (const auto &family : {vx48::cli::csvCommands(), vx48::cli::diffCommands(), vx48::cli::cloneCommands(),
+                                   vx48::cli::portsCommands(), vx48::cli::tuneCommands(),
+                                   vx48::cli::simulateCommands()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();

@@ -2,6 +2,7 @@
 #include "channels/ChannelTable.h"
 #include "datafile/DataCompressor.h"
 #include "datafile/DataFile.h"
+#include "image/ImageMap.h"
 #include "image/MemoryImage.h"
 #include "TestSupport.h"
 
@@ -11,9 +12,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <optional>
 
 using namespace vx48;
+
+using ImageChange = std::function<void(MemoryImage &)>;
+Q_DECLARE_METATYPE(ImageChange)
 
 namespace {
 
@@ -61,6 +66,34 @@ MemoryImage imageWithChannels()
     return image;
 }
 
+// Changes cells of the channel table loaded from the image and stores it back.
+ImageChange cells(int row, std::initializer_list<std::pair<int, const char *>> changes)
+{
+    return [row, changes = std::vector(changes)](MemoryImage &image) {
+        ChannelTable table;
+        table.LoadChannelTable(image);
+        for (const auto &[column, text] : changes)
+            table.setCell(row, column, QString::fromUtf8(text));
+        table.SaveCHData(image);
+    };
+}
+
+ImageChange bytesAt(int address, const QByteArray &values)
+{
+    return [=](MemoryImage &image) {
+        for (qsizetype k = 0; k < values.size(); ++k)
+            image.setByte(address + int(k), quint8(values[k]));
+    };
+}
+
+ImageChange both(ImageChange first, ImageChange second)
+{
+    return [=](MemoryImage &image) {
+        first(image);
+        second(image);
+    };
+}
+
 // One line "vx48-cli: ..." and nothing more.
 bool isOneErrorLine(const QByteArray &err)
 {
@@ -87,6 +120,10 @@ private slots:
     void outputInMissingDirectoryFails();
     void channelsPrintsCsv_data();
     void channelsPrintsCsv();
+    void diffPrintsDifferences_data();
+    void diffPrintsDifferences();
+    void diffRefusesUnreadableFiles_data();
+    void diffRefusesUnreadableFiles();
     void help_data();
     void help();
     void usageErrors_data();
@@ -311,12 +348,81 @@ void tst_Cli::channelsPrintsCsv()
     QCOMPARE(entries(), QStringList{"in.dat"});
 }
 
+void tst_Cli::diffPrintsDifferences_data()
+{
+    QTest::addColumn<ImageChange>("change");
+    QTest::addColumn<QByteArray>("expected");
+    const int channel64 = RecordAddress(63);
+
+    QTest::newRow("equal") << ImageChange([](MemoryImage &) {}) << QByteArray();
+    QTest::newRow("one channel and one setting")
+        << both(cells(1, {{ChannelTable::PowerColumn, "High"}}), bytesAt(ImageMap::TimersAddress, "\x40"))
+        << QByteArray("channel 1 TX Power: Low -> High\n"
+                      "setting TOT: 3m -> 4m\n");
+    QTest::newRow("channel added") << cells(5, {{ChannelTable::RxFreqColumn, "146.00000"}})
+                                   << QByteArray("channel 5 added: 146.00000,146.00000,None,None,Mid,Wide,Yes,Off,Off,Off,\n");
+    // The name's last byte keeps two bits that no character uses: storing a name clears them.
+    QTest::newRow("name given")
+        << cells(64, {{ChannelTable::NameColumn, "RPT"}})
+        << "channel 64 Name: (empty) -> RPT\n0x" + QByteArray::number(channel64 + 13, 16).toUpper().rightJustified(4, '0')
+               + ": FF -> FC\n";
+    QTest::newRow("message ending in a blank") << bytesAt(ImageMap::MessageAddress, "\x0a\x25")
+                                               << QByteArray("setting Power-on message: (empty) -> \"A \"\n");
+    QTest::newRow("password") << bytesAt(ImageMap::PasswordAddress, QByteArray::fromHex("01020304"))
+                              << QByteArray("setting Power-on password: changed\n");
+    QTest::newRow("bytes across a row") << bytesAt(0x10C, QByteArray(6, 0x12))
+                                        << QByteArray("0x010C..0x010F: FF FF FF FF -> 12 12 12 12\n"
+                                                      "0x0110..0x0111: FF FF -> 12 12\n");
+}
+
+void tst_Cli::diffPrintsDifferences()
+{
+    QFETCH(ImageChange, change);
+    QFETCH(QByteArray, expected);
+    const MemoryImage before = imageWithChannels();
+    MemoryImage after = before;
+    change(after);
+    QVERIFY(DataFile::write(path("a.dat"), before));
+    QVERIFY(DataFile::write(path("b.dat"), after));
+
+    const Result result = run({"diff", "a.dat", "b.dat"});
+    QCOMPARE(result.err, QByteArray());
+    QCOMPARE(result.out, expected);
+    QCOMPARE(result.exitCode, expected.isEmpty() ? 0 : 1);
+    QCOMPARE(entries(), (QStringList{"a.dat", "b.dat"}));
+}
+
+void tst_Cli::diffRefusesUnreadableFiles_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("message");
+    QTest::newRow("first missing") << QStringList{"diff", "none.dat", "a.dat"} << QByteArray("cannot read none.dat: ");
+    QTest::newRow("second missing") << QStringList{"diff", "a.dat", "none.dat"} << QByteArray("cannot read none.dat: ");
+    QTest::newRow("second not a data file") << QStringList{"diff", "a.dat", "raw.bin"}
+                                            << QByteArray("raw.bin: Incorrect File Type.");
+    QTest::newRow("a folder") << QStringList{"diff", "a.dat", "."} << QByteArray("cannot read .: ");
+}
+
+void tst_Cli::diffRefusesUnreadableFiles()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, message);
+    QVERIFY(DataFile::write(path("a.dat"), freshImage()));
+    QVERIFY(writeFile("raw.bin", freshImage().toByteArray()));
+
+    const Result result = run(arguments);
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(isOneErrorLine(result.err), result.err.constData());
+    QVERIFY2(result.err.contains(message), result.err.constData());
+    QCOMPARE(result.out, QByteArray());
+}
+
 void tst_Cli::help_data()
 {
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("expectedLines");
     const QStringList commands{"  new [--band N] -o OUT.dat", "  unpack IN.dat -o OUT.bin", "  pack IN.bin -o OUT.dat",
-                               "  channels IN.dat [--lang en|zh]"};
+                               "  channels IN.dat [--lang en|zh]", "  diff A.dat B.dat", "  ports [--all]"};
     QTest::newRow("--help") << QStringList{"--help"} << QStringList{"Usage: vx48-cli <command> [options]"} + commands;
     QTest::newRow("-h") << QStringList{"-h"} << QStringList{"Usage: vx48-cli <command> [options]"} + commands;
     QTest::newRow("new") << QStringList{"new", "--help"}
@@ -328,6 +434,8 @@ void tst_Cli::help_data()
                           << QStringList{"Usage: vx48-cli pack IN.bin -o OUT.dat", "  -o, --output OUT.dat"};
     QTest::newRow("channels") << QStringList{"channels", "--help"}
                               << QStringList{"Usage: vx48-cli channels IN.dat [--lang en|zh]", "  --lang en|zh"};
+    QTest::newRow("diff") << QStringList{"diff", "--help"} << QStringList{"Usage: vx48-cli diff A.dat B.dat"};
+    QTest::newRow("ports") << QStringList{"ports", "-h"} << QStringList{"Usage: vx48-cli ports [--all]", "  --all"};
     QTest::newRow("version") << QStringList{"--version"} << QStringList{"vx48-cli 1.0"};
 }
 
@@ -376,6 +484,10 @@ void tst_Cli::usageErrors_data()
     QTest::newRow("lang fr") << QStringList{"channels", "in.dat", "--lang", "fr"};
     QTest::newRow("lang EN") << QStringList{"channels", "in.dat", "--lang", "EN"};
     QTest::newRow("channels with -o") << QStringList{"channels", "in.dat", "-o", "out.csv"};
+    QTest::newRow("diff with one file") << QStringList{"diff", "in.dat"};
+    QTest::newRow("diff with three files") << QStringList{"diff", "in.dat", "in.dat", "in.dat"};
+    QTest::newRow("diff with -o") << QStringList{"diff", "in.dat", "in.dat", "-o", "out.txt"};
+    QTest::newRow("ports with an argument") << QStringList{"ports", "COM1"};
     QTest::newRow("read --ident ABC") << QStringList{"read", "--port", "radio", "--ident", "ABC", "-o", "out.dat"};
     QTest::newRow("write --ident ABC") << QStringList{"write", "--port", "radio", "--ident", "ABC", "in.dat"};
 }

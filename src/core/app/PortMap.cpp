@@ -117,8 +117,13 @@ PortMap::Paths PortMap::settingsPaths(const QString &settingsPath)
 
 QList<SystemPort> PortMap::systemPorts()
 {
+    return systemPorts(QSerialPortInfo::availablePorts());
+}
+
+QList<SystemPort> PortMap::systemPorts(const QList<QSerialPortInfo> &listed)
+{
     QList<SystemPort> ports;
-    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+    for (const QSerialPortInfo &info : listed)
         ports.append({info.systemLocation(), info.hasVendorIdentifier()});
     return ports;
 }

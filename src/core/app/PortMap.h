@@ -6,6 +6,8 @@
 
 #include <array>
 
+class QSerialPortInfo;
+
 namespace vx48 {
 
 // A serial port as the system lists it.
@@ -34,6 +36,8 @@ public:
 
     // The serial ports the system lists now. Pseudo-terminals are never among them.
     static QList<SystemPort> systemPorts();
+    // The same from a list the system gave.
+    static QList<SystemPort> systemPorts(const QList<QSerialPortInfo> &listed);
 
     // Numbers named in `named` take their path. The other numbers, lowest first, take the system
     // ports: USB adapters first, then the rest, each group in natural order of the path

@@ -12,13 +12,6 @@ namespace vx48 {
 
 namespace {
 
-constexpr std::array CsvColumns{
-    ChannelTable::ChannelColumn,  ChannelTable::RxFreqColumn,    ChannelTable::TxFreqColumn,
-    ChannelTable::DecodeColumn,   ChannelTable::EncodeColumn,    ChannelTable::PowerColumn,
-    ChannelTable::BandwidthColumn, ChannelTable::ScanAddColumn,  ChannelTable::BclColumn,
-    ChannelTable::VoxColumn,      ChannelTable::OptionColumn,    ChannelTable::NameColumn,
-};
-
 bool needsQuotes(QStringView text)
 {
     return std::any_of(text.begin(), text.end(), [](QChar c) {
@@ -29,8 +22,8 @@ bool needsQuotes(QStringView text)
 QString csvLine(const ChannelTable &table, int row)
 {
     QStringList fields;
-    fields.reserve(qsizetype(CsvColumns.size()));
-    for (const int column : CsvColumns)
+    fields.reserve(qsizetype(ChannelCsvColumns.size()));
+    for (const int column : ChannelCsvColumns)
         fields.append(csvField(table.cell(row, column)));
     return fields.join(u',') + u'\n';
 }

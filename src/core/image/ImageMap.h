@@ -43,6 +43,7 @@ inline constexpr int SettingsCopyLength = 7;
 // The nonstandard tone table.
 inline constexpr int CtcssEntriesAddress = 0xF00; // 16 entries of 3 bytes
 inline constexpr int CtcssEntrySize = 3;
+inline constexpr int CtcssGroupOffset = 2;        // byte 2 of a CTCSS entry: the tone's group
 inline constexpr int DcsEntriesAddress = 0xF30;   // 16 entries of 2 bytes
 inline constexpr int DcsEntrySize = 2;
 inline constexpr int NonstandardEntryCount = 16;
