@@ -29,7 +29,7 @@ Run run(const QString &program, const QStringList &arguments, const QProcessEnvi
     if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit)
         return {-1, {}, process.errorString()};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+        QString::fromUtf8(process.readAllStandardError())};
 }
 
 QString readText(const QString &path)
@@ -58,7 +58,9 @@ QStringList tagWords(const QString &page)
     const QStringList lines = page.split(u'\n');
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i] == u".TP")
-            words.append(QString(lines[i + 1]).remove(fonts).replace(QStringLiteral("\\-"), QStringLiteral("-"))
+            words.append(QString(lines[i + 1])
+                             .remove(fonts)
+                             .replace(QStringLiteral("\\-"), QStringLiteral("-"))
                              .section(u' ', 0, 0));
     }
     return words;
@@ -97,9 +99,9 @@ void tst_Install::initTestCase()
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DESTDIR"), m_stage.path());
     const Run install = run(QStringLiteral(CMAKE_COMMAND),
-                            {QStringLiteral("--install"), QStringLiteral(VX48_BUILD_DIR), QStringLiteral("--prefix"),
-                             QStringLiteral("/usr")},
-                            environment);
+        {QStringLiteral("--install"), QStringLiteral(VX48_BUILD_DIR), QStringLiteral("--prefix"),
+            QStringLiteral("/usr")},
+        environment);
     QVERIFY2(install.exitCode == 0, qPrintable(install.out + install.err));
 }
 
@@ -150,7 +152,8 @@ void tst_Install::desktopEntryIsValid()
     const QString text = readText(entry);
     // The icon it names is the one installed in the theme.
     const QString icon = QRegularExpression(QStringLiteral("^Icon=(.+)$"), QRegularExpression::MultilineOption)
-                             .match(text).captured(1);
+                             .match(text)
+                             .captured(1);
     QVERIFY(!icon.isEmpty());
     QVERIFY(QFileInfo::exists(installed(QStringLiteral("share/icons/hicolor/scalable/apps/%1.svg").arg(icon))));
 
@@ -176,7 +179,8 @@ void tst_Install::manPagesRenderCleanly()
     const QString groff = QStandardPaths::findExecutable(QStringLiteral("groff"));
     if (groff.isEmpty())
         QSKIP("groff is not installed (Debian package groff-base)");
-    const Run render = run(groff, {QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-man"), installed(page)});
+    const Run render
+        = run(groff, {QStringLiteral("-ww"), QStringLiteral("-z"), QStringLiteral("-man"), installed(page)});
     QCOMPARE(render.exitCode, 0);
     QVERIFY2(render.err.isEmpty(), qPrintable(render.err));
 }
@@ -202,8 +206,8 @@ void tst_Install::cliManPageDocumentsEveryCommandAndOption()
         for (const QString &option : options) {
             const QString name = optionName.match(option).captured(1);
             const QRegularExpression named(QStringLiteral("(?<![\\w-])%1(?![\\w-])").arg(name));
-            QVERIFY2(!name.isEmpty() && pageText.contains(named),
-                     qPrintable(QStringLiteral("%1 %2").arg(command, option)));
+            QVERIFY2(
+                !name.isEmpty() && pageText.contains(named), qPrintable(QStringLiteral("%1 %2").arg(command, option)));
         }
     }
 }
@@ -212,11 +216,16 @@ void tst_Install::udevRuleOpensEachCableAdapter_data()
 {
     QTest::addColumn<QString>("vendor");
     QTest::addColumn<QString>("product");
-    QTest::newRow("CH340") << "1a86" << "7523";
-    QTest::newRow("PL2303") << "067b" << "2303";
-    QTest::newRow("FTDI FT232R") << "0403" << "6001";
-    QTest::newRow("FTDI FT230X") << "0403" << "6015";
-    QTest::newRow("CP210x") << "10c4" << "ea60";
+    QTest::newRow("CH340") << "1a86"
+                           << "7523";
+    QTest::newRow("PL2303") << "067b"
+                            << "2303";
+    QTest::newRow("FTDI FT232R") << "0403"
+                                 << "6001";
+    QTest::newRow("FTDI FT230X") << "0403"
+                                 << "6015";
+    QTest::newRow("CP210x") << "10c4"
+                            << "ea60";
 }
 
 void tst_Install::udevRuleOpensEachCableAdapter()
@@ -225,9 +234,8 @@ void tst_Install::udevRuleOpensEachCableAdapter()
     QFETCH(QString, product);
     const QStringList rules = readText(installed(QStringLiteral("lib/udev/rules.d/60-vx48-cable.rules"))).split(u'\n');
     const QString device = QStringLiteral("ATTRS{idVendor}==\"%1\", ATTRS{idProduct}==\"%2\"").arg(vendor, product);
-    const auto rule = std::find_if(rules.cbegin(), rules.cend(), [&](const QString &line) {
-        return !line.startsWith(u'#') && line.contains(device);
-    });
+    const auto rule = std::find_if(rules.cbegin(), rules.cend(),
+        [&](const QString &line) { return !line.startsWith(u'#') && line.contains(device); });
     QVERIFY2(rule != rules.cend(), qPrintable(device));
     for (const char *assignment : {"SUBSYSTEM==\"tty\"", "MODE=\"0660\"", "GROUP=\"dialout\"", "TAG+=\"uaccess\""})
         QVERIFY2(rule->contains(QLatin1String(assignment)), assignment);

@@ -1,5 +1,5 @@
-#include "app/AppIcons.h"
 #include "ProgramFixture.h"
+#include "app/AppIcons.h"
 
 #include <QImage>
 #include <QPixmap>
@@ -41,9 +41,8 @@ void tst_AppIcons::toolbarIconsAreSharpOnHighDpi_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("file");
-    for (const auto &[tool, file] : {std::pair{"miNew", "new"}, {"miOpen", "open"}, {"miSave", "save"},
-                                     {"miPrint", "print"}, {"miRead", "read"}, {"miWrite", "write"},
-                                     {"miAbout", "about"}})
+    for (const auto &[tool, file] : {std::pair {"miNew", "new"}, {"miOpen", "open"}, {"miSave", "save"},
+             {"miPrint", "print"}, {"miRead", "read"}, {"miWrite", "write"}, {"miAbout", "about"}})
         QTest::newRow(tool) << tool << file;
 }
 

@@ -1,5 +1,5 @@
-#include "app/AppIcons.h"
 #include "ProgramFixture.h"
+#include "app/AppIcons.h"
 
 #include <QApplication>
 #include <QFile>
