@@ -6,10 +6,14 @@ set -euo pipefail
 packages=(
     cmake g++ make
     qt6-base-dev qt6-base-dev-tools libqt6serialport6-dev libgl-dev
+    # Qt's SVG icon engine (a plugin; on Debian 12 in the SVG library's package): the icons.
+    libqt6svg6
     qt6-translations-l10n
     fonts-wqy-microhei
     xvfb xauth
     poppler-utils
+    # The Debian package (dpkg-shlibdeps, which needs file) and the checks of the installed files.
+    dpkg-dev file desktop-file-utils groff-base
     "$@"
 )
 

@@ -1,3 +1,4 @@
+#include "app/AppIcons.h"
 #include "app/AppState.h"
 #include "app/MDIForm1.h"
 #include "app/Prompter.h"
@@ -10,6 +11,9 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vx48"));
+    // The desktop entry vx48.desktop names the icon in the task bar of a Wayland session.
+    QApplication::setDesktopFileName(QStringLiteral("vx48"));
+    QApplication::setWindowIcon(vx48::AppIcons::application());
 
     vx48::MemoryImage image;
     vx48::AppState state;

@@ -1,34 +1,15 @@
 #include "app/CommandBar.h"
 
+#include "app/AppIcons.h"
+
 #include <QAction>
-#include <QApplication>
 #include <QHash>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QStyle>
 #include <QToolBar>
 
 namespace vx48 {
-
-namespace {
-
-QIcon toolIcon(const QString &name)
-{
-    static const QHash<QString, QStyle::StandardPixmap> icons{
-        {QStringLiteral("new"), QStyle::SP_FileIcon},
-        {QStringLiteral("open"), QStyle::SP_DialogOpenButton},
-        {QStringLiteral("save"), QStyle::SP_DialogSaveButton},
-        {QStringLiteral("print"), QStyle::SP_FileDialogDetailedView},
-        {QStringLiteral("read"), QStyle::SP_ArrowDown},
-        {QStringLiteral("write"), QStyle::SP_ArrowUp},
-        {QStringLiteral("about"), QStyle::SP_MessageBoxInformation},
-    };
-    const auto it = icons.constFind(name);
-    return it == icons.constEnd() ? QIcon() : QApplication::style()->standardIcon(*it);
-}
-
-} // namespace
 
 CommandBar::CommandBar(QMainWindow &window, const CommandLayout &layout)
     : QObject(&window)
@@ -72,7 +53,7 @@ CommandBar::CommandBar(QMainWindow &window, const CommandLayout &layout)
                     shortcuts.append(QKeySequence(keys));
                 action->setShortcuts(shortcuts);
                 if (!spec.icon.isEmpty())
-                    action->setIcon(toolIcon(spec.icon));
+                    action->setIcon(AppIcons::tool(spec.icon));
                 connect(action, &QAction::triggered, this, [this, action] { onTriggered(action); });
             }
             container->addAction(action);

@@ -1,6 +1,8 @@
 #include "app/CommandLayout.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 
 namespace vx48 {
@@ -161,6 +163,24 @@ CommandLayout CommandLayout::load(const QString &path, QString *fallbackReason)
     }
     if (fallbackReason)
         *fallbackReason = why;
+    return builtIn();
+}
+
+QStringList CommandLayout::searchPaths(const QString &programDir)
+{
+    const QDir dir(programDir);
+    return {QDir::cleanPath(dir.filePath(QStringLiteral("VX48.tbr"))),
+            QDir::cleanPath(dir.filePath(QStringLiteral(VX48_DATA_DIR_FROM_BIN "/VX48.tbr")))};
+}
+
+CommandLayout CommandLayout::loadFirstFound(const QStringList &paths, QString *fallbackReason)
+{
+    for (const QString &path : paths) {
+        if (QFileInfo::exists(path))
+            return load(path, fallbackReason);
+    }
+    if (fallbackReason)
+        *fallbackReason = QStringLiteral("no layout file (looked for %1)").arg(paths.join(QStringLiteral(", ")));
     return builtIn();
 }
 

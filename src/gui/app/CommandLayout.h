@@ -42,6 +42,14 @@ struct CommandLayout
     static CommandLayout load(const QString &path, QString *fallbackReason = nullptr);
     // The copy of the layout built into the program.
     static CommandLayout builtIn();
+
+    // Where the program looks for its layout file, in this order: beside the program (a build
+    // tree, a copy run from its own folder), then the data folder of an installed program
+    // (<prefix>/share/vx48 seen from <prefix>/bin).
+    static QStringList searchPaths(const QString &programDir);
+    // The layout file of the first path that exists, as load() reads it; the built-in layout
+    // when none exists, with the paths looked at in *fallbackReason.
+    static CommandLayout loadFirstFound(const QStringList &paths, QString *fallbackReason = nullptr);
 };
 
 } // namespace vx48

@@ -2,6 +2,7 @@
 
 #include "app/AccessGesture.h"
 #include "app/AppCommands.h"
+#include "app/AppIcons.h"
 #include "app/GestureFilter.h"
 #include "app/AppState.h"
 #include "app/BandCaptions.h"
@@ -129,8 +130,8 @@ MDIForm1::MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompt
 {
     setObjectName(QStringLiteral("MDIForm1"));
     setCentralWidget(m_mdiArea);
-    startUp(layoutPath.isEmpty() ? QCoreApplication::applicationDirPath() + QStringLiteral("/VX48.tbr")
-                                 : layoutPath);
+    startUp(layoutPath.isEmpty() ? CommandLayout::searchPaths(QCoreApplication::applicationDirPath())
+                                 : QStringList{layoutPath});
 }
 
 MDIForm1::~MDIForm1()
@@ -139,14 +140,14 @@ MDIForm1::~MDIForm1()
     delete m_mdiArea;
 }
 
-void MDIForm1::startUp(const QString &layoutPath)
+void MDIForm1::startUp(const QStringList &layoutPaths)
 {
     m_state.readSettings(m_regKeys);
     m_state.PortNumber = 1;
     // Qt's own texts (standard buttons, file dialogs) in the stored language.
     m_qtTranslations.apply(m_state.LanguageIndex);
 
-    m_commandBar = new CommandBar(*this, CommandLayout::load(layoutPath, &m_layoutFallbackReason));
+    m_commandBar = new CommandBar(*this, CommandLayout::loadFirstFound(layoutPaths, &m_layoutFallbackReason));
     connect(m_commandBar, &CommandBar::toolClicked, this, &MDIForm1::dispatch);
     if (!m_layoutFallbackReason.isEmpty())
         qWarning("Menu layout not used, built-in layout instead: %s", qUtf8Printable(m_layoutFallbackReason));
@@ -226,7 +227,7 @@ void MDIForm1::createChannelWindow()
     connect(m_channelForm, &ChannelForm::memoryMapRequested, this,
             [this] { MemoryMapCommands::openMemoryMap(context()); });
     m_channelWindow = m_mdiArea->addSubWindow(m_channelForm);
-    m_channelWindow->setWindowIcon(QIcon());
+    m_channelWindow->setWindowIcon(AppIcons::application());
     m_channelWindow->installEventFilter(this);
     m_channelWindow->show();
     // The frame comes on top of the width the channel form asks for, so that every column shows;
@@ -336,7 +337,7 @@ void MDIForm1::ToggleBatchEdit()
     connect(m_batchForm, &FrmBatch::applyRequested, m_channelForm, &ChannelForm::pushEdit);
     m_batchWindow = m_mdiArea->addSubWindow(m_batchForm);
     m_batchWindow->setAttribute(Qt::WA_DeleteOnClose);
-    m_batchWindow->setWindowIcon(QIcon());
+    m_batchWindow->setWindowIcon(AppIcons::application());
     // However the window closes (the tool, its Close button, its close box), the check follows.
     connect(m_batchWindow, &QObject::destroyed, this, [this, program, tool] {
         m_batchForm = nullptr;

@@ -6,6 +6,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
 
 class QLabel;
 class QMdiArea;
@@ -32,7 +33,8 @@ class MDIForm1 : public QMainWindow
     Q_OBJECT
 
 public:
-    // layoutPath: the menu and toolbar layout file; empty for VX48.tbr in the program's folder.
+    // layoutPath: the menu and toolbar layout file; empty for VX48.tbr where the program looks for it
+    // (CommandLayout::searchPaths).
     MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompter &prompter,
              const QString &layoutPath = {}, QWidget *parent = nullptr);
     ~MDIForm1() override;
@@ -82,7 +84,7 @@ private:
     };
     static const Command Commands[];
 
-    void startUp(const QString &layoutPath);
+    void startUp(const QStringList &layoutPaths);
     void createStatusBar();
     void createChannelWindow();
     void disableUnbuiltCommands();

@@ -1,5 +1,7 @@
 #include "app/CommandLayout.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -17,7 +19,24 @@ private slots:
     void refusesBrokenLayouts();
     void unusableFileFallsBackToBuiltIn_data();
     void unusableFileFallsBackToBuiltIn();
+    void findsLayoutBesideOrInstalled_data();
+    void findsLayoutBesideOrInstalled();
 };
+
+namespace {
+
+// A layout whose File menu title tells which file it came from.
+bool writeLayout(const QString &path, const QString &fileMenuTitle)
+{
+    if (!QDir().mkpath(QFileInfo(path).path()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly)
+        && file.write(QStringLiteral("band Menu Bar | menubar\ntool miFile | %1 | opens=miFile\nband miFile | menu\n")
+                          .arg(fileMenuTitle).toUtf8()) > 0;
+}
+
+} // namespace
 
 void tst_CommandLayout::shippedLayoutHoldsEveryAddressedTool_data()
 {
@@ -125,6 +144,43 @@ void tst_CommandLayout::unusableFileFallsBackToBuiltIn()
     QVERIFY(!reason.isEmpty());
     QVERIFY(layout.band("tlbAction"));
     QCOMPARE(layout.bands.size(), CommandLayout::builtIn().bands.size());
+}
+
+// An installed program lives in <prefix>/bin and its layout in <prefix>/share/vx48; a copy beside
+// the program (the build tree) comes first.
+void tst_CommandLayout::findsLayoutBesideOrInstalled_data()
+{
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("beside the program") << true << false << "beside";
+    QTest::newRow("installed data folder") << false << true << "installed";
+    QTest::newRow("both: beside first") << true << true << "beside";
+    QTest::newRow("neither: built-in") << false << false << "&File";
+}
+
+void tst_CommandLayout::findsLayoutBesideOrInstalled()
+{
+    QFETCH(bool, beside);
+    QFETCH(bool, installed);
+    QFETCH(QString, expected);
+    QTemporaryDir prefix;
+    const QString programDir = prefix.filePath("bin");
+    QVERIFY(QDir().mkpath(programDir));
+    if (beside)
+        QVERIFY(writeLayout(programDir + "/VX48.tbr", "beside"));
+    if (installed)
+        QVERIFY(writeLayout(prefix.filePath("share/vx48/VX48.tbr"), "installed"));
+
+    QString reason;
+    const CommandLayout layout = CommandLayout::loadFirstFound(CommandLayout::searchPaths(programDir), &reason);
+    QCOMPARE(layout.bands.first().tools.first().caption, expected);
+    if (beside || installed) {
+        QVERIFY2(reason.isEmpty(), qPrintable(reason));
+    } else {
+        QVERIFY2(reason.contains(programDir + "/VX48.tbr") && reason.contains(prefix.filePath("share/vx48/VX48.tbr")),
+                 qPrintable(reason));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CommandLayout)

@@ -1,0 +1,58 @@
+#include "app/AppIcons.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include <array>
+
+namespace vx48::AppIcons {
+
+namespace {
+
+struct ToolIcon
+{
+    const char *name;
+    QStyle::StandardPixmap fallback;
+};
+
+constexpr std::array ToolIcons {
+    ToolIcon {"new", QStyle::SP_FileIcon},
+    ToolIcon {"open", QStyle::SP_DialogOpenButton},
+    ToolIcon {"save", QStyle::SP_DialogSaveButton},
+    ToolIcon {"print", QStyle::SP_FileDialogDetailedView},
+    ToolIcon {"read", QStyle::SP_ArrowDown},
+    ToolIcon {"write", QStyle::SP_ArrowUp},
+    ToolIcon {"about", QStyle::SP_MessageBoxInformation},
+};
+
+QIcon svgOr(const QString &name, QStyle::StandardPixmap fallback)
+{
+    const QIcon icon(QStringLiteral(":/vx48/icons/%1.svg").arg(name));
+    return isScalable(icon) ? icon : QApplication::style()->standardIcon(fallback);
+}
+
+} // namespace
+
+QIcon application()
+{
+    return svgOr(QStringLiteral("vx48"), QStyle::SP_ComputerIcon);
+}
+
+QIcon tool(const QString &name)
+{
+    for (const ToolIcon &icon : ToolIcons) {
+        if (name == QLatin1String(icon.name))
+            return svgOr(name, icon.fallback);
+    }
+    return {};
+}
+
+bool isScalable(const QIcon &icon)
+{
+    // A bitmap icon is never drawn larger than its largest bitmap; the SVG engine fills any size.
+    // The size is far above any bitmap a style ships.
+    constexpr QSize Large(1000, 1000);
+    return !icon.isNull() && icon.actualSize(Large) == Large;
+}
+
+} // namespace vx48::AppIcons

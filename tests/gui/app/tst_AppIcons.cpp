@@ -1,0 +1,89 @@
+#include "ProgramFixture.h"
+#include "app/AppIcons.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace vx48;
+
+namespace {
+
+// The share of pixels that are not fully transparent.
+double coverage(const QImage &image)
+{
+    qsizetype drawn = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            drawn += qAlpha(image.pixel(x, y)) != 0;
+    }
+    return double(drawn) / double(image.width() * image.height());
+}
+
+} // namespace
+
+class tst_AppIcons : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void toolbarIconsAreSharpOnHighDpi_data();
+    void toolbarIconsAreSharpOnHighDpi();
+    void applicationIconIsScalable();
+    void unknownToolNameHasNoIcon();
+
+private:
+    QTemporaryDir m_dir;
+};
+
+void tst_AppIcons::toolbarIconsAreSharpOnHighDpi_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("file");
+    for (const auto &[tool, file] : {std::pair {"miNew", "new"}, {"miOpen", "open"}, {"miSave", "save"},
+             {"miPrint", "print"}, {"miRead", "read"}, {"miWrite", "write"}, {"miAbout", "about"}})
+        QTest::newRow(tool) << tool << file;
+}
+
+// Each toolbar button of the shipped layout shows its own SVG drawing, rendered at the screen's
+// device pixels (twice the logical size at a scale of 2) rather than a small bitmap blown up.
+void tst_AppIcons::toolbarIconsAreSharpOnHighDpi()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, file);
+    Program program(m_dir.filePath(QStringLiteral("vx48.ini")));
+    const QAction *action = program.window.commandBar().action(QStringLiteral("tlbAction"), tool);
+    QVERIFY(action);
+    const QIcon icon = action->icon();
+    QVERIFY(!icon.isNull());
+    QVERIFY(AppIcons::isScalable(icon));
+
+    const QIcon drawing(QStringLiteral(":/vx48/icons/%1.svg").arg(file));
+    for (const int logical : {16, 24, 32}) {
+        const QPixmap pixmap = icon.pixmap(QSize(logical, logical), 2.0);
+        QCOMPARE(pixmap.size(), QSize(2 * logical, 2 * logical));
+        QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(logical, logical));
+        const QImage image = pixmap.toImage();
+        QVERIFY2(coverage(image) > 0.2, qPrintable(QStringLiteral("%1 px is nearly empty").arg(logical)));
+        QCOMPARE(image, drawing.pixmap(QSize(logical, logical), 2.0).toImage());
+    }
+}
+
+void tst_AppIcons::applicationIconIsScalable()
+{
+    const QIcon icon = AppIcons::application();
+    QVERIFY(AppIcons::isScalable(icon));
+    const QPixmap pixmap = icon.pixmap(QSize(48, 48), 2.0);
+    QCOMPARE(pixmap.size(), QSize(96, 96));
+    QVERIFY(coverage(pixmap.toImage()) > 0.3);
+}
+
+void tst_AppIcons::unknownToolNameHasNoIcon()
+{
+    QVERIFY(AppIcons::tool(QStringLiteral("vx48")).isNull());
+    QVERIFY(AppIcons::tool(QString()).isNull());
+}
+
+QTEST_MAIN(tst_AppIcons)
+#include "tst_AppIcons.moc"
