@@ -74,7 +74,7 @@ QString AccessGesture::toString() const
             words.append(QLatin1StringView(name.text));
     }
     for (const Name &name : ButtonNames) {
-        if (button == name.value)
+        if (int(button) == name.value)
             words.append(QLatin1StringView(name.text));
     }
     return words.join(u'+');

@@ -644,14 +644,15 @@ void tst_RadioEmulator::pacedReplyTakesLineTime()
     m_port->write(frames);
     QByteArray replies;
     int pieces = 0;
-    QTest::qWaitFor(
+    // What arrived is compared below; the wait only ends early once the whole reply is there.
+    static_cast<void>(QTest::qWaitFor(
         [&] {
             const QByteArray piece = m_port->readAll();
             pieces += piece.isEmpty() ? 0 : 1;
             replies += piece;
             return replies.size() >= replyLength;
         },
-        WaitMs);
+        WaitMs));
     const qint64 elapsedNs = clock.nsecsElapsed();
 
     QCOMPARE(replies.size(), replyLength);
