@@ -361,7 +361,7 @@ const CommandTable &simulateCommands()
 {
     static const CommandTable table{
         {QStringLiteral("simulate"),
-         QStringLiteral("simulate --link PATH [options]"),
+         QStringLiteral("simulate --link PATH [--trace FILE] [options]"),
          QStringLiteral("Serve a virtual radio (clone and test mode) on a pseudo-terminal until stopped."),
          false,
          {valueOption(LinkName, QStringLiteral("PATH"),

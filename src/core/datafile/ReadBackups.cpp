@@ -72,7 +72,7 @@ bool ReadBackups::isBackupName(const QString &name)
 QStringList ReadBackups::backups() const
 {
     // Links are left alone: removing one would not remove a backup, and it may point anywhere.
-    QStringList names = QDir(m_directory).entryList(QDir::Files | QDir::NoSymLinks | QDir::Hidden, QDir::Name);
+    QStringList names = QDir(m_directory).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name);
     names.removeIf([](const QString &name) { return !isBackupName(name); });
     std::stable_sort(names.begin(), names.end(),
                      [](const QString &a, const QString &b) { return keyOf(a) < keyOf(b); });

@@ -676,7 +676,8 @@ void tst_RadioEmulator::pacedReplyTakesLineTime()
     m_port->write(frames);
     QByteArray replies;
     int pieces = 0;
-    QTest::qWaitFor(
+    // The count of bytes is checked below.
+    [[maybe_unused]] const bool arrived = QTest::qWaitFor(
         [&] {
             const QByteArray piece = m_port->readAll();
             pieces += piece.isEmpty() ? 0 : 1;
