@@ -36,13 +36,17 @@ private slots:
     void fullTransfer_data()
     {
         QTest::addColumn<bool>("reading");
-        QTest::newRow("read") << true;
-        QTest::newRow("write") << false;
+        QTest::addColumn<bool>("verify");
+        QTest::newRow("read") << true << false;
+        QTest::newRow("write") << false << false;
+        // The write, then the read-back of what it sent.
+        QTest::newRow("write and verify") << false << true;
     }
 
     void fullTransfer()
     {
         QFETCH(bool, reading);
+        QFETCH(bool, verify);
         RadioEmulator radio(RadioEmulator::Options{});
         QVERIFY(radio.start());
         radio.loadImage(fullChannelImage());
@@ -52,7 +56,8 @@ private slots:
         ChannelTable table;
         table.LoadChannelTable(image);
         const QByteArray ident = RadioEmulator::Options{}.cloneIdent;
-        const auto request = reading ? CloneSession::readRequest(ident) : CloneSession::writeRequest(ident, table);
+        const auto request
+            = reading ? CloneSession::readRequest(ident) : CloneSession::writeRequest(ident, table, verify);
 
         QElapsedTimer elapsed;
         QBENCHMARK_ONCE {
@@ -65,8 +70,10 @@ private slots:
             loop.exec();
         }
         const double seconds = elapsed.nsecsElapsed() / 1e9;
-        const double minimum = lineRateMinimumSeconds(request.direction, ident);
-        qInfo("%s: %.3f s, line-rate minimum %.3f s, %+.2f %%", reading ? "read" : "write", seconds, minimum,
+        double minimum = lineRateMinimumSeconds(request.direction, ident);
+        if (verify)
+            minimum += lineRateMinimumSeconds(CloneFrames::Direction::Verify, ident);
+        qInfo("%s: %.3f s, line-rate minimum %.3f s, %+.2f %%", QTest::currentDataTag(), seconds, minimum,
               100.0 * (seconds - minimum) / minimum);
     }
 };

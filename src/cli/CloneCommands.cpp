@@ -1,19 +1,23 @@
 #include "CloneCommands.h"
 
 #include "Console.h"
+#include "TraceOption.h"
 
 #include "app/LinkSettings.h"
 #include "app/RegKeys.h"
 #include "channels/ChannelTable.h"
+#include "datafile/ReadBackups.h"
 #include "datafile/SafeFileWriter.h"
 #include "image/MemoryImage.h"
 #include "link/CloneSession.h"
 #include "link/SerialLink.h"
+#include "link/SerialTrace.h"
 
 #include <QCoreApplication>
 #include <QSerialPort>
 
 #include <cstdio>
+#include <memory>
 #include <optional>
 
 #ifdef Q_OS_UNIX
@@ -26,6 +30,7 @@ namespace {
 
 constexpr char PortName[] = "port";
 constexpr char IdentName[] = "ident";
+constexpr char VerifyName[] = "verify";
 
 bool stderrIsTerminal()
 {
@@ -103,8 +108,9 @@ private:
 };
 
 // Runs the transfer to its end. Without anyone to ask, a radio that stops answering after the
-// automatic retries ends the transfer (the abort byte is sent).
-bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Request &request)
+// automatic retries ends the transfer (the abort byte is sent). Every failure says where the
+// serial trace is, when one is being written.
+bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Request &request, SerialTrace &trace)
 {
     QSerialPort port;
     QString why;
@@ -114,13 +120,20 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
     }
     CloneSession session(port, image, request);
     session.setReopen([&port] { return reopenIfLost(port); });
-    ProgressPrinter progress(request.direction == CloneSession::Direction::Read ? "reading" : "writing");
+    if (trace.isOpen())
+        session.setTrace(&trace);
+    auto progress = std::make_unique<ProgressPrinter>(
+        request.direction == CloneSession::Direction::Read ? "reading" : "writing");
     bool gaveUp = false;
     QObject::connect(&session, &CloneSession::progressChanged, [&progress, &session] {
-        progress.show(session.stepPercent());
+        progress->show(session.stepPercent());
     });
     QObject::connect(&session, &CloneSession::retrying, [&progress, &session](int count) {
-        progress.retrying(session.stepPercent(), count, CloneSession::MaxRetries);
+        progress->retrying(session.stepPercent(), count, CloneSession::MaxRetries);
+    });
+    QObject::connect(&session, &CloneSession::verifyStarted, [&progress] {
+        progress->done();
+        progress = std::make_unique<ProgressPrinter>("verifying");
     });
     QObject::connect(&session, &CloneSession::retryOrCancelRequested, [&session, &gaveUp] {
         gaveUp = true;
@@ -134,20 +147,43 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
     session.start();
     QCoreApplication::exec();
     if (outcome == CloneSession::Outcome::Completed)
-        progress.done();
-    progress.endLine();
+        progress->done();
+    progress->endLine();
+    const QString during = session.verifying() ? QStringLiteral(" while verifying the write") : QString();
     if (gaveUp) {
         // The session tried to reopen a port whose device went away (a cable pulled): when that
         // failed, the port is closed and its error says why.
         if (!port.isOpen() || port.error() == QSerialPort::ResourceError)
-            printError(QStringLiteral("lost the serial port %1 (%2); transfer cancelled").arg(path, port.errorString()));
+            printError(QStringLiteral("lost the serial port %1 (%2)%3; transfer cancelled")
+                           .arg(path, port.errorString(), during));
         else
-            printError(QStringLiteral("the radio does not answer on %1 (transfer cancelled after %2 retries)")
-                           .arg(path)
+            printError(QStringLiteral("the radio does not answer on %1%2 (transfer cancelled after %3 retries)")
+                           .arg(path, during)
                            .arg(CloneSession::MaxRetries));
     }
+    if (outcome == CloneSession::Outcome::VerifyFailed) {
+        const CloneFrames::ReadBackDifference &difference = session.readBackDifference();
+        const QString address = QStringLiteral("%1").arg(difference.firstAddress, 4, 16, QChar(u'0')).toUpper();
+        printError(difference.count == 1
+                       ? QStringLiteral("Verify failed: 1 byte differs, at 0x%1").arg(address)
+                       : QStringLiteral("Verify failed: %1 bytes differ, first at 0x%2").arg(difference.count).arg(address));
+    }
     port.close();
-    return outcome == CloneSession::Outcome::Completed;
+    const bool completed = outcome == CloneSession::Outcome::Completed;
+    if (!completed)
+        printTraceLocation(trace);
+    return completed;
+}
+
+// Keeps what a read brought as a backup; a backup that fails is said in one line and the read
+// goes on.
+void backUpRead(const MemoryImage &image)
+{
+    const ReadBackups::Result backup = ReadBackups(ReadBackups::defaultDirectory()).save(image);
+    if (!backup.saved)
+        printError(QStringLiteral("warning: the backup of the read was not saved: %1").arg(backup.problem));
+    else if (!backup.problem.isEmpty())
+        printError(QStringLiteral("warning: backup saved as %1, but %2").arg(backup.path, backup.problem));
 }
 
 int runRead(const Invocation &call)
@@ -163,10 +199,14 @@ int runRead(const Invocation &call)
     QString why;
     if (!canWriteFileSafely(call.output(), &why))
         return failure(QStringLiteral("cannot write %1: %2").arg(call.output(), why));
+    SerialTrace trace;
+    if (!openTrace(call, trace, QStringLiteral("read"), call.value(PortName), &status))
+        return status;
     MemoryImage image;
     InitMemoryImage(image);
-    if (!runTransfer(call.value(PortName), image, CloneSession::readRequest(*ident)))
+    if (!runTransfer(call.value(PortName), image, CloneSession::readRequest(*ident), trace))
         return ExitFailure;
+    backUpRead(image);
     return writeDataFile(call.output(), image);
 }
 
@@ -181,10 +221,13 @@ int runWrite(const Invocation &call)
     auto image = readDataFile(call.input());
     if (!image)
         return ExitFailure;
+    SerialTrace trace;
+    if (!openTrace(call, trace, QStringLiteral("write"), call.value(PortName), &status))
+        return status;
     ChannelTable table;
     table.LoadChannelTable(*image);
-    return runTransfer(call.value(PortName), *image, CloneSession::writeRequest(*ident, table)) ? ExitSuccess
-                                                                                               : ExitFailure;
+    const auto request = CloneSession::writeRequest(*ident, table, call.isSet(VerifyName));
+    return runTransfer(call.value(PortName), *image, request, trace) ? ExitSuccess : ExitFailure;
 }
 
 QCommandLineOption portOption()
@@ -207,17 +250,20 @@ const CommandTable &cloneCommands()
 {
     static const CommandTable table{
         {QStringLiteral("read"),
-         QStringLiteral("read --port DEV -o OUT.dat"),
-         QStringLiteral("Read the radio's memory into a data file."),
+         QStringLiteral("read --port DEV -o OUT.dat [--trace FILE]"),
+         QStringLiteral("Read the radio's memory into a data file (also kept as a backup)."),
          0,
          {portOption(), outputOption(QStringLiteral("OUT.dat"), QStringLiteral("The data file to write.")),
-          identOption()},
+          identOption(), traceOption()},
          runRead},
         {QStringLiteral("write"),
-         QStringLiteral("write --port DEV IN.dat"),
+         QStringLiteral("write --port DEV [--verify] [--trace FILE] IN.dat"),
          QStringLiteral("Write a data file's memory image into the radio."),
          1,
-         {portOption(), identOption()},
+         {portOption(), identOption(),
+          QCommandLineOption(QString::fromLatin1(VerifyName),
+                             QStringLiteral("After writing, read the written memory back and compare it.")),
+          traceOption()},
          runWrite},
     };
     return table;

@@ -1,12 +1,14 @@
 #include "SimulateCommand.h"
 
 #include "Console.h"
+#include "TraceOption.h"
 
 #include "app/LinkSettings.h"
 #include "app/RegKeys.h"
 #include "datafile/SafeFileWriter.h"
 #include "image/MemoryImage.h"
 #include "link/RadioEmulator.h"
+#include "link/SerialTrace.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -295,7 +297,14 @@ int serve(const RadioEmulator::Options &options, const Invocation &call)
     QString error;
     if (call.isSet(SaveName) && !canWriteFileSafely(call.value(SaveName), &error))
         return failure(QStringLiteral("cannot write %1: %2").arg(call.value(SaveName), error));
+    // The radio's side of the line: "<" what it receives, ">" its replies.
+    SerialTrace trace;
+    int status = ExitFailure;
+    if (!openTrace(call, trace, QStringLiteral("simulate"), call.value(LinkName), &status))
+        return status;
     RadioEmulator radio(options);
+    if (trace.isOpen())
+        radio.setTrace(&trace);
     if (call.isSet(ImageName)) {
         const auto image = readDataFile(call.value(ImageName));
         if (!image)
@@ -352,7 +361,7 @@ const CommandTable &simulateCommands()
 {
     static const CommandTable table{
         {QStringLiteral("simulate"),
-         QStringLiteral("simulate --link PATH [options]"),
+         QStringLiteral("simulate --link PATH [--trace FILE] [options]"),
          QStringLiteral("Serve a virtual radio (clone and test mode) on a pseudo-terminal until stopped."),
          0,
          {valueOption(LinkName, QStringLiteral("PATH"),
@@ -370,7 +379,8 @@ const CommandTable &simulateCommands()
                                      "(default: the CloneIdent setting).")),
           valueOption(TestIdentName, QStringLiteral("XXXXXX"),
                       QStringLiteral("The 6 printable ASCII characters that switch the radio into test mode "
-                                     "(default: the TestModeIdent setting).")) },
+                                     "(default: the TestModeIdent setting).")),
+          traceOption()},
          runSimulate},
     };
     return table;

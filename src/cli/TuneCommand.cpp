@@ -1,10 +1,12 @@
 #include "TuneCommand.h"
 
 #include "Console.h"
+#include "TraceOption.h"
 
 #include "app/LinkSettings.h"
 #include "app/RegKeys.h"
 #include "link/FrameExchange.h"
+#include "link/SerialTrace.h"
 #include "link/TestModeSession.h"
 
 #include <QCoreApplication>
@@ -137,8 +139,20 @@ int runTune(const Invocation &call)
     if (!request)
         return status;
 
+    SerialTrace trace;
+    if (!openTrace(call, trace, QStringLiteral("tune"), request->port, &status))
+        return status;
+    // A failure says where the trace is.
+    const auto failed = [&trace](const QString &reason) {
+        const int status = failure(reason);
+        printTraceLocation(trace);
+        return status;
+    };
+
     SerialPortOpener port([path = request->port] { return path; }, TestModeLine);
     TestModeSession session(port.opener(), request->ident);
+    if (trace.isOpen())
+        session.setTrace(&trace);
     session.setItem(request->point.item);
     session.setTestFrequency(request->point.frequency);
     session.setBandwidth(request->point.bandwidth);
@@ -147,7 +161,7 @@ int runTune(const Invocation &call)
     case ChainResult::PortError:
         return ExitFailure;
     case ChainResult::Failed:
-        return failure(QStringLiteral("the radio does not answer on %1 (test mode)").arg(request->port));
+        return failed(QStringLiteral("the radio does not answer on %1 (test mode)").arg(request->port));
     case ChainResult::Done:
         break;
     }
@@ -159,7 +173,7 @@ int runTune(const Invocation &call)
         case ChainResult::PortError:
             return ExitFailure;
         case ChainResult::Failed:
-            return failure(
+            return failed(
                 QStringLiteral("the radio did not take the value %1 on %2").arg(*request->value).arg(request->port));
         case ChainResult::Done:
             break;
@@ -170,7 +184,7 @@ int runTune(const Invocation &call)
     case ChainResult::PortError:
         return ExitFailure;
     case ChainResult::Failed:
-        return failure(QStringLiteral("the radio did not confirm %1 on %2")
+        return failed(QStringLiteral("the radio did not confirm %1 on %2")
                            .arg(storing ? QStringLiteral("storing the value") : QStringLiteral("leaving test mode"),
                                request->port));
     case ChainResult::Done:
@@ -185,7 +199,8 @@ const CommandTable &tuneCommands()
 {
     static const CommandTable table {
         {QStringLiteral("tune"),
-            QStringLiteral("tune --port DEV --item A1..A6 [--freq low|high] [--width 25|12.5] [--set N [--no-store]]"),
+            QStringLiteral("tune --port DEV --item A1..A6 [--freq low|high] [--width 25|12.5] [--set N [--no-store]] "
+                           "[--trace FILE]"),
             QStringLiteral("Read a tuning value of the radio in test mode (printed on standard output); with --set, "
                            "set it live and store it."),
             0,
@@ -204,7 +219,8 @@ const CommandTable &tuneCommands()
                     QStringLiteral("With --set: leave test mode without storing the value.")),
                 valueOption(IdentName, QStringLiteral("XXXXXX"),
                     QStringLiteral("The 6-character string that switches the radio into test mode "
-                                   "(default: the TestModeIdent setting)."))},
+                                   "(default: the TestModeIdent setting).")),
+                traceOption()},
             runTune},
     };
     return table;

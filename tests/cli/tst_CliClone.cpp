@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,7 +47,12 @@ int runCli(const QStringList &arguments, QByteArray *err = nullptr)
 class CliRun
 {
 public:
-    explicit CliRun(const QStringList &arguments) { m_process.start(QStringLiteral(VX48_CLI), arguments); }
+    explicit CliRun(const QStringList &arguments,
+                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    {
+        m_process.setProcessEnvironment(environment);
+        m_process.start(QStringLiteral(VX48_CLI), arguments);
+    }
 
     // Waits (serving events) until the program ended, or until stop() is true; false on a timeout.
     bool wait(const std::function<bool()> &stop = {})
@@ -103,6 +109,7 @@ class tst_CliClone : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void readAndWriteRoundTrip();
     void readFromSilentDeviceFails();
     void missingDevice_data();
@@ -111,7 +118,24 @@ private slots:
     void unwritableOutputSendsNothing();
     void progressNeverGoesBack();
     void lostPortIsReported();
+    void readKeepsBackup_data();
+    void readKeepsBackup();
+    void writeVerify_data();
+    void writeVerify();
+    void traceFileThatCannotBeOpened_data();
+    void traceFileThatCannotBeOpened();
+
+private:
+    QTemporaryDir m_dataHome;
 };
+
+// Every read keeps a backup: here in a temporary folder, however the test is run (the programs
+// started inherit the variable).
+void tst_CliClone::initTestCase()
+{
+    QVERIFY(m_dataHome.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
+}
 
 void tst_CliClone::readAndWriteRoundTrip()
 {
@@ -260,6 +284,139 @@ void tst_CliClone::lostPortIsReported()
         QVERIFY2(line.startsWith("vx48-cli: "), qPrintable(err));
     QVERIFY2(lines.constLast().startsWith("vx48-cli: lost the serial port "), qPrintable(err));
     QVERIFY(!QFileInfo::exists(output));
+}
+
+void tst_CliClone::readKeepsBackup_data()
+{
+    QTest::addColumn<bool>("usable"); // whether the backup folder can be made
+    QTest::newRow("saved") << true;
+    QTest::newRow("folder cannot be made") << false;
+}
+
+// The read is kept as a backup under $XDG_DATA_HOME; a backup that fails is one warning line, and
+// the read still succeeds and writes its output.
+void tst_CliClone::readKeepsBackup()
+{
+    QFETCH(bool, usable);
+    QTemporaryDir dir;
+    QVERIFY(writeFile(dir.filePath("file"), "not a folder"));
+    const QString dataHome = usable ? dir.filePath("data") : dir.filePath("file");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", dataHome);
+    const auto radio = startedRadio();
+    QVERIFY(radio);
+    radio->loadImage(radioImage());
+    const QString output = dir.filePath("read.dat");
+
+    CliRun cli({"read", "--port", radio->devicePath(), "-o", output}, environment);
+    QVERIFY(cli.wait());
+    const QString err = QString::fromLocal8Bit(cli.err());
+    QCOMPARE(cli.exitCode(), 0);
+    MemoryImage read;
+    QCOMPARE(DataFile::read(output, read), DataFile::ReadStatus::Ok);
+    const QStringList warnings = err.split(u'\n').filter("warning");
+    const QString folder = dataHome + "/vx48/backups";
+    if (!usable) {
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().startsWith("vx48-cli: warning: the backup of the read was not saved: ")
+                     && warnings.first().contains(folder),
+                 qPrintable(err));
+        QVERIFY(err.endsWith("vx48-cli: reading done\n" + warnings.first() + "\n"));
+        return;
+    }
+    QCOMPARE(warnings, QStringList());
+    const QStringList backups = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(backups.size(), 1);
+    QVERIFY2(QRegularExpression(R"(^read-\d{4}-\d\d-\d\d_\d{6}\.dat$)").match(backups.first()).hasMatch(),
+             qPrintable(backups.first()));
+    MemoryImage backup;
+    QCOMPARE(DataFile::read(folder + u'/' + backups.first(), backup), DataFile::ReadStatus::Ok);
+    COMPARE_IMAGES(backup, read);
+}
+
+void tst_CliClone::writeVerify_data()
+{
+    QTest::addColumn<bool>("storesWrongly");
+    QTest::newRow("radio stores all") << false;
+    QTest::newRow("radio stores three wrong bytes") << true;
+}
+
+// write --verify reads the written memory back: a byte the radio stored wrongly fails the write
+// with its first address and the count, and says where the trace is.
+void tst_CliClone::writeVerify()
+{
+    QFETCH(bool, storesWrongly);
+    QTemporaryDir dir;
+    QVERIFY(DataFile::write(dir.filePath("in.dat"), radioImage()));
+    const auto radio = startedRadio();
+    QVERIFY(radio);
+    if (storesWrongly) {
+        // Radio 0xAA1C, 0xAA1D and 0xAA2F (image 0xA1C, 0xA1D, 0xA2F) keep other bytes.
+        radio->setWriteFilter([](const QByteArray &frame) {
+            QByteArray stored = frame;
+            const auto spoil = [&stored](int offset) { stored[4 + offset] = char(~stored[4 + offset]); };
+            if (frame.startsWith(requestHeader('W', 16, 0xAA10))) {
+                spoil(0xC);
+                spoil(0xD);
+            }
+            if (frame.startsWith(requestHeader('W', 16, 0xAA20)))
+                spoil(0xF);
+            return stored;
+        });
+    }
+    const QString trace = dir.filePath("trace.txt");
+
+    CliRun cli({"write", "--port", radio->devicePath(), "--verify", "--trace", trace, dir.filePath("in.dat")});
+    QVERIFY(cli.wait());
+    const QStringList lines = QString::fromLocal8Bit(cli.err()).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.contains("vx48-cli: writing done") && lines.contains("vx48-cli: verifying 90%"),
+             qPrintable(lines.join(u'\n')));
+    QCOMPARE(radio->receivedFrames().size(), 127 + 127);
+    if (!storesWrongly) {
+        QCOMPARE(cli.exitCode(), 0);
+        QCOMPARE(lines.constLast(), "vx48-cli: verifying done");
+        return;
+    }
+    QCOMPARE(cli.exitCode(), 1);
+    QCOMPARE(lines.mid(lines.size() - 2),
+             (QStringList{"vx48-cli: Verify failed: 3 bytes differ, first at 0x0A1C",
+                          "vx48-cli: the serial trace is in " + trace}));
+    QVERIFY(!lines.contains("vx48-cli: verifying done"));
+}
+
+void tst_CliClone::traceFileThatCannotBeOpened_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::newRow("read") << QStringList{"read", "--port", "@DEV@", "-o", "@DIR@/out.dat"};
+    QTest::newRow("write") << QStringList{"write", "--port", "@DEV@", "@DIR@/in.dat"};
+    QTest::newRow("tune") << QStringList{"tune", "--port", "@DEV@", "--item", "A1"};
+    QTest::newRow("simulate") << QStringList{"simulate", "--link", "@DIR@/radio"};
+}
+
+// A trace that cannot be written is refused before anything is sent.
+void tst_CliClone::traceFileThatCannotBeOpened()
+{
+    QFETCH(QStringList, arguments);
+    QTemporaryDir dir;
+    MemoryImage image;
+    InitMemoryImage(image);
+    QVERIFY(DataFile::write(dir.filePath("in.dat"), image));
+    const auto radio = startedRadio();
+    QVERIFY(radio);
+    arguments.replaceInStrings("@DIR@", dir.path());
+    arguments.replaceInStrings("@DEV@", radio->devicePath());
+    const QString trace = dir.filePath("missing/trace.txt");
+
+    CliRun cli(arguments + QStringList{"--trace", trace});
+    QVERIFY(cli.wait());
+    const QByteArray err = cli.err();
+    QCOMPARE(cli.exitCode(), 1);
+    QVERIFY2(err.startsWith("vx48-cli: cannot open the trace file " + trace.toLocal8Bit()) && err.count('\n') == 1,
+             err.constData());
+    QTest::qWait(100); // whatever was sent has arrived
+    QCOMPARE(radio->receivedFrames(), QList<QByteArray>());
+    QVERIFY(!QFileInfo::exists(dir.filePath("out.dat")));
+    QVERIFY(!QFileInfo(dir.filePath("radio")).isSymLink());
 }
 
 QTEST_GUILESS_MAIN(tst_CliClone)

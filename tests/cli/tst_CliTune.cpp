@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -65,6 +66,7 @@ private slots:
     void radioThatDoesNotAnswer();
     void rejectsBadArguments_data();
     void rejectsBadArguments();
+    void tracesOfBothSides();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -218,6 +220,50 @@ void tst_CliTune::rejectsBadArguments()
     QCOMPARE(result.exitCode, 2);
     QVERIFY2(isOneErrorLine(result.err), result.err.constData());
     QCOMPARE(result.out, QByteArray());
+}
+
+namespace {
+
+// The lines of a trace file after its header: the direction and the bytes of each.
+QStringList traceLines(const QString &path, const QString &header)
+{
+    QStringList lines = QString::fromUtf8(readFile(path)).split(u'\n', Qt::SkipEmptyParts);
+    if (lines.isEmpty() || !QRegularExpression(QStringLiteral("^# \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "))
+                               .match(lines.first()).hasMatch()
+        || !lines.first().endsWith(header))
+        return {QStringLiteral("bad header: ") + lines.value(0)};
+    lines.removeFirst();
+    const QRegularExpression line(QStringLiteral("^ *\\d+ ms ([<>] .*)$"));
+    for (QString &text : lines)
+        text = line.match(text).captured(1);
+    return lines;
+}
+
+} // namespace
+
+// tune traces what it sends (">") and receives ("<"); the virtual radio traces the same traffic
+// from its side.
+void tst_CliTune::tracesOfBothSides()
+{
+    QVERIFY(startRadio({"--trace", path("radio-trace.txt")}));
+    const Result result = tune({"--port", path("radio"), "--item", "A5", "--trace", path("tune-trace.txt")});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(stopRadio());
+
+    const QStringList program = traceLines(path("tune-trace.txt"), "tune, port " + path("radio"));
+    QCOMPARE(program.size(), 7); // enter, read, "done" and "DONE", with 3 replies
+    QCOMPARE(program.first(), "> 54 45 53 54 34 38"); // TEST48
+    QCOMPARE(program.at(2), "> 54 07 02 00");
+    QCOMPARE(program.at(3).left(2), "< ");
+    QCOMPARE(program.at(3).size(), 2 + 3 * 3 - 1);
+    QCOMPARE(program.last(), "> 44 4F 4E 45");
+    const QStringList radio = traceLines(path("radio-trace.txt"), "simulate, port " + path("radio"));
+    QCOMPARE(radio.size(), program.size());
+    for (int i = 0; i < program.size(); ++i) {
+        const bool sent = i % 2 == 0;
+        QCOMPARE(program.at(i).at(0), sent ? u'>' : u'<');
+        QCOMPARE(radio.at(i), QString(sent ? u'<' : u'>') + program.at(i).mid(1));
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_CliTune)

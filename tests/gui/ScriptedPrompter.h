@@ -16,8 +16,12 @@ public:
     QQueue<QMessageBox::StandardButton> answers;
     QQueue<QString> openNames;
     QQueue<QString> saveNames;
+    // The state the user leaves the next check box in; without one it keeps the state shown.
+    QQueue<bool> checkBoxAnswers;
 
     QList<Message> messages;
+    // Each check box asked: its text and the state it was shown in.
+    QList<QPair<QString, bool>> checkBoxes;
     QStringList savePresets;
     QStringList filters;
     int unexpected = 0;
@@ -33,6 +37,15 @@ public:
             return QMessageBox::Cancel;
         }
         return answers.dequeue();
+    }
+
+    QMessageBox::StandardButton askWithCheckBox(QWidget *parent, const Message &message, const QString &checkBoxText,
+                                                bool &checked) override
+    {
+        checkBoxes.append({checkBoxText, checked});
+        if (!checkBoxAnswers.isEmpty())
+            checked = checkBoxAnswers.dequeue();
+        return ask(parent, message);
     }
 
     QString openFileName(QWidget *, const QString &filter) override

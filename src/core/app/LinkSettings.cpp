@@ -1,5 +1,6 @@
 #include "app/LinkSettings.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -26,6 +27,22 @@ std::optional<QByteArray> identSetting(const QString &settingsPath, const QStrin
     return ident;
 }
 
+// The text of a setting; empty when the file or the value is missing or the value is not text.
+QString textSetting(const QString &settingsPath, const QString &key)
+{
+    if (!QFileInfo(settingsPath).isFile())
+        return {};
+    const QSettings settings(settingsPath, QSettings::IniFormat);
+    const QVariant value = settings.value(key);
+    // An unquoted comma makes a list of the text's parts.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(u',').trimmed();
+    return value.typeId() == QMetaType::QString ? value.toString().trimmed() : QString();
+}
+
+const QString VerifyKey = QStringLiteral("Radio/VerifyAfterWrite");
+const QString TraceKey = QStringLiteral("Diagnostics/TraceFile");
+
 } // namespace
 
 std::optional<QByteArray> parseIdent(const QString &text, QString *error)
@@ -47,6 +64,27 @@ std::optional<QByteArray> cloneIdent(const QString &settingsPath, QString *error
 std::optional<QByteArray> testModeIdent(const QString &settingsPath, QString *error)
 {
     return identSetting(settingsPath, QStringLiteral("TestModeIdent"), DefaultTestModeIdent, error);
+}
+
+bool verifyAfterWrite(const QString &settingsPath)
+{
+    const QString text = textSetting(settingsPath, VerifyKey).toLower();
+    return text == u"true" || text == u"yes" || text == u"on" || text == u"1";
+}
+
+bool setVerifyAfterWrite(const QString &settingsPath, bool verify)
+{
+    if (!QDir().mkpath(QFileInfo(settingsPath).absolutePath()))
+        return false;
+    QSettings settings(settingsPath, QSettings::IniFormat);
+    settings.setValue(VerifyKey, verify ? QStringLiteral("true") : QStringLiteral("false"));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
+}
+
+QString traceFile(const QString &settingsPath)
+{
+    return textSetting(settingsPath, TraceKey);
 }
 
 } // namespace vx48::LinkSettings

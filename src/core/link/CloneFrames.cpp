@@ -76,16 +76,11 @@ int stepTotal(Direction direction)
     return direction == Direction::Read ? ReadSteps : WriteSteps;
 }
 
-QByteArray frame(Direction direction, int step, const QByteArray &ident, const MemoryImage &writeCopy)
+namespace {
+
+// The write frame of steps 1..stepTotal(Write) - 1.
+QByteArray writeFrame(int step, const MemoryImage &writeCopy)
 {
-    if (step == 0)
-        return ident;
-    if (step == stepTotal(direction))
-        return EndFrame.toByteArray();
-    if (direction == Direction::Read) {
-        const Request request = readRequest(step);
-        return header(ReadCommand, request.length, request.radioAddress);
-    }
     if (step == WriteSteps - 1)
         return header(WriteCommand, 3, 0xAED3) + QByteArray::fromHex("090A1B");
     const int source = writeSource(step);
@@ -95,13 +90,69 @@ QByteArray frame(Direction direction, int step, const QByteArray &ident, const M
     return bytes;
 }
 
+} // namespace
+
+QByteArray frame(Direction direction, int step, const QByteArray &ident, const MemoryImage &writeCopy)
+{
+    if (step == 0)
+        return ident;
+    if (step == stepTotal(direction))
+        return EndFrame.toByteArray();
+    switch (direction) {
+    case Direction::Read: {
+        const Request request = readRequest(step);
+        return header(ReadCommand, request.length, request.radioAddress);
+    }
+    case Direction::Write:
+        return writeFrame(step, writeCopy);
+    case Direction::Verify: {
+        const WrittenBytes written = writtenBytes(step, writeCopy);
+        return header(ReadCommand, quint8(written.data.size()), written.radio);
+    }
+    }
+    return {};
+}
+
+WrittenBytes writtenBytes(int step, const MemoryImage &writeCopy)
+{
+    const QByteArray bytes = writeFrame(step, writeCopy);
+    const auto radio = quint16(quint8(bytes[2]) << 8 | quint8(bytes[3]));
+    return {radio, *imageAddress(radio), bytes.mid(4, quint8(bytes[1]))};
+}
+
 int replyLength(Direction direction, int step)
 {
     if (step == 0)
         return IdentReplyLength;
     if (step == stepTotal(direction))
         return 0;
-    return direction == Direction::Read ? 1 + readRequest(step).length : 1;
+    switch (direction) {
+    case Direction::Read:
+        return 1 + readRequest(step).length;
+    case Direction::Write:
+        return 1;
+    case Direction::Verify:
+        return 1 + quint8(writeFrame(step, MemoryImage())[1]);
+    }
+    return 0;
+}
+
+ReadBackDifference compareReadBack(const MemoryImage &writeCopy, const QList<QByteArray> &readBack)
+{
+    ReadBackDifference difference;
+    for (int step = 1; step < WriteSteps; ++step) {
+        const WrittenBytes written = writtenBytes(step, writeCopy);
+        const QByteArray read = readBack.value(step);
+        for (qsizetype i = 0; i < written.data.size(); ++i) {
+            if (i < read.size() && read[i] == written.data[i])
+                continue;
+            ++difference.count;
+            const int address = written.image + int(i);
+            if (difference.firstAddress < 0 || address < difference.firstAddress)
+                difference.firstAddress = address;
+        }
+    }
+    return difference;
 }
 
 int readTarget(int step)

@@ -3,6 +3,7 @@
 #include "image/MemoryImage.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 #include <optional>
@@ -10,7 +11,9 @@
 namespace vx48 {
 
 // The frames of a clone transfer, step by step. Step 0 is the identification, the last step
-// (stepTotal) the end frame "DONE"; the steps between read or write the radio's memory.
+// (stepTotal) the end frame "DONE"; the steps between read or write the radio's memory. A verify
+// reads back what a write sent: its step n is the read request of the addresses and length of the
+// write's step n.
 //
 //   identification  the 6 identification bytes                 reply: 18 bytes, 06 first
 //   read request    52 len addrHi addrLo                         reply: 06 + len data bytes
@@ -19,7 +22,7 @@ namespace vx48 {
 //   abort byte      45 ("E")                                     no reply
 namespace CloneFrames {
 
-enum class Direction { Read, Write };
+enum class Direction { Read, Write, Verify };
 
 inline constexpr quint8 ReadCommand = 0x52;  // "R"
 inline constexpr quint8 WriteCommand = 0x57; // "W"
@@ -32,6 +35,26 @@ int stepTotal(Direction direction);
 
 // The bytes sent at step 0..stepTotal; write frames take their data from writeCopy.
 QByteArray frame(Direction direction, int step, const QByteArray &ident, const MemoryImage &writeCopy);
+
+// What the write frame of a step (1..stepTotal(Write) - 1) stores: its radio address, the image
+// address that maps to, and the data bytes.
+struct WrittenBytes
+{
+    quint16 radio;
+    int image;
+    QByteArray data;
+};
+WrittenBytes writtenBytes(int step, const MemoryImage &writeCopy);
+
+// How the data read back by a verify differ from what the write sent.
+struct ReadBackDifference
+{
+    int count = 0;         // bytes that differ
+    int firstAddress = -1; // the lowest image address among them; -1 when none
+};
+// readBack holds, for each verify step 1..stepTotal(Verify) - 1, the data of its reply (without
+// the acknowledge byte); data missing for a step count as differing.
+ReadBackDifference compareReadBack(const MemoryImage &writeCopy, const QList<QByteArray> &readBack);
 
 // Length of the reply awaited for the frame of a step (0: none).
 int replyLength(Direction direction, int step);

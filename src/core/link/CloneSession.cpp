@@ -13,6 +13,7 @@ CloneSession::CloneSession(QIODevice &device, MemoryImage &image, Request reques
     , m_image(image)
     , m_request(std::move(request))
     , m_copy(image)
+    , m_chain(m_request.direction)
     // The front opens the port before the transfer and closes it after finished().
     , m_link({[&device](QString *) { return &device; }, {}}, CloneLine)
     , m_stepTotal(CloneFrames::stepTotal(m_request.direction))
@@ -26,9 +27,9 @@ CloneSession::CloneSession(QIODevice &device, MemoryImage &image, Request reques
     connect(&m_link, &FrameExchange::ended, this, &CloneSession::onEnded);
 }
 
-CloneSession::Request CloneSession::writeRequest(const QByteArray &ident, const ChannelTable &table)
+CloneSession::Request CloneSession::writeRequest(const QByteArray &ident, const ChannelTable &table, bool verify)
 {
-    Request request{Direction::Write, ident, {}, {}};
+    Request request{Direction::Write, ident, {}, {}, verify};
     for (int row = 1; row <= table.channelCount(); ++row) {
         request.receiveTexts.append(table.cell(row, ChannelTable::RxFreqColumn));
         request.transmitTexts.append(table.cell(row, ChannelTable::TxFreqColumn));
@@ -40,12 +41,22 @@ void CloneSession::start()
 {
     if (m_request.direction == Direction::Write)
         PrepareWriteCopy(m_copy, m_request.receiveTexts);
+    startChain(m_request.direction, 0);
+}
+
+// The identification of a chain goes out after delayMs; retries are counted per chain.
+void CloneSession::startChain(Direction chain, int delayMs)
+{
+    m_chain = chain;
+    m_finished = false;
+    m_outcome = Outcome::Completed;
     m_stepIndex = 0;
     m_retryCount = 0;
     m_replyOwed = false;
+    m_afterQuiet = AfterQuiet::Send;
     setProgress(0);
     m_link.begin();
-    scheduleSend();
+    m_sendTimer.start(delayMs);
 }
 
 int CloneSession::percent() const
@@ -67,7 +78,7 @@ int CloneSession::percentOf(int value) const
 void CloneSession::scheduleSend()
 {
     if (!m_finished)
-        m_sendTimer.start();
+        m_sendTimer.start(0);
 }
 
 void CloneSession::sendStep()
@@ -84,9 +95,9 @@ void CloneSession::sendStep()
         finish(Outcome::Completed, CloneFrames::EndFrame);
         return;
     }
-    const QByteArray frame = CloneFrames::frame(m_request.direction, m_stepIndex, m_request.ident, m_copy);
+    const QByteArray frame = CloneFrames::frame(m_chain, m_stepIndex, m_request.ident, m_copy);
     FrameExchange::ReplyWait wait;
-    wait.length = CloneFrames::replyLength(m_request.direction, m_stepIndex);
+    wait.length = CloneFrames::replyLength(m_chain, m_stepIndex);
     wait.pauseMs = SendPauseMs;
     wait.timeoutMs = ReplyTimeoutMs;
     m_link.send(frame, wait);
@@ -120,7 +131,7 @@ bool CloneSession::acceptIdentReply(const QByteArray &reply)
         return false;
     m_bands = BandLimits::fromIdentReply(reply);
     m_stepIndex = 1;
-    if (m_request.direction == Direction::Write)
+    if (m_chain == Direction::Write)
         applyBandFilter(m_copy, m_request.receiveTexts, m_request.transmitTexts, m_bands);
     return true;
 }
@@ -129,13 +140,20 @@ bool CloneSession::acceptDataReply(const QByteArray &reply)
 {
     if (m_stepIndex >= m_stepTotal || reply.isEmpty() || quint8(reply.at(0)) != CloneFrames::Acknowledge)
         return false;
-    if (m_request.direction == Direction::Write) {
+    switch (m_chain) {
+    case Direction::Write:
         if (reply.size() != 1)
             return false;
-    } else {
+        break;
+    case Direction::Read: {
         const int target = CloneFrames::readTarget(m_stepIndex);
         for (qsizetype i = 1; i < reply.size(); ++i)
             m_copy.setByte(target + int(i) - 1, quint8(reply[i]));
+        break;
+    }
+    case Direction::Verify:
+        m_readBack[m_stepIndex] = reply.mid(1);
+        break;
     }
     ++m_stepIndex;
     setProgress(m_progress + 1);
@@ -168,7 +186,7 @@ void CloneSession::resend(int step)
     emit retrying(m_retryCount);
     setProgress(0);
     m_afterQuiet = AfterQuiet::Send;
-    const int replyLength = CloneFrames::replyLength(m_request.direction, m_stepIndex);
+    const int replyLength = CloneFrames::replyLength(m_chain, m_stepIndex);
     m_link.waitQuiet(std::max(SendPauseMs, m_link.line().lineTimeMs(replyLength)), QuietLimitMs);
 }
 
@@ -215,8 +233,26 @@ void CloneSession::finish(Outcome outcome, QByteArrayView lastFrame)
 
 void CloneSession::onEnded()
 {
-    if (m_outcome == Outcome::Completed && m_request.direction == Direction::Read)
-        m_image = m_copy;
+    if (m_outcome == Outcome::Completed) {
+        switch (m_chain) {
+        case Direction::Read:
+            m_image = m_copy;
+            break;
+        case Direction::Write:
+            if (m_request.verify) {
+                m_readBack = QList<QByteArray>(m_stepTotal);
+                emit verifyStarted();
+                startChain(Direction::Verify, VerifyGapMs);
+                return;
+            }
+            break;
+        case Direction::Verify:
+            m_difference = CloneFrames::compareReadBack(m_copy, m_readBack);
+            if (m_difference.count > 0)
+                m_outcome = Outcome::VerifyFailed;
+            break;
+        }
+    }
     emit finished(m_outcome);
 }
 

@@ -37,13 +37,18 @@ class ChannelTable;
 //
 // A read collects the radio's data in a copy of the image and puts it into the image only when
 // the transfer completes, so a failed or cancelled read leaves the image as it was.
+//
+// A write may be verified: once its "DONE" has left the line, a second chain (the identification,
+// a read request for exactly the addresses and length of each write frame, "DONE") reads back what
+// was written, with the same pauses, timeouts and retries, and compares it with what the write
+// sent. A difference ends the transfer as VerifyFailed. The read-back never touches the image.
 class CloneSession : public QObject
 {
     Q_OBJECT
 
 public:
     using Direction = CloneFrames::Direction;
-    enum class Outcome { Completed, Cancelled };
+    enum class Outcome { Completed, Cancelled, VerifyFailed };
 
     struct Request
     {
@@ -52,11 +57,13 @@ public:
         // Write only: the receive and transmit cells of channels 1..128 as the channel table shows them.
         QStringList receiveTexts;
         QStringList transmitTexts;
+        // Write only: read back and compare what was written.
+        bool verify = false;
     };
 
     static Request readRequest(const QByteArray &ident) { return {Direction::Read, ident, {}, {}}; }
     // A write of the channels as the table shows them.
-    static Request writeRequest(const QByteArray &ident, const ChannelTable &table);
+    static Request writeRequest(const QByteArray &ident, const ChannelTable &table, bool verify = false);
 
     static constexpr int SendPauseMs = 20;
     static constexpr int ClosePauseMs = 5;
@@ -66,6 +73,8 @@ public:
     static constexpr int SettleMs = 20;
     // The longest wait for a quiet line before a frame is sent again anyway.
     static constexpr int QuietLimitMs = 1000;
+    // Between the write's "DONE" leaving the line and the verify's identification.
+    static constexpr int VerifyGapMs = 100;
 
     // device must be open; image receives a read, or is the source of a write.
     CloneSession(QIODevice &device, MemoryImage &image, Request request, QObject *parent = nullptr);
@@ -78,6 +87,13 @@ public:
     void setReopen(std::function<bool()> reopen) { m_reopen = std::move(reopen); }
 
     Direction direction() const { return m_request.direction; }
+    // Whether the write is being read back (the progress then counts the verify's steps).
+    bool verifying() const { return m_chain == Direction::Verify; }
+    // After a verify: how the data read back differ from what the write sent.
+    const CloneFrames::ReadBackDifference &readBackDifference() const { return m_difference; }
+    // Records the traffic in trace (null for none); it must outlive the session or be unset first.
+    void setTrace(SerialTrace *trace) { m_link.setTrace(trace); }
+    SerialTrace *trace() const { return m_link.trace(); }
     int stepIndex() const { return m_stepIndex; }
     int stepTotal() const { return m_stepTotal; }
     int retryCount() const { return m_retryCount; }
@@ -98,6 +114,8 @@ signals:
     // A frame is sent again automatically (retryCount of MaxRetries).
     void retrying(int retryCount);
     void retryOrCancelRequested();
+    // The write is done; reading it back starts (the progress starts again from 0).
+    void verifyStarted();
     void finished(vx48::CloneSession::Outcome outcome);
 
 private:
@@ -114,6 +132,7 @@ private:
     void setProgress(int value);
     int percentOf(int value) const;
     void scheduleSend();
+    void startChain(Direction chain, int delayMs);
 
     // What follows a quiet line.
     enum class AfterQuiet {
@@ -124,6 +143,9 @@ private:
     MemoryImage &m_image;
     Request m_request;
     MemoryImage m_copy; // the data received by a read, the data sent by a write
+    Direction m_chain; // the frames of the running chain: the request's, then Verify
+    QList<QByteArray> m_readBack; // a verify's data by step
+    CloneFrames::ReadBackDifference m_difference;
     BandLimits m_bands;
     std::function<bool()> m_reopen;
     FrameExchange m_link;

@@ -1,5 +1,7 @@
 #include "link/FrameExchange.h"
 
+#include "link/SerialTrace.h"
+
 #include <QIODevice>
 #include <QSerialPort>
 
@@ -82,15 +84,35 @@ void FrameExchange::clearInput()
     // A device that was lost is closed: nothing to clear.
     if (!m_device || !m_device->isOpen())
         return;
+    const qint64 buffered = m_device->bytesAvailable();
     if (auto *port = qobject_cast<QSerialPort *>(m_device))
         port->clear(QSerialPort::Input);
     m_device->readAll();
+    traceDiscarded(buffered);
 }
 
 void FrameExchange::discardInput()
 {
-    if (m_device && m_device->isOpen())
-        m_discarded += m_device->readAll().size();
+    if (!m_device || !m_device->isOpen())
+        return;
+    const qint64 count = m_device->readAll().size();
+    m_discarded += count;
+    traceDiscarded(count);
+}
+
+void FrameExchange::traceSent(const QByteArray &frame)
+{
+    m_lastFrame = frame;
+    if (m_trace)
+        m_trace->frame(SerialTrace::Direction::Sent, frame);
+}
+
+// Bytes that answer no frame are only counted: which request they belong to is unknown, so they
+// could not be masked.
+void FrameExchange::traceDiscarded(qint64 count)
+{
+    if (m_trace && count > 0)
+        m_trace->note(QStringLiteral("%1 bytes thrown away (no reply awaited)").arg(count));
 }
 
 void FrameExchange::send(const QByteArray &frame, const ReplyWait &wait)
@@ -102,6 +124,7 @@ void FrameExchange::send(const QByteArray &frame, const ReplyWait &wait)
     // Into a lost device nothing goes: the missing reply times out as for a silent radio.
     if (m_device->isOpen())
         m_device->write(frame);
+    traceSent(frame);
     m_lastSentNs = nowNs();
     m_lastFrameBytes = frame.size();
     m_lastFrameAnswered = false;
@@ -188,6 +211,12 @@ void FrameExchange::takeReply()
     }
     m_lastFrameAnswered = true;
     setState(State::Ready);
+    if (m_trace) {
+        m_trace->reply(SerialTrace::Direction::Received, reply, m_lastFrame);
+        // Bytes beyond a whole reply stay in the input and are counted when they are thrown away.
+        if (extra > 0 && m_phase != Phase::WholeReply)
+            m_trace->note(QStringLiteral("%1 more bytes came before the reply, thrown away").arg(extra));
+    }
     emit replied(reply, std::max<qint64>(0, extra));
 }
 
@@ -198,6 +227,10 @@ void FrameExchange::onLimitTimer()
     case State::Awaiting:
         stopTimers();
         setState(State::Ready);
+        if (m_trace) {
+            const qint64 arrived = m_device && m_device->isOpen() ? m_device->bytesAvailable() : 0;
+            m_trace->note(QStringLiteral("no whole reply in time (%1 of %2 bytes)").arg(arrived).arg(m_wait.length));
+        }
         emit timedOut();
         return;
     case State::Quieting: {
@@ -252,6 +285,7 @@ void FrameExchange::end(const QByteArray &lastFrame, int holdMs)
     if (!lastFrame.isEmpty()) {
         if (m_device->isOpen())
             m_device->write(lastFrame);
+        traceSent(lastFrame);
         m_lastSentNs = nowNs();
         m_lastFrameBytes = lastFrame.size();
         m_lastFrameAnswered = false;

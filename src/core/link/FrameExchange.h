@@ -14,6 +14,8 @@ class QIODevice;
 
 namespace vx48 {
 
+class SerialTrace;
+
 // The frame exchange with the radio that the clone and the test-mode sessions drive: send a
 // frame, pause, wait for the reply's bytes with a timeout, wait for the line to fall quiet, halt
 // input, end a chain of exchanges. One exchange at a time; the session decides from the signals
@@ -83,6 +85,11 @@ public:
     // The device of the chain; null while Closed.
     QIODevice *device() const { return m_device; }
 
+    // Records every frame sent and every reply taken (and what happened to other bytes) in trace,
+    // which must outlive the exchange or be unset first; null for none.
+    void setTrace(SerialTrace *trace) { m_trace = trace; }
+    SerialTrace *trace() const { return m_trace; }
+
     // The time after its first byte within which a FromFirstByte reply must be complete.
     int replyWindowMs(const ReplyWait &wait) const;
 
@@ -129,6 +136,8 @@ private:
     void clearInput();
     void pollDrain();
     void giveBack();
+    void traceSent(const QByteArray &frame);
+    void traceDiscarded(qint64 count);
     qint64 nowNs() const { return m_clock.nsecsElapsed(); }
 
     Opener m_opener;
@@ -136,6 +145,8 @@ private:
     QIODevice *m_device = nullptr;
     QMetaObject::Connection m_readyRead;
     State m_state = State::Closed;
+    SerialTrace *m_trace = nullptr;
+    QByteArray m_lastFrame; // the frame whose reply is awaited, for the trace
 
     ReplyWait m_wait;
     Phase m_phase = Phase::WholeReply;

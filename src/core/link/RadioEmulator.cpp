@@ -1,6 +1,7 @@
 #include "link/RadioEmulator.h"
 
 #include "link/PseudoTerminal.h"
+#include "link/SerialTrace.h"
 #include "link/TestModeFrames.h"
 
 #include <algorithm>
@@ -208,7 +209,7 @@ QByteArray CloneResponder::readReply(QByteArrayView request) const
 QByteArray CloneResponder::storeWrite(QByteArrayView frame)
 {
     const auto span = spanOf(frame);
-    if (!span)
+    if (!span || frame.size() != RequestHeaderSize + span->length)
         return {};
     m_memory.replace(span->address, span->length, frame.sliced(RequestHeaderSize));
     return QByteArray(1, Ack);
@@ -336,7 +337,7 @@ QByteArray TestModeResponder::store(QByteArrayView frame)
     if (length < 1 || length > 2)
         return {};
     const int address = quint8(frame[2]) << 8 | quint8(frame[3]);
-    if (address + length > AddressSpace)
+    if (address + length > AddressSpace || frame.size() != TestModeFrames::StoreFrameLength)
         return {};
     m_memory.replace(address, length, frame.sliced(4, length).toByteArray());
     return QByteArray(1, Ack);
@@ -496,6 +497,21 @@ void RadioEmulator::takeInput()
     }
 }
 
+namespace {
+
+// What the radio does about a frame, after a test's write filter changed what it stores.
+Response respondTo(RadioResponder &responder, const RadioEmulator::WriteFilter &filter, const QByteArray &frame)
+{
+    if (!filter || !frame.startsWith(WriteCode))
+        return responder.respond(frame);
+    const QByteArray applied = filter(frame);
+    if (applied.size() != frame.size() || !applied.startsWith(WriteCode))
+        return {};
+    return responder.respond(applied);
+}
+
+} // namespace
+
 // The pseudo-terminal hands over the program's bytes at once; on a real line the frame's last
 // byte arrives its line time later, after the frame before it. (A program served without pacing
 // sends faster than a line would carry its frames: each frame is then timed on its own.)
@@ -511,10 +527,14 @@ void RadioEmulator::handleFrame(const QByteArray &frame, qint64 arrivalNs)
     m_lineChecks.insert(place, {arrivedWholeNs, m_frames.size()});
     armTimer(m_lineTimer, m_lineChecks.front().dueNs);
 
-    const Response response = m_responder->respond(frame);
+    const Response response = respondTo(*m_responder, m_writeFilter, frame);
     m_frames.append(frame);
+    if (m_trace)
+        m_trace->frame(SerialTrace::Direction::Received, frame);
     emit frameReceived(frame);
     const QByteArray reply = m_replyFilter ? m_replyFilter(frame, response.reply) : response.reply;
+    if (m_trace && !reply.isEmpty())
+        m_trace->reply(SerialTrace::Direction::Sent, reply, frame);
     if (!reply.isEmpty()) {
         const qint64 delayNs = m_replyDelay ? qint64(m_replyDelay(frame)) * 1'000'000 : 0;
         sendReply(reply, (m_options.paced ? arrivedWholeNs : arrivalNs) + delayNs);
@@ -522,6 +542,7 @@ void RadioEmulator::handleFrame(const QByteArray &frame, qint64 arrivalNs)
     if (response.session != Response::Session::Continues)
         emit sessionEnded(response.session == Response::Session::Aborted);
 }
+
 
 void RadioEmulator::checkDueLines()
 {

@@ -19,6 +19,7 @@
 namespace vx48 {
 
 class RadioResponder;
+class SerialTrace;
 
 // A virtual radio: the radio's side of the serial protocols on a pseudo-terminal, so that the
 // program (and its tests) talk to it through a real serial port.
@@ -92,6 +93,17 @@ public:
     using ReplyDelay = std::function<int(const QByteArray &frame)>;
     void setReplyDelay(ReplyDelay delay) { m_replyDelay = std::move(delay); }
 
+    // Lets a test change what a frame that stores bytes (a clone write frame, a test-mode store)
+    // puts into memory: it gets the frame as received and returns the frame the radio acts on,
+    // which must have the same length (a frame of another length stores nothing and gets no
+    // reply). receivedFrames() keeps the frame as received. Pass an empty function to restore.
+    using WriteFilter = std::function<QByteArray(const QByteArray &frame)>;
+    void setWriteFilter(WriteFilter filter) { m_writeFilter = std::move(filter); }
+
+    // Records every frame received ("<") and every reply (">", when it is decided) in trace,
+    // which must outlive the radio or be unset first; null for none.
+    void setTrace(SerialTrace *trace) { m_trace = trace; }
+
 signals:
     void frameReceived(const QByteArray &frame);
     // The program ended a clone session: with "DONE" (aborted false) or the abort byte "E".
@@ -128,6 +140,8 @@ private:
     QList<std::optional<LineSettings>> m_frameLines;
     ReplyFilter m_replyFilter;
     ReplyDelay m_replyDelay;
+    WriteFilter m_writeFilter;
+    SerialTrace *m_trace = nullptr;
 
     QElapsedTimer m_clock;
     // Incoming: when the last frame received would have arrived whole.

@@ -87,6 +87,9 @@ public:
 
     // The timing of the replies of this session's line.
     const FrameExchange &exchange() const { return m_link; }
+    // Records the traffic in trace (null for none); it must outlive the session or be unset first.
+    void setTrace(SerialTrace *trace) { m_link.setTrace(trace); }
+    SerialTrace *trace() const { return m_link.trace(); }
 
 signals:
     void stateChanged(vx48::TestModeSession::State state);

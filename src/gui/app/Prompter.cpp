@@ -1,17 +1,40 @@
 #include "app/Prompter.h"
 
+#include <QCheckBox>
 #include <QFileDialog>
 
 namespace vx48 {
 
-QMessageBox::StandardButton WidgetPrompter::ask(QWidget *parent, const Message &message)
+namespace {
+
+void setUp(QMessageBox &box, const Prompter::Message &message)
 {
-    QMessageBox box(message.icon, message.title, message.text, message.buttons, parent);
     if (message.defaultButton != QMessageBox::NoButton)
         box.setDefaultButton(message.defaultButton);
     if (!message.detail.isEmpty())
         box.setDetailedText(message.detail);
+}
+
+} // namespace
+
+QMessageBox::StandardButton WidgetPrompter::ask(QWidget *parent, const Message &message)
+{
+    QMessageBox box(message.icon, message.title, message.text, message.buttons, parent);
+    setUp(box, message);
     return QMessageBox::StandardButton(box.exec());
+}
+
+QMessageBox::StandardButton WidgetPrompter::askWithCheckBox(QWidget *parent, const Message &message,
+                                                            const QString &checkBoxText, bool &checked)
+{
+    QMessageBox box(message.icon, message.title, message.text, message.buttons, parent);
+    setUp(box, message);
+    auto *checkBox = new QCheckBox(checkBoxText, &box);
+    checkBox->setChecked(checked);
+    box.setCheckBox(checkBox);
+    const auto answer = QMessageBox::StandardButton(box.exec());
+    checked = checkBox->isChecked();
+    return answer;
 }
 
 QString WidgetPrompter::openFileName(QWidget *parent, const QString &filter)

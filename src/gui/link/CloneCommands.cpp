@@ -6,20 +6,36 @@
 #include "app/PortMap.h"
 #include "app/Prompter.h"
 #include "app/RegKeys.h"
+#include "datafile/ReadBackups.h"
 #include "link/CloneSession.h"
 #include "link/SerialLink.h"
+#include "link/SerialTrace.h"
 #include "link/frmClone.h"
 #include "link/frmPort.h"
 #include "link/frmTestMode.h"
 
 #include <QMainWindow>
 #include <QSerialPort>
+#include <QStatusBar>
 
 namespace vx48::CloneCommands {
 
 namespace {
 
 const QString ProductName = QStringLiteral("Tamel VX48");
+
+enum TextNumber {
+    TextVerifyAfterWriting = 1790,
+    TextBackupNotSaved = 1792,
+    TextBackupSavedBut = 1793,
+    TextTraceNotOpened = 1794,
+    TextVerifyFailed = 1795,
+    TextVerifyFailedOneByte = 1796,
+    TextTraceLocation = 1797,
+};
+
+// How long the status bar shows that a backup failed.
+constexpr int StatusMessageMs = 30000;
 
 bool confirmTransfer(const CommandContext &context, int text)
 {
@@ -29,8 +45,53 @@ bool confirmTransfer(const CommandContext &context, int text)
         == QMessageBox::Ok;
 }
 
+// The write's question with the "Verify after writing" box, whose state the settings keep.
+bool confirmWrite(const CommandContext &context, bool *verify)
+{
+    const QString settingsPath = context.regKeys.filePath();
+    const QString question = context.state.text(1247) + QLatin1Char('\n') + context.state.text(1606);
+    bool checked = LinkSettings::verifyAfterWrite(settingsPath);
+    const auto answer = context.prompter.askWithCheckBox(
+        &context.window, {QMessageBox::Question, ProductName, question, QMessageBox::Ok | QMessageBox::Cancel},
+        context.state.text(TextVerifyAfterWriting), checked);
+    if (answer != QMessageBox::Ok)
+        return false;
+    if (checked != LinkSettings::verifyAfterWrite(settingsPath))
+        LinkSettings::setVerifyAfterWrite(settingsPath, checked);
+    *verify = checked;
+    return true;
+}
+
+// Opens the trace file of the settings, if one is set; one that cannot be opened is said, and the
+// transfer runs without it.
+void openTrace(const CommandContext &context, SerialTrace &trace, const QString &command, const QString &port)
+{
+    const QString path = LinkSettings::traceFile(context.regKeys.filePath());
+    QString why;
+    if (!path.isEmpty() && !trace.open(path, command, port, &why))
+        context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(TextTraceNotOpened),
+                                               QMessageBox::Ok, QMessageBox::NoButton, why});
+}
+
+QString portLabel(const CommandContext &context, const QString &devicePath)
+{
+    return QStringLiteral("COM%1 %2").arg(context.state.PortNumber).arg(devicePath);
+}
+
+void reportVerifyFailure(const CommandContext &context, const CloneSession &session)
+{
+    const CloneFrames::ReadBackDifference &difference = session.readBackDifference();
+    const QString address
+        = QStringLiteral("0x%1").arg(QStringLiteral("%1").arg(difference.firstAddress, 4, 16, QChar(u'0')).toUpper());
+    QString text = difference.count == 1 ? context.state.text(TextVerifyFailedOneByte).arg(address)
+                                         : context.state.text(TextVerifyFailed).arg(difference.count).arg(address);
+    if (const SerialTrace *trace = session.trace())
+        text += QStringLiteral("\n\n") + context.state.text(TextTraceLocation).arg(trace->path());
+    context.prompter.ask(&context.window, {QMessageBox::Critical, ProductName, text});
+}
+
 // Runs a transfer in the clone window; false when it did not complete.
-bool runClone(const CommandContext &context, bool reading)
+bool runClone(const CommandContext &context, bool reading, bool verify = false)
 {
     QString why;
     const QString settingsPath = context.regKeys.filePath();
@@ -47,13 +108,33 @@ bool runClone(const CommandContext &context, bool reading)
                                                QMessageBox::Ok, QMessageBox::NoButton, why});
         return false;
     }
-    const auto request = reading ? CloneSession::readRequest(*ident) : CloneSession::writeRequest(*ident, context.cells);
+    SerialTrace trace;
+    openTrace(context, trace, reading ? QStringLiteral("vx48 read") : QStringLiteral("vx48 write"),
+              portLabel(context, path));
+    const auto request
+        = reading ? CloneSession::readRequest(*ident) : CloneSession::writeRequest(*ident, context.cells, verify);
     CloneSession session(port, context.image, request);
     session.setReopen([&port] { return reopenIfLost(port); });
+    if (trace.isOpen())
+        session.setTrace(&trace);
+    CloneSession::Outcome outcome = CloneSession::Outcome::Cancelled;
+    QObject::connect(&session, &CloneSession::finished, [&outcome](CloneSession::Outcome result) { outcome = result; });
     frmClone window(context.state, session, context.prompter, &context.window);
     const bool completed = window.exec() == QDialog::Accepted;
     port.close();
+    if (outcome == CloneSession::Outcome::VerifyFailed)
+        reportVerifyFailure(context, session);
     return completed;
+}
+
+// Keeps the image just read as a backup; a failure is said once in the status bar.
+void backUpRead(const CommandContext &context)
+{
+    const ReadBackups::Result backup = ReadBackups(ReadBackups::defaultDirectory()).save(context.image);
+    if (backup.problem.isEmpty())
+        return;
+    const int text = backup.saved ? TextBackupSavedBut : TextBackupNotSaved;
+    context.window.statusBar()->showMessage(context.state.text(text).arg(backup.problem), StatusMessageMs);
 }
 
 } // namespace
@@ -68,6 +149,7 @@ void ReadRadio(const CommandContext &context)
         context.state.InitLimits();
         context.imageReplaced();
         context.updateTitle();
+        backUpRead(context);
         context.prompter.ask(&context.window, {QMessageBox::Information, ProductName, context.state.text(1332)});
     }
     context.updateTitle();
@@ -75,10 +157,11 @@ void ReadRadio(const CommandContext &context)
 
 void WriteRadio(const CommandContext &context)
 {
-    if (!confirmTransfer(context, 1247))
+    bool verify = false;
+    if (!confirmWrite(context, &verify))
         return;
     context.state.CloneDirection = 1;
-    if (runClone(context, false))
+    if (runClone(context, false, verify))
         context.prompter.ask(&context.window, {QMessageBox::Information, ProductName, context.state.text(1333)});
 }
 
@@ -99,9 +182,14 @@ void openTestMode(const CommandContext &context)
         return;
     }
     AppState &state = context.state;
-    frmTestMode window(
-        state, [settingsPath, &state] { return PortMap::fromSettings(settingsPath).devicePath(state.PortNumber); },
-        *ident, context.prompter, &context.window);
+    const auto devicePath = [settingsPath, &state] {
+        return PortMap::fromSettings(settingsPath).devicePath(state.PortNumber);
+    };
+    SerialTrace trace;
+    openTrace(context, trace, QStringLiteral("vx48 test mode"), portLabel(context, devicePath()));
+    frmTestMode window(state, devicePath, *ident, context.prompter, &context.window);
+    if (trace.isOpen())
+        window.session().setTrace(&trace);
     window.exec();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Prompter.h"
+#include "link/SerialTrace.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -18,6 +19,8 @@ enum TextNumber {
     TextCompletion = 1330,
     TextCheckConnection = 1331,
     TextError = 1608,
+    TextVerifyCaption = 1791,
+    TextTraceLocation = 1797,
 };
 
 } // namespace
@@ -48,6 +51,7 @@ frmClone::frmClone(AppState &state, CloneSession &session, Prompter &prompter, Q
     connect(&session, &CloneSession::progressChanged, this, &frmClone::showProgress);
     connect(&session, &CloneSession::retryOrCancelRequested, this, &frmClone::askRetryOrCancel);
     connect(&session, &CloneSession::finished, this, &frmClone::onFinished);
+    connect(&session, &CloneSession::verifyStarted, this, [this] { setWindowTitle(m_state.text(TextVerifyCaption)); });
 }
 
 int frmClone::exec()
@@ -86,7 +90,10 @@ void frmClone::showProgress(int value, int maximum, int percent)
 
 void frmClone::askRetryOrCancel()
 {
-    const auto answer = m_prompter.ask(this, {QMessageBox::Critical, m_state.text(TextError), m_state.text(TextCheckConnection),
+    QString text = m_state.text(TextCheckConnection);
+    if (const SerialTrace *trace = m_session.trace())
+        text += QStringLiteral("\n\n") + m_state.text(TextTraceLocation).arg(trace->path());
+    const auto answer = m_prompter.ask(this, {QMessageBox::Critical, m_state.text(TextError), text,
                                               QMessageBox::Retry | QMessageBox::Cancel, QMessageBox::Retry});
     if (answer == QMessageBox::Retry)
         m_session.retry();

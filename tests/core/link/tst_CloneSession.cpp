@@ -3,13 +3,17 @@
 #include "link/CloneSession.h"
 #include "link/RadioEmulator.h"
 #include "link/SerialLink.h"
+#include "link/SerialTrace.h"
 #include "TestSupport.h"
 
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QSerialPort>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace vx48;
@@ -128,6 +132,9 @@ private slots:
     void radioGoneMidTransfer();
     void repliesNeverMispaired_data();
     void repliesNeverMispaired();
+    void verifyAfterWrite_data();
+    void verifyAfterWrite();
+    void traceOfFullRead();
 };
 
 void tst_CloneSession::readCopiesTheTransferredRanges()
@@ -479,6 +486,139 @@ void tst_CloneSession::repliesNeverMispaired()
         if (image.byte(address) != expected)
             QFAIL(qPrintable(QStringLiteral("address %1").arg(address, 3, 16, QChar(u'0'))));
     }
+}
+
+void tst_CloneSession::verifyAfterWrite_data()
+{
+    QTest::addColumn<QList<int>>("wrongBytes"); // radio addresses where the radio stores another byte
+    // The channels at 440 MHz lie outside the radio's bands: the write sends them empty, and that
+    // is what the read-back is compared with. One read-back request goes unanswered once: the
+    // verify retries as a read does.
+    QTest::addColumn<bool>("narrowBandsAndRetry");
+    QTest::addColumn<int>("differing");
+    QTest::addColumn<int>("firstAddress");
+    QTest::newRow("radio stores all") << QList<int>{} << true << 0 << -1;
+    QTest::newRow("three wrong bytes") << QList<int>{0xAA1C, 0xAA1D, 0xB212} << false << 3 << 0xA1C;
+    // The fixed bytes go last but lie below the tone table.
+    QTest::newRow("lowest address first") << QList<int>{0xB212, 0xAED4} << false << 2 << 0xED4;
+}
+
+// The write is read back with a second chain and compared with what it sent; a byte the radio
+// stored wrongly is found by the read-back, not by a changed reply.
+void tst_CloneSession::verifyAfterWrite()
+{
+    QFETCH(QList<int>, wrongBytes);
+    QFETCH(bool, narrowBandsAndRetry);
+    QFETCH(int, differing);
+    QFETCH(int, firstAddress);
+    RadioEmulator::Options options = Link::unpaced();
+    if (narrowBandsAndRetry)
+        options.bands = {1360, 1740, 4000, 4200};
+    Link link(options);
+    QVERIFY(link.started);
+    link.emulator->setWriteFilter([&wrongBytes](const QByteArray &frame) {
+        QByteArray stored = frame;
+        const int address = quint8(frame[2]) << 8 | quint8(frame[3]);
+        for (const int wrong : wrongBytes) {
+            if (wrong >= address && wrong < address + quint8(frame[1]))
+                stored[4 + wrong - address] = char(stored[4 + wrong - address] ^ 0x5A);
+        }
+        return stored;
+    });
+    int dropped = narrowBandsAndRetry ? 0 : 1;
+    link.emulator->setReplyFilter([&dropped](const QByteArray &frame, const QByteArray &reply) {
+        return frame == QByteArray::fromHex("5210A400") && dropped++ == 0 ? QByteArray() : reply;
+    });
+    MemoryImage image = programmedImage();
+    const MemoryImage original = image;
+    ChannelTable table;
+    table.LoadChannelTable(image);
+    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table, true));
+    QSignalSpy verifyStarted(&session, &CloneSession::verifyStarted);
+
+    const auto outcome = link.run(session);
+
+    QCOMPARE(outcome, differing ? CloneSession::Outcome::VerifyFailed : CloneSession::Outcome::Completed);
+    QCOMPARE(session.readBackDifference().count, differing);
+    QCOMPARE(session.readBackDifference().firstAddress, firstAddress);
+    QCOMPARE(verifyStarted.size(), 1);
+    QCOMPARE(session.retryCount(), narrowBandsAndRetry ? 1 : 0);
+    // The radio's memory really holds other bytes than were sent.
+    QList<int> storedWrongly;
+    for (int step = 1; step <= 125; ++step) {
+        const CloneFrames::WrittenBytes sent = CloneFrames::writtenBytes(step, session.writeCopy());
+        for (int i = 0; i < sent.data.size(); ++i) {
+            if (link.emulator->radioByte(quint16(sent.radio + i)) != quint8(sent.data[i]))
+                storedWrongly.append(sent.radio + i);
+        }
+    }
+    QList<int> expectedWrong = wrongBytes;
+    std::sort(storedWrongly.begin(), storedWrongly.end());
+    std::sort(expectedWrong.begin(), expectedWrong.end());
+    QCOMPARE(storedWrongly, expectedWrong);
+    if (narrowBandsAndRetry)
+        QCOMPARE(link.emulator->image().toByteArray().mid(RecordAddress(1), RecordSize), QByteArray(RecordSize, char(0xFF)));
+    QCOMPARE(image.toByteArray(), original.toByteArray());
+    // The write, then a read request for exactly each write frame's addresses.
+    const QList<QByteArray> frames = link.frames();
+    const int resent = session.retryCount();
+    QCOMPARE(frames.size(), 127 + 127 + resent);
+    QCOMPARE(frames.at(127), Ident);
+    QList<QByteArray> readBack = frames.mid(128, 125 + resent);
+    if (resent)
+        readBack.removeOne(QByteArray::fromHex("5210A400"));
+    for (int step = 1; step <= 125; ++step) {
+        const QByteArray &write = frames.at(step);
+        QCOMPARE(readBack.at(step - 1).toHex(' '), (QByteArray("R") + write.mid(1, 3)).toHex(' '));
+    }
+    QCOMPARE(frames.last(), QByteArray("DONE"));
+}
+
+// One line per frame and per reply, in order, with the power-on password masked.
+void tst_CloneSession::traceOfFullRead()
+{
+    Link link;
+    QVERIFY(link.started);
+    MemoryImage radio = randomImage(11);
+    const QByteArray password = QByteArray::fromHex("01070309");
+    for (int i = 0; i < 4; ++i)
+        radio.setByte(0xEA2 + i, quint8(password[i]));
+    link.emulator->loadImage(radio);
+    QTemporaryDir dir;
+    SerialTrace trace;
+    QVERIFY(trace.open(dir.filePath("trace.txt"), "read", link.emulator->devicePath()));
+    MemoryImage image;
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    session.setTrace(&trace);
+    QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
+
+    const QStringList lines = QString::fromUtf8(readFile(dir.filePath("trace.txt"))).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY(lines.first().startsWith("# ") && lines.first().endsWith(" read, port " + link.emulator->devicePath()));
+    QCOMPARE(lines.size(), 1 + 141 + 140); // frames and replies
+    const QRegularExpression format(R"(^ *(\d+) ms ([<>]) ((?:[0-9A-F]{2}|\*\*)(?: (?:[0-9A-F]{2}|\*\*))*)$)");
+    qint64 time = 0;
+    QString request;
+    for (int i = 1; i < lines.size(); ++i) {
+        const QRegularExpressionMatch match = format.match(lines.at(i));
+        QVERIFY2(match.hasMatch() && lines.at(i).indexOf(" ms ") == 7, qPrintable(lines.at(i)));
+        QVERIFY(match.captured(1).toLongLong() >= time);
+        time = match.captured(1).toLongLong();
+        const bool sent = i % 2 == 1;
+        QCOMPARE(match.captured(2), sent ? ">" : "<");
+        const QString bytes = match.captured(3);
+        QCOMPARE(bytes.contains("**"), !sent && request == "52 10 AE A0");
+        if (sent)
+            request = bytes;
+    }
+    QCOMPARE(lines.at(1).section(" > ", 1), QString::fromLatin1(Ident.toHex(' ').toUpper()));
+    QCOMPARE(lines.last().section(" > ", 1), "44 4F 4E 45");
+    const int row = int(lines.indexOf(QRegularExpression(".* > 52 10 AE A0$")));
+    QVERIFY(row > 0);
+    QByteArray expected = "06" + radio.toByteArray().mid(0xEA0, 16).toHex().toUpper();
+    QString shown = QString::fromLatin1(QByteArray::fromHex(expected).toHex(' ').toUpper());
+    shown.replace(3 * 3, 11, "** ** ** **"); // bytes 3..6 of the reply: radio 0xAEA2..0xAEA5
+    QCOMPARE(lines.at(row + 1).section(" < ", 1), shown);
+    QCOMPARE(image.toByteArray().mid(0xEA2, 4), password); // the digits were read, only the trace hides them
 }
 
 QTEST_GUILESS_MAIN(tst_CloneSession)

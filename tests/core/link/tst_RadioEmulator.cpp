@@ -114,6 +114,8 @@ private slots:
     void sessionEndHasNoReply();
     void replyFilterChangesReply_data();
     void replyFilterChangesReply();
+    void writeFilterChangesWhatIsStored_data();
+    void writeFilterChangesWhatIsStored();
     void reopenedPortIsServed();
 
     void testModeIsServed_data();
@@ -507,6 +509,36 @@ void tst_RadioEmulator::replyFilterChangesReply()
     QCOMPARE(replies.size(), normalReply.size() + 18);
 }
 
+void tst_RadioEmulator::writeFilterChangesWhatIsStored_data()
+{
+    QTest::addColumn<QByteArray>("applied"); // the frame the filter returns
+    QTest::addColumn<QByteArray>("stored");  // what radio 0xA010..0xA013 holds then
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("a wrong byte") << writeFrame(0xA010, QByteArray::fromHex("0102FF04")) << QByteArray::fromHex("0102FF04")
+                                  << ack();
+    QTest::newRow("another length") << writeFrame(0xA010, QByteArray::fromHex("010203")) << filled(4, '\xFF')
+                                    << QByteArray();
+}
+
+// A write filter makes the radio store other bytes than it received: a read shows them, and the
+// frames received stay as they came.
+void tst_RadioEmulator::writeFilterChangesWhatIsStored()
+{
+    QFETCH(QByteArray, applied);
+    QFETCH(QByteArray, stored);
+    QFETCH(QByteArray, reply);
+    QVERIFY(startRadio());
+    const QByteArray write = writeFrame(0xA010, QByteArray::fromHex("01020304"));
+    m_radio->setWriteFilter([&](const QByteArray &frame) { return frame == write ? applied : frame; });
+
+    QByteArray replies = repliesTo({Ident + write}, 18 + reply.size());
+    QCOMPARE(replies.mid(18, reply.size()).toHex(), reply.toHex());
+    const QByteArray read = readRequest(0xA010, 4);
+    replies = repliesTo({read}, 5);
+    QCOMPARE(replies.left(5).toHex(), (ack() + stored).toHex());
+    QCOMPARE(m_radio->receivedFrames(), (QList<QByteArray>{Ident, write, Ident, read, Ident}));
+}
+
 // The radio keeps its end of the line open: a program that closes the port and opens it again
 // finds the radio still there.
 void tst_RadioEmulator::reopenedPortIsServed()
@@ -644,8 +676,8 @@ void tst_RadioEmulator::pacedReplyTakesLineTime()
     m_port->write(frames);
     QByteArray replies;
     int pieces = 0;
-    // What arrived is compared below; the wait only ends early once the whole reply is there.
-    static_cast<void>(QTest::qWaitFor(
+    // The count of bytes is checked below.
+    [[maybe_unused]] const bool arrived = QTest::qWaitFor(
         [&] {
             const QByteArray piece = m_port->readAll();
             pieces += piece.isEmpty() ? 0 : 1;

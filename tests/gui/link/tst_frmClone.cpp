@@ -8,11 +8,21 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 
+#include "datafile/DataFile.h"
+
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSerialPort>
+#include <QSet>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 using namespace vx48;
 using namespace vx48::test;
@@ -33,6 +43,7 @@ class tst_frmClone : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
     void init();
     void labelShowsRoundedPercent();
     void readFromRadio();
@@ -42,6 +53,13 @@ private slots:
     void portThatCannotOpen();
     void invalidIdentSetting();
     void radioThatDoesNotAnswer();
+    void readKeepsBackup_data();
+    void readKeepsBackup();
+    void verifyAfterWriting_data();
+    void verifyAfterWriting();
+    void confirmationCheckBox();
+    void traceWhileTheRadioIsSilent();
+    void traceThatCannotBeOpened();
 
 private:
     void mapPort(const QString &device, const QString &ident = {});
@@ -50,6 +68,13 @@ private:
     QString m_settings;
     int m_run = 0;
 };
+
+// Every read keeps a backup: here in the temporary folder, however the test is run.
+void tst_frmClone::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+}
 
 void tst_frmClone::init()
 {
@@ -216,6 +241,182 @@ void tst_frmClone::radioThatDoesNotAnswer()
     QTRY_COMPARE(radio.receivedFrames().size(), 9);
     QCOMPARE(radio.receivedFrames().last(), QByteArray("E"));
     QCOMPARE(program.image.toByteArray(), before.toByteArray());
+}
+
+void tst_frmClone::readKeepsBackup_data()
+{
+    QTest::addColumn<bool>("usable"); // whether the backup folder can be made
+    QTest::newRow("saved") << true;
+    QTest::newRow("folder cannot be made") << false;
+}
+
+// The read is kept as a backup; a backup that fails is said in the status bar, and the read
+// completes all the same.
+void tst_frmClone::readKeepsBackup()
+{
+    QFETCH(bool, usable);
+    QVERIFY(writeFile(m_dir.filePath("file"), "not a folder"));
+    const QString dataHome = m_dir.filePath(usable ? QStringLiteral("data-%1").arg(m_run) : QStringLiteral("file"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dataHome));
+    const auto restore = qScopeGuard([this] { qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data"))); });
+    RadioEmulator radio(unpaced());
+    QVERIFY(radio.start());
+    radio.loadImage(randomImage(12));
+    mapPort(radio.devicePath());
+    Program program(m_settings);
+    program.prompter.answers.enqueue(QMessageBox::Ok);
+
+    click(program, "miClone", "miRead");
+
+    QCOMPARE(program.prompter.messages.size(), 2);
+    QCOMPARE(program.prompter.messages.at(1).text, QStringLiteral("Reading completed!"));
+    QVERIFY(!program.state.IsModified(program.image));
+    const QString folder = dataHome + "/vx48/backups";
+    const QString status = program.window.statusBar()->currentMessage();
+    if (!usable) {
+        QCOMPARE(status, "The backup of the data read could not be saved: cannot make the folder " + folder);
+        return;
+    }
+    QCOMPARE(status, QString());
+    const QStringList backups = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(backups.size(), 1);
+    MemoryImage backup;
+    QCOMPARE(DataFile::read(folder + u'/' + backups.first(), backup), DataFile::ReadStatus::Ok);
+    COMPARE_IMAGES(backup, program.image);
+}
+
+void tst_frmClone::verifyAfterWriting_data()
+{
+    QTest::addColumn<QString>("setting"); // VerifyAfterWrite before; empty: not set
+    QTest::addColumn<bool>("shown");      // the box's state when the question comes
+    QTest::addColumn<bool>("left");       // the state the user leaves it in
+    QTest::addColumn<bool>("storesWrongly");
+    QTest::addColumn<QString>("result");  // the last message
+    QTest::newRow("box checked, verified")
+        << "" << false << true << false << "Writing completed!";
+    QTest::newRow("remembered, wrong byte found")
+        << "true" << true << true << true << "Verify failed: 1 byte differs, at 0x0A1C.";
+    QTest::newRow("box cleared, no verify")
+        << "true" << true << false << true << "Writing completed!";
+}
+
+// The write's question carries the box; its state is remembered; a verify that finds a byte the
+// radio stored wrongly is an error.
+void tst_frmClone::verifyAfterWriting()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, shown);
+    QFETCH(bool, left);
+    QFETCH(bool, storesWrongly);
+    QFETCH(QString, result);
+    RadioEmulator radio(unpaced());
+    QVERIFY(radio.start());
+    if (storesWrongly) {
+        radio.setWriteFilter([](const QByteArray &frame) {
+            QByteArray stored = frame;
+            if (frame.startsWith(requestHeader('W', 16, 0xAA10)))
+                stored[4 + 0xC] = char(~stored[4 + 0xC]);
+            return stored;
+        });
+    }
+    mapPort(radio.devicePath());
+    if (!setting.isEmpty())
+        QSettings(m_settings, QSettings::IniFormat).setValue("Radio/VerifyAfterWrite", setting);
+    Program program(m_settings);
+    program.prompter.answers.enqueue(QMessageBox::Ok);
+    program.prompter.checkBoxAnswers.enqueue(left);
+    QSet<QString> titles;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (const auto *window = program.window.findChild<QDialog *>("frmClone"))
+            titles.insert(window->windowTitle());
+    });
+    watch.start(20);
+
+    click(program, "miClone", "miWrite");
+
+    QCOMPARE(program.prompter.checkBoxes, (QList<QPair<QString, bool>>{{"Verify after writing", shown}}));
+    QCOMPARE(program.prompter.messages.size(), 2);
+    QCOMPARE(program.prompter.messages.at(0).text, "Write data to radio\nDo you wish to continue?");
+    QCOMPARE(program.prompter.messages.at(1).text, result);
+    QCOMPARE(program.prompter.messages.at(1).icon, storesWrongly && left ? QMessageBox::Critical : QMessageBox::Information);
+    QCOMPARE(QSettings(m_settings, QSettings::IniFormat).value("Radio/VerifyAfterWrite").toString(),
+             left ? "true" : "false");
+    QCOMPARE(radio.receivedFrames().size(), left ? 127 + 127 : 127);
+    QVERIFY(titles.contains("Write data to radio"));
+    QCOMPARE(titles.contains("Verifying the written data"), left);
+}
+
+// The real question box: the check box under the text, reachable from the keyboard.
+void tst_frmClone::confirmationCheckBox()
+{
+    WidgetPrompter prompter;
+    bool checked = false;
+    QString text;
+    QTimer::singleShot(0, this, [&text] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box && box->checkBox());
+        text = box->checkBox()->text();
+        box->checkBox()->setFocus();
+        QTest::keyClick(box->checkBox(), Qt::Key_Space);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    });
+    const auto answer = prompter.askWithCheckBox(
+        nullptr, {QMessageBox::Question, "Tamel VX48", "Write?", QMessageBox::Ok | QMessageBox::Cancel},
+        "Verify after writing", checked);
+    QCOMPARE(answer, QMessageBox::Ok);
+    QCOMPARE(text, "Verify after writing");
+    QVERIFY(checked);
+}
+
+// With a trace set, a radio that stops answering is asked about with the trace's place; the trace
+// holds the session's header and each identification sent.
+void tst_frmClone::traceWhileTheRadioIsSilent()
+{
+    RadioEmulator radio(unpaced());
+    QVERIFY(radio.start());
+    radio.setReplyFilter([](const QByteArray &, const QByteArray &) { return QByteArray(); });
+    mapPort(radio.devicePath());
+    const QString trace = m_dir.filePath(QStringLiteral("trace-%1.txt").arg(m_run));
+    QSettings(m_settings, QSettings::IniFormat).setValue("Diagnostics/TraceFile", trace);
+    Program program(m_settings);
+    program.prompter.answers.enqueue(QMessageBox::Ok);
+    program.prompter.answers.enqueue(QMessageBox::Cancel);
+
+    click(program, "miClone", "miRead");
+
+    QCOMPARE(program.prompter.messages.size(), 2);
+    QCOMPARE(program.prompter.messages.at(1).text,
+             "Check Connection. Retry or Cancel?\n\nThe serial trace is in " + trace);
+    const QStringList lines = QString::fromUtf8(readFile(trace)).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty() && lines.first().endsWith(" vx48 read, port COM1 " + radio.devicePath()),
+             qPrintable(lines.value(0)));
+    QCOMPARE(lines.filter(" > 50 52 4F 47 34 38").size(), 8);
+    QCOMPARE(lines.filter(" ! no whole reply in time (0 of 18 bytes)").size(), 8);
+    QVERIFY2(lines.last().endsWith(" > 45"), qPrintable(lines.last())); // the abort byte
+}
+
+// A trace file that cannot be opened is said; the transfer runs without it.
+void tst_frmClone::traceThatCannotBeOpened()
+{
+    RadioEmulator radio(unpaced());
+    QVERIFY(radio.start());
+    mapPort(radio.devicePath());
+    const QString trace = m_dir.filePath("missing/trace.txt");
+    QSettings(m_settings, QSettings::IniFormat).setValue("Diagnostics/TraceFile", trace);
+    Program program(m_settings);
+    program.prompter.answers.enqueue(QMessageBox::Ok);
+
+    click(program, "miClone", "miRead");
+
+    QCOMPARE(program.prompter.messages.size(), 3);
+    const Prompter::Message &warning = program.prompter.messages.at(1);
+    QCOMPARE(warning.text, "The serial trace file cannot be opened. The transfer runs without a trace.");
+    QCOMPARE(warning.icon, QMessageBox::Warning);
+    QVERIFY2(warning.detail.contains(trace), qPrintable(warning.detail));
+    QCOMPARE(program.prompter.messages.at(2).text, "Reading completed!");
+    QCOMPARE(radio.receivedFrames().size(), 141);
+    QVERIFY(!QFileInfo::exists(trace));
 }
 
 QTEST_MAIN(tst_frmClone)

@@ -1,4 +1,6 @@
+#include "ProgramFixture.h"
 #include "ScriptedPrompter.h"
+#include "TestSupport.h"
 #include "app/AppState.h"
 #include "link/RadioEmulator.h"
 #include "link/TestModeSession.h"
@@ -12,7 +14,9 @@
 #include <QScrollBar>
 #include <QSlider>
 #include <QSplitter>
+#include <QSettings>
 #include <QSplitterHandle>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -113,6 +117,7 @@ private slots:
     void portThatCannotOpen();
     void escapeActsAsSecondButton();
     void splitterMovesOnRelease();
+    void programTracesTestMode();
 };
 
 void tst_frmTestMode::captionsAndTree_data()
@@ -395,6 +400,51 @@ void tst_frmTestMode::splitterMovesOnRelease()
     QTest::mouseRelease(handle, Qt::LeftButton, {}, grip - QPoint(before, 0));
     QCOMPARE(treePane->width(), minimum);
     QCOMPARE(splitter->sizes().at(0), minimum);
+}
+
+// The program's test mode writes the trace of its settings: a header, then the traffic of a Run
+// and of a Cancel.
+void tst_frmTestMode::programTracesTestMode()
+{
+    QTemporaryDir dir;
+    RadioEmulator radio(RadioEmulator::Options{});
+    QVERIFY(radio.start());
+    const QString settingsPath = dir.filePath("vx48.ini");
+    const QString trace = dir.filePath("trace.txt");
+    {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        settings.setValue("PortMap/COM1", radio.devicePath());
+        settings.setValue("Diagnostics/TraceFile", trace);
+    }
+    Program program(settingsPath);
+    bool driven = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *window = program.window.findChild<frmTestMode *>();
+        QVERIFY(window);
+        auto *run = window->findChild<QPushButton *>("CmdDev0");
+        auto *close = window->findChild<QPushButton *>("CmdDev1");
+        QTest::mouseClick(run, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([window] { return window->session().isLive() && !window->session().exchange().device(); }, 10000));
+        QTest::mouseClick(close, Qt::LeftButton); // Cancel: leaves test mode
+        QVERIFY(QTest::qWaitFor([window] { return window->session().state() == State::Idle && !window->session().exchange().device(); }, 10000));
+        QTest::mouseClick(close, Qt::LeftButton); // Close
+        driven = true;
+    });
+
+    program.window.dispatch("miTestMode");
+
+    QVERIFY(driven);
+    QStringList lines = QString::fromUtf8(test::readFile(trace)).split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(!lines.isEmpty() && lines.first().endsWith(" vx48 test mode, port COM1 " + radio.devicePath()),
+             qPrintable(lines.value(0)));
+    lines.removeFirst();
+    QStringList sent;
+    for (const QString &line : std::as_const(lines)) {
+        if (line.contains(" > "))
+            sent.append(line.section(" > ", 1));
+    }
+    QCOMPARE(sent, (QStringList{"54 45 53 54 34 38", "54 00 02 00", "64 6F 6E 65", "44 4F 4E 45"}));
+    QCOMPARE(lines.size(), 4 + 3); // and the three replies
 }
 
 QTEST_MAIN(tst_frmTestMode)
