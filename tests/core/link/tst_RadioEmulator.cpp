@@ -684,7 +684,7 @@ void tst_RadioEmulator::pacedReplyTakesLineTime()
             replies += piece;
             return replies.size() >= replyLength;
         },
-        WaitMs));
+        WaitMs);
     const qint64 elapsedNs = clock.nsecsElapsed();
 
     QCOMPARE(replies.size(), replyLength);
