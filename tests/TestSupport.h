@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <utility>
+#include <vector>
 
 namespace vx48::test {
 
@@ -44,6 +45,20 @@ inline void storeChannels(MemoryImage &image, const std::function<QStringList(in
             table.setCell(row, column, cells[column - 1]);
     }
     table.SaveCHData(image);
+}
+
+using ImageChange = std::function<void(MemoryImage &)>;
+
+// Changes cells of the channel table loaded from the image and stores it back.
+inline ImageChange changeCells(int row, std::initializer_list<std::pair<int, const char *>> changes)
+{
+    return [row, changes = std::vector(changes)](MemoryImage &image) {
+        ChannelTable table;
+        table.LoadChannelTable(image);
+        for (const auto &[column, text] : changes)
+            table.setCell(row, column, QString::fromUtf8(text));
+        table.SaveCHData(image);
+    };
 }
 
 // Columns 1..12 of a row joined by "|", the form the tests write rows in.

@@ -143,7 +143,7 @@ int failure(const QString &reason)
 }
 
 // The image held by a data file; prints why there is none.
-std::optional<MemoryImage> readDataFile(const QString &path)
+std::optional<MemoryImage> readDataFile(const QString &path, NameFile nameFile)
 {
     MemoryImage image;
     QString error;
@@ -153,9 +153,11 @@ std::optional<MemoryImage> readDataFile(const QString &path)
     case DataFile::ReadStatus::Unreadable:
         printError(QStringLiteral("cannot read %1: %2").arg(path, error));
         return std::nullopt;
-    case DataFile::ReadStatus::IncorrectType:
-        printError(TextTable::builtIn().text(TextIncorrectFileType, 0));
+    case DataFile::ReadStatus::IncorrectType: {
+        const QString reason = TextTable::builtIn().text(TextIncorrectFileType, 0);
+        printError(nameFile == NameFile::Yes ? QStringLiteral("%1: %2").arg(path, reason) : reason);
         return std::nullopt;
+    }
     }
     return std::nullopt;
 }

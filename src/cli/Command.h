@@ -69,8 +69,10 @@ int runCommand(const Command &command, const QStringList &arguments);
 // Prints the reason as one line; returns ExitFailure.
 int failure(const QString &reason);
 
-// The image held by a data file; prints why there is none.
-std::optional<MemoryImage> readDataFile(const QString &path);
+// The image held by a data file; prints why there is none (naming the file when asked, for a
+// command that reads more than one).
+enum class NameFile { No, Yes };
+std::optional<MemoryImage> readDataFile(const QString &path, NameFile nameFile = NameFile::No);
 
 // Writes the image as a data file; prints why it could not and returns ExitFailure then.
 int writeDataFile(const QString &path, const MemoryImage &image);

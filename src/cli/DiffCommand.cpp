@@ -2,9 +2,7 @@
 
 #include "Console.h"
 
-#include "app/TextTable.h"
 #include "channels/ChannelCsv.h"
-#include "datafile/DataFile.h"
 #include "image/ImageDiff.h"
 #include "image/MemoryImage.h"
 
@@ -13,26 +11,6 @@
 namespace vx48::cli {
 
 namespace {
-
-constexpr int TextIncorrectFileType = 1319;
-
-// The image of a data file; prints why there is none, naming the file, since there are two.
-std::optional<MemoryImage> readImage(const QString &path)
-{
-    MemoryImage image;
-    QString error;
-    switch (DataFile::read(path, image, &error)) {
-    case DataFile::ReadStatus::Ok:
-        return image;
-    case DataFile::ReadStatus::Unreadable:
-        printError(QStringLiteral("cannot read %1: %2").arg(path, error));
-        return std::nullopt;
-    case DataFile::ReadStatus::IncorrectType:
-        printError(QStringLiteral("%1: %2").arg(path, TextTable::builtIn().text(TextIncorrectFileType, 0)));
-        return std::nullopt;
-    }
-    return std::nullopt;
-}
 
 // An empty text shows as (empty); blanks at either end are made visible with quotes.
 QString valueText(const QString &text)
@@ -101,10 +79,10 @@ QString line(const ImageDifference &difference)
 
 int runDiff(const Invocation &call)
 {
-    const auto before = readImage(call.input(0));
+    const auto before = readDataFile(call.input(0), NameFile::Yes);
     if (!before)
         return ExitFailure;
-    const auto after = readImage(call.input(1));
+    const auto after = readDataFile(call.input(1), NameFile::Yes);
     if (!after)
         return ExitFailure;
     const QList<ImageDifference> differences = diffImages(*before, *after);

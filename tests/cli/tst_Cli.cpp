@@ -17,7 +17,7 @@
 
 using namespace vx48;
 
-using ImageChange = std::function<void(MemoryImage &)>;
+using vx48::test::ImageChange;
 Q_DECLARE_METATYPE(ImageChange)
 
 namespace {
@@ -64,18 +64,6 @@ MemoryImage imageWithChannels()
     table.setCell(64, ChannelTable::BandwidthColumn, "Narrow");
     table.SaveCHData(image);
     return image;
-}
-
-// Changes cells of the channel table loaded from the image and stores it back.
-ImageChange cells(int row, std::initializer_list<std::pair<int, const char *>> changes)
-{
-    return [row, changes = std::vector(changes)](MemoryImage &image) {
-        ChannelTable table;
-        table.LoadChannelTable(image);
-        for (const auto &[column, text] : changes)
-            table.setCell(row, column, QString::fromUtf8(text));
-        table.SaveCHData(image);
-    };
 }
 
 ImageChange bytesAt(int address, const QByteArray &values)
@@ -356,14 +344,14 @@ void tst_Cli::diffPrintsDifferences_data()
 
     QTest::newRow("equal") << ImageChange([](MemoryImage &) {}) << QByteArray();
     QTest::newRow("one channel and one setting")
-        << both(cells(1, {{ChannelTable::PowerColumn, "High"}}), bytesAt(ImageMap::TimersAddress, "\x40"))
+        << both(test::changeCells(1, {{ChannelTable::PowerColumn, "High"}}), bytesAt(ImageMap::TimersAddress, "\x40"))
         << QByteArray("channel 1 TX Power: Low -> High\n"
                       "setting TOT: 3m -> 4m\n");
-    QTest::newRow("channel added") << cells(5, {{ChannelTable::RxFreqColumn, "146.00000"}})
+    QTest::newRow("channel added") << test::changeCells(5, {{ChannelTable::RxFreqColumn, "146.00000"}})
                                    << QByteArray("channel 5 added: 146.00000,146.00000,None,None,Mid,Wide,Yes,Off,Off,Off,\n");
     // The name's last byte keeps two bits that no character uses: storing a name clears them.
     QTest::newRow("name given")
-        << cells(64, {{ChannelTable::NameColumn, "RPT"}})
+        << test::changeCells(64, {{ChannelTable::NameColumn, "RPT"}})
         << "channel 64 Name: (empty) -> RPT\n0x" + QByteArray::number(channel64 + 13, 16).toUpper().rightJustified(4, '0')
                + ": FF -> FC\n";
     QTest::newRow("message ending in a blank") << bytesAt(ImageMap::MessageAddress, "\x0a\x25")

@@ -15,7 +15,7 @@
 
 using namespace vx48;
 
-using Change = std::function<void(MemoryImage &)>;
+using Change = test::ImageChange;
 Q_DECLARE_METATYPE(Change)
 Q_DECLARE_METATYPE(vx48::MemoryImage)
 
@@ -43,18 +43,6 @@ MemoryImage baseImage()
     table.setCell(64, ChannelTable::PowerColumn, "High");
     table.SaveCHData(image);
     return image;
-}
-
-// Changes cells of the channel table loaded from the image and stores it back.
-Change cells(int row, std::initializer_list<std::pair<int, const char *>> changes)
-{
-    return [row, changes = std::vector(changes)](MemoryImage &image) {
-        ChannelTable table;
-        table.LoadChannelTable(image);
-        for (const auto &[column, text] : changes)
-            table.setCell(row, column, QString::fromUtf8(text));
-        table.SaveCHData(image);
-    };
 }
 
 Change bits(int address, quint8 mask, quint8 value)
@@ -257,22 +245,22 @@ void tst_ImageDiff::differencesByMeaning_data()
     QTest::addColumn<Change>("change");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("channel power") << cells(1, {{ChannelTable::PowerColumn, "High"}})
+    QTest::newRow("channel power") << test::changeCells(1, {{ChannelTable::PowerColumn, "High"}})
                                    << QStringList {"channel 1 TX Power: Low -> High"};
     // The transmit frequency is stored as an offset, so it moves with the receive frequency.
     QTest::newRow("channel receive frequency")
-        << cells(1, {{ChannelTable::RxFreqColumn, "401.02500"}, {ChannelTable::TxFreqColumn, "406.02500"}})
+        << test::changeCells(1, {{ChannelTable::RxFreqColumn, "401.02500"}, {ChannelTable::TxFreqColumn, "406.02500"}})
         << QStringList {"channel 1 Rx Freq: 400.02500 -> 401.02500", "channel 1 Tx Freq: 405.02500 -> 406.02500"};
     // The two low bits of the name's last byte belong to no character: storing a name clears them.
     QTest::newRow("channel name and scan")
-        << cells(64, {{ChannelTable::NameColumn, "RPT"}, {ChannelTable::ScanAddColumn, "No"}})
+        << test::changeCells(64, {{ChannelTable::NameColumn, "RPT"}, {ChannelTable::ScanAddColumn, "No"}})
         << QStringList {"channel 64 Scan Add: Yes -> No", "channel 64 Name:  -> RPT",
                QStringLiteral("bytes %1: ff -> fc").arg(RecordAddress(63) + 13, 3, 16)};
-    QTest::newRow("channel added") << cells(
+    QTest::newRow("channel added") << test::changeCells(
         5, {{ChannelTable::RxFreqColumn, "146.00000"}, {ChannelTable::TxFreqColumn, "146.00000"}})
                                    << QStringList {
                                           "channel 5 added: 146.00000|146.00000|None|None|Mid|Wide|Yes|Off|Off|Off|"};
-    QTest::newRow("channel removed") << cells(1,
+    QTest::newRow("channel removed") << test::changeCells(1,
         {{ChannelTable::RxFreqColumn,
             ""}}) << QStringList {"channel 1 removed: 400.02500|405.02500|None|None|Low|Wide|Yes|Off|Off|Off|AB-1"};
     // Power code 3 shows High, as 2 does: nothing shown changes.
