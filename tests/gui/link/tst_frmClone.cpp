@@ -335,7 +335,7 @@ void tst_frmClone::verifyAfterWriting()
 
     click(program, "miClone", "miWrite");
 
-    QCOMPARE(program.prompter.checkBoxes, (QList<QPair<QString, bool>>{{"Verify after writing", shown}}));
+    QCOMPARE(program.prompter.checkBoxes, (QList<QPair<QString, bool>>{{"&Verify after writing", shown}}));
     QCOMPARE(program.prompter.messages.size(), 2);
     QCOMPARE(program.prompter.messages.at(0).text, "Write data to radio\nDo you wish to continue?");
     QCOMPARE(program.prompter.messages.at(1).text, result);
@@ -357,15 +357,17 @@ void tst_frmClone::confirmationCheckBox()
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         QVERIFY(box && box->checkBox());
         text = box->checkBox()->text();
-        box->checkBox()->setFocus();
-        QTest::keyClick(box->checkBox(), Qt::Key_Space);
+        // Its mnemonic ticks it from anywhere in the box.
+        QVERIFY(QTest::qWaitForWindowActive(box));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(box->checkBox()->isChecked());
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
     const auto answer = prompter.askWithCheckBox(
         nullptr, {QMessageBox::Question, "Tamel VX48", "Write?", QMessageBox::Ok | QMessageBox::Cancel},
-        "Verify after writing", checked);
+        "&Verify after writing", checked);
     QCOMPARE(answer, QMessageBox::Ok);
-    QCOMPARE(text, "Verify after writing");
+    QCOMPARE(text, "&Verify after writing");
     QVERIFY(checked);
 }
 
