@@ -4,10 +4,10 @@
 #include "datafile/DataFile.h"
 #include "image/ImageMap.h"
 #include "image/MemoryImage.h"
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,12 +22,7 @@ Q_DECLARE_METATYPE(ImageChange)
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1; // -1 when the program did not start or did not end normally
-    QByteArray out;
-    QByteArray err;
-};
+using Result = vx48::test::CliResult;
 
 MemoryImage freshImage()
 {
@@ -129,16 +124,7 @@ private:
 
 Result tst_Cli::run(const QStringList &arguments) const
 {
-    QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    process.start(QStringLiteral(VX48_CLI), arguments);
-    Result result;
-    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return vx48::test::runCli(m_dir->path(), arguments);
 }
 
 bool tst_Cli::writeFile(const QString &name, const QByteArray &bytes) const

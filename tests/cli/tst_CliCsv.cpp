@@ -2,10 +2,10 @@
 #include "channels/ChannelTable.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
+#include "CliRun.h"
 #include "TestSupport.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -15,12 +15,7 @@ using namespace vx48;
 
 namespace {
 
-struct Result
-{
-    int exitCode = -1; // -1 when the program did not start or did not end normally
-    QByteArray out;
-    QByteArray err;
-};
+using Result = vx48::test::CliResult;
 
 const QByteArray Header = "Location,Name,Frequency,Duplex,Offset,Tone,rToneFreq,cToneFreq,DtcsCode,DtcsPolarity,"
                           "RxDtcsCode,CrossMode,Mode,TStep,Skip,Power,Comment,URCALL,RPT1CALL,RPT2CALL,DVCODE\r\n";
@@ -70,16 +65,7 @@ private:
 
 Result tst_CliCsv::run(const QStringList &arguments) const
 {
-    QProcess process;
-    process.setWorkingDirectory(m_dir->path());
-    process.start(QStringLiteral(VX48_CLI), arguments);
-    Result result;
-    if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit)
-        return result;
-    result.exitCode = process.exitCode();
-    result.out = process.readAllStandardOutput();
-    result.err = process.readAllStandardError();
-    return result;
+    return vx48::test::runCli(m_dir->path(), arguments);
 }
 
 MemoryImage tst_CliCsv::readImage(const QString &name) const
