@@ -38,15 +38,24 @@ QString optionLabel(const QCommandLineOption &option)
     return label;
 }
 
-// Two-column lines: each label padded to the widest, then its text.
+// Two-column lines: each label padded to the widest, then its text. A label too long for the
+// first column has a line of its own, its text on the next line in the second column, so that
+// one long synopsis does not push every text off the screen.
 QString columns(const std::vector<std::pair<QString, QString>> &rows)
 {
+    constexpr qsizetype MaxLabelWidth = 44;
     qsizetype width = 0;
-    for (const auto &row : rows)
-        width = std::max(width, row.first.size());
+    for (const auto &row : rows) {
+        if (row.first.size() <= MaxLabelWidth)
+            width = std::max(width, row.first.size());
+    }
     QString text;
-    for (const auto &[label, description] : rows)
-        text += QStringLiteral("  ") + label.leftJustified(width + 2) + description + u'\n';
+    for (const auto &[label, description] : rows) {
+        if (label.size() > width)
+            text += QStringLiteral("  ") + label + u'\n' + QString(width + 4, u' ') + description + u'\n';
+        else
+            text += QStringLiteral("  ") + label.leftJustified(width + 2) + description + u'\n';
+    }
     return text;
 }
 

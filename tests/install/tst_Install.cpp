@@ -44,8 +44,11 @@ QStringList helpSection(const QString &help, const QString &heading)
     const QStringList lines = help.split(u'\n');
     const qsizetype start = lines.indexOf(heading);
     QStringList section;
-    for (qsizetype i = start + 1; start >= 0 && i < lines.size() && !lines[i].trimmed().isEmpty(); ++i)
-        section.append(lines[i].trimmed());
+    // Entries start two spaces in; a text that did not fit beside its entry follows further in.
+    for (qsizetype i = start + 1; start >= 0 && i < lines.size() && !lines[i].trimmed().isEmpty(); ++i) {
+        if (!lines[i].startsWith(QLatin1String("   ")))
+            section.append(lines[i].trimmed());
+    }
     return section;
 }
 
