@@ -25,9 +25,11 @@ QString normalised(const QString &path)
 
 QStringList RecentFiles::paths() const
 {
+    QStringList names;
+    for (int i = 0; i < Capacity; ++i)
+        names.append(slotName(i));
     QStringList paths;
-    for (int i = 0; i < Capacity; ++i) {
-        const QString path = m_regKeys.GetKeyValue(RegKeys::Root::LocalMachine, RecentKeyPath, slotName(i));
+    for (const QString &path : m_regKeys.GetKeyValues(RegKeys::Root::LocalMachine, RecentKeyPath, names)) {
         if (!path.isEmpty() && !paths.contains(path))
             paths.append(path);
     }
@@ -66,10 +68,10 @@ QString RecentFiles::displayPath(const QString &path)
 
 bool RecentFiles::store(const QStringList &paths)
 {
-    bool stored = true;
+    QList<std::pair<QString, QString>> values;
     for (int i = 0; i < Capacity; ++i)
-        stored &= m_regKeys.SetKeyValue(RegKeys::Root::LocalMachine, RecentKeyPath, slotName(i), paths.value(i));
-    return stored;
+        values.append({slotName(i), paths.value(i)});
+    return m_regKeys.SetKeyValues(RegKeys::Root::LocalMachine, RecentKeyPath, values);
 }
 
 } // namespace vx48

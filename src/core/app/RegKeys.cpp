@@ -47,6 +47,23 @@ bool enterKey(QSettings &settings, RegKeys::Root root, const QString &keyPath, b
     return true;
 }
 
+// The text of the value key in the settings' current group; empty when it is missing, is not a
+// string, or is too long for the registry's read buffer.
+QString valueText(const QSettings &settings, const QString &key)
+{
+    if (key.isEmpty())
+        return {};
+    const QVariant value = settings.value(key);
+    if (value.typeId() != QMetaType::QString)
+        return {};
+    QString text = value.toString();
+    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
+        text.truncate(nul);
+    if (text.toLocal8Bit().size() > MaxValueBytes)
+        return {};
+    return text;
+}
+
 } // namespace
 
 RegKeys::RegKeys(QString filePath)
@@ -66,37 +83,42 @@ QString RegKeys::defaultFilePath()
 
 QString RegKeys::GetKeyValue(Root root, const QString &keyPath, const QString &valueName) const
 {
+    return GetKeyValues(root, keyPath, {valueName}).constFirst();
+}
+
+QStringList RegKeys::GetKeyValues(Root root, const QString &keyPath, const QStringList &valueNames) const
+{
+    QStringList texts(valueNames.size());
     if (!QFileInfo(m_filePath).isFile())
-        return {};
+        return texts;
     QSettings settings(m_filePath, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError || !enterKey(settings, root, keyPath, false))
-        return {};
-    const QString key = matchingName(settings.childKeys(), valueName);
-    if (key.isEmpty())
-        return {};
-    const QVariant value = settings.value(key);
-    if (value.typeId() != QMetaType::QString)
-        return {};
-    QString text = value.toString();
-    if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0)
-        text.truncate(nul);
-    if (text.toLocal8Bit().size() > MaxValueBytes)
-        return {};
-    return text;
+        return texts;
+    const QStringList keys = settings.childKeys();
+    for (qsizetype i = 0; i < valueNames.size(); ++i)
+        texts[i] = valueText(settings, matchingName(keys, valueNames[i]));
+    return texts;
 }
 
 bool RegKeys::SetKeyValue(Root root, const QString &keyPath, const QString &valueName, const QString &text)
+{
+    return SetKeyValues(root, keyPath, {{valueName, text}});
+}
+
+bool RegKeys::SetKeyValues(Root root, const QString &keyPath, const QList<std::pair<QString, QString>> &values)
 {
     if (!QDir().mkpath(QFileInfo(m_filePath).absolutePath()))
         return false;
     QSettings settings(m_filePath, QSettings::IniFormat);
     if (settings.status() != QSettings::NoError || !enterKey(settings, root, keyPath, true))
         return false;
-    // One value per name: a value differing only in case is the same value.
-    const QString existing = matchingName(settings.childKeys(), valueName);
-    if (!existing.isEmpty() && existing != valueName)
-        settings.remove(existing);
-    settings.setValue(valueName, text);
+    for (const auto &[valueName, text] : values) {
+        // One value per name: a value differing only in case is the same value.
+        const QString existing = matchingName(settings.childKeys(), valueName);
+        if (!existing.isEmpty() && existing != valueName)
+            settings.remove(existing);
+        settings.setValue(valueName, text);
+    }
     settings.sync();
     return settings.status() == QSettings::NoError;
 }

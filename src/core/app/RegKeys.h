@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
+
+#include <utility>
 
 namespace vx48 {
 
@@ -26,6 +30,10 @@ public:
 
     // Writes the value, creating the key and its parents. False when the file cannot be written.
     bool SetKeyValue(Root root, const QString &keyPath, const QString &valueName, const QString &text);
+
+    // The same for several values of one key, reading or writing the file once.
+    QStringList GetKeyValues(Root root, const QString &keyPath, const QStringList &valueNames) const;
+    bool SetKeyValues(Root root, const QString &keyPath, const QList<std::pair<QString, QString>> &values);
 
 private:
     QString m_filePath;
