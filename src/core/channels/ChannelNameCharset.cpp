@@ -1,5 +1,7 @@
 #include "channels/ChannelNameCharset.h"
 
+#include "image/CodedCharset.h"
+
 namespace vx48::ChannelNameCharset {
 
 namespace {
@@ -19,17 +21,12 @@ QChar character(int code)
 
 QString text(int code)
 {
-    const QChar c = character(code);
-    return c.isNull() ? QString() : QString(c);
+    return CodedCharset::text(character(code));
 }
 
 quint8 codeOf(QChar c)
 {
-    for (int code = 0; code < EntryCount; ++code) {
-        if (!character(code).isNull() && character(code) == c)
-            return quint8(code);
-    }
-    return BlankCode;
+    return CodedCharset::codeOf(c, EntryCount, BlankCode, character);
 }
 
 } // namespace vx48::ChannelNameCharset
