@@ -98,8 +98,8 @@ private slots:
         QVERIFY(windows.waitUntilExposed());
         ChannelForm &form = windows.form();
         QRandomGenerator random(1);
-        const std::array<ChannelBatch::BatchValues, 2> values{fullBatch(QStringLiteral("145.00000")),
-                                                              fullBatch(QStringLiteral("435.00000"))};
+        const std::array<ChannelBatch::BatchValues, 2> values{
+            fullBatch(QStringLiteral("145.00000")), fullBatch(QStringLiteral("435.00000"))};
         int k = 0;
         QBENCHMARK {
             const ChannelBatch::BatchValues &batch = values[std::size_t(k++ % 2)];

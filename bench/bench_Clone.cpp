@@ -74,7 +74,7 @@ private slots:
         if (verify)
             minimum += lineRateMinimumSeconds(CloneFrames::Direction::Verify, ident);
         qInfo("%s: %.3f s, line-rate minimum %.3f s, %+.2f %%", QTest::currentDataTag(), seconds, minimum,
-              100.0 * (seconds - minimum) / minimum);
+            100.0 * (seconds - minimum) / minimum);
     }
 };
 

@@ -41,10 +41,10 @@ class bench_TestMode : public QObject
 private slots:
     void liveAdjustment()
     {
-        RadioEmulator radio(RadioEmulator::Options {});
+        RadioEmulator radio(RadioEmulator::Options{});
         QVERIFY(radio.start());
         SerialPortOpener port([path = radio.devicePath()] { return path; }, TestModeLine);
-        TestModeSession session(port.opener(), RadioEmulator::Options {}.testModeIdent);
+        TestModeSession session(port.opener(), RadioEmulator::Options{}.testModeIdent);
         session.run();
         QVERIFY(runUntil([&] { return session.isLive() && !session.exchange().device(); }));
 
@@ -52,8 +52,7 @@ private slots:
         QList<double> milliseconds;
         bool answered = false;
         connect(&session, &TestModeSession::valueSet, this, [&answered] { answered = true; });
-        QBENCHMARK_ONCE
-        {
+        QBENCHMARK_ONCE {
             for (int i = 1; i <= Changes; ++i) {
                 answered = false;
                 QElapsedTimer clock;

@@ -64,7 +64,11 @@ std::optional<QByteArray> identFor(const Invocation &call, int *status)
 class ProgressPrinter
 {
 public:
-    ProgressPrinter(const char *verb) : m_verb(verb), m_terminal(stderrIsTerminal()) {}
+    ProgressPrinter(const char *verb)
+        : m_verb(verb)
+        , m_terminal(stderrIsTerminal())
+    {
+    }
     ~ProgressPrinter() { endLine(); }
 
     void show(int percent)
@@ -80,8 +84,8 @@ public:
     void retrying(int percent, int count, int limit)
     {
         endLine();
-        std::fprintf(stderr, "%s: %s %d%%, no good reply: retrying (%d of %d)\n", ProgramName, m_verb, percent, count,
-                     limit);
+        std::fprintf(
+            stderr, "%s: %s %d%%, no good reply: retrying (%d of %d)\n", ProgramName, m_verb, percent, count, limit);
         std::fflush(stderr);
     }
 
@@ -122,12 +126,11 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
     session.setReopen([&port] { return reopenIfLost(port); });
     if (trace.isOpen())
         session.setTrace(&trace);
-    auto progress = std::make_unique<ProgressPrinter>(
-        request.direction == CloneSession::Direction::Read ? "reading" : "writing");
+    auto progress
+        = std::make_unique<ProgressPrinter>(request.direction == CloneSession::Direction::Read ? "reading" : "writing");
     bool gaveUp = false;
-    QObject::connect(&session, &CloneSession::progressChanged, [&progress, &session] {
-        progress->show(session.stepPercent());
-    });
+    QObject::connect(
+        &session, &CloneSession::progressChanged, [&progress, &session] { progress->show(session.stepPercent()); });
     QObject::connect(&session, &CloneSession::retrying, [&progress, &session](int count) {
         progress->retrying(session.stepPercent(), count, CloneSession::MaxRetries);
     });
@@ -165,8 +168,8 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
         const CloneFrames::ReadBackDifference &difference = session.readBackDifference();
         const QString address = QStringLiteral("%1").arg(difference.firstAddress, 4, 16, QChar(u'0')).toUpper();
         printError(difference.count == 1
-                       ? QStringLiteral("Verify failed: 1 byte differs, at 0x%1").arg(address)
-                       : QStringLiteral("Verify failed: %1 bytes differ, first at 0x%2").arg(difference.count).arg(address));
+                ? QStringLiteral("Verify failed: 1 byte differs, at 0x%1").arg(address)
+                : QStringLiteral("Verify failed: %1 bytes differ, first at 0x%2").arg(difference.count).arg(address));
     }
     port.close();
     const bool completed = outcome == CloneSession::Outcome::Completed;
@@ -232,16 +235,16 @@ int runWrite(const Invocation &call)
 
 QCommandLineOption portOption()
 {
-    return QCommandLineOption(QString::fromLatin1(PortName), QStringLiteral("The serial device of the radio."),
-                              QStringLiteral("DEV"));
+    return QCommandLineOption(
+        QString::fromLatin1(PortName), QStringLiteral("The serial device of the radio."), QStringLiteral("DEV"));
 }
 
 QCommandLineOption identOption()
 {
     return QCommandLineOption(QString::fromLatin1(IdentName),
-                              QStringLiteral("The 6-character identification the radio expects "
-                                             "(default: the CloneIdent setting)."),
-                              QStringLiteral("XXXXXX"));
+        QStringLiteral("The 6-character identification the radio expects "
+                       "(default: the CloneIdent setting)."),
+        QStringLiteral("XXXXXX"));
 }
 
 } // namespace
@@ -249,22 +252,18 @@ QCommandLineOption identOption()
 const CommandTable &cloneCommands()
 {
     static const CommandTable table{
-        {QStringLiteral("read"),
-         QStringLiteral("read --port DEV -o OUT.dat [--trace FILE]"),
-         QStringLiteral("Read the radio's memory into a data file (also kept as a backup)."),
-         0,
-         {portOption(), outputOption(QStringLiteral("OUT.dat"), QStringLiteral("The data file to write.")),
-          identOption(), traceOption()},
-         runRead},
-        {QStringLiteral("write"),
-         QStringLiteral("write --port DEV [--verify] [--trace FILE] IN.dat"),
-         QStringLiteral("Write a data file's memory image into the radio."),
-         1,
-         {portOption(), identOption(),
-          QCommandLineOption(QString::fromLatin1(VerifyName),
-                             QStringLiteral("After writing, read the written memory back and compare it.")),
-          traceOption()},
-         runWrite},
+        {QStringLiteral("read"), QStringLiteral("read --port DEV -o OUT.dat [--trace FILE]"),
+            QStringLiteral("Read the radio's memory into a data file (also kept as a backup)."), 0,
+            {portOption(), outputOption(QStringLiteral("OUT.dat"), QStringLiteral("The data file to write.")),
+                identOption(), traceOption()},
+            runRead},
+        {QStringLiteral("write"), QStringLiteral("write --port DEV [--verify] [--trace FILE] IN.dat"),
+            QStringLiteral("Write a data file's memory image into the radio."), 1,
+            {portOption(), identOption(),
+                QCommandLineOption(QString::fromLatin1(VerifyName),
+                    QStringLiteral("After writing, read the written memory back and compare it.")),
+                traceOption()},
+            runWrite},
     };
     return table;
 }

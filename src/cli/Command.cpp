@@ -22,8 +22,7 @@ QCommandLineOption helpOption()
 
 int usageError(const Command &command, const QString &reason)
 {
-    printError(
-        QStringLiteral("%1 (see \"%2 %3 --help\")").arg(reason, QString::fromLatin1(ProgramName), command.name));
+    printError(QStringLiteral("%1 (see \"%2 %3 --help\")").arg(reason, QString::fromLatin1(ProgramName), command.name));
     return ExitUsage;
 }
 
@@ -77,7 +76,8 @@ QString argumentProblem(const Command &command, const QCommandLineParser &parser
     const QStringList positional = parser.positionalArguments();
     const qsizetype expected = command.inputCount;
     if (positional.size() < expected)
-        return expected > 1 ? QStringLiteral("%1 input files needed").arg(expected) : QStringLiteral("missing input file");
+        return expected > 1 ? QStringLiteral("%1 input files needed").arg(expected)
+                            : QStringLiteral("missing input file");
     if (positional.size() > expected)
         return QStringLiteral("unexpected argument \"%1\"").arg(positional.at(expected));
     for (const QCommandLineOption &option : command.options) {
@@ -93,9 +93,8 @@ QString argumentProblem(const Command &command, const QCommandLineParser &parser
 
 bool Command::hasOption(const char *name) const
 {
-    return std::any_of(options.cbegin(), options.cend(), [name](const QCommandLineOption &option) {
-        return option.names().contains(QString::fromLatin1(name));
-    });
+    return std::any_of(options.cbegin(), options.cend(),
+        [name](const QCommandLineOption &option) { return option.names().contains(QString::fromLatin1(name)); });
 }
 
 int Invocation::usageError(const QString &reason) const
@@ -123,9 +122,8 @@ QString commandsUsage(const CommandTable &table)
 
 const Command *findCommand(const CommandTable &table, const QString &word)
 {
-    const auto found = std::find_if(table.cbegin(), table.cend(), [&word](const Command &command) {
-        return command.name == word;
-    });
+    const auto found
+        = std::find_if(table.cbegin(), table.cend(), [&word](const Command &command) { return command.name == word; });
     return found == table.cend() ? nullptr : &*found;
 }
 

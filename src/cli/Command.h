@@ -21,7 +21,11 @@ struct Command;
 class Invocation
 {
 public:
-    Invocation(const Command &command, const QCommandLineParser &parser) : m_command(command), m_parser(parser) {}
+    Invocation(const Command &command, const QCommandLineParser &parser)
+        : m_command(command)
+        , m_parser(parser)
+    {
+    }
 
     // The input file at index (0 for the first).
     QString input(int index = 0) const { return m_parser.positionalArguments().value(index); }

@@ -8,7 +8,7 @@ namespace vx48::cli {
 enum ExitStatus : int {
     ExitSuccess = 0,
     ExitFailure = 1, // the operation failed
-    ExitUsage = 2,   // the command line is wrong
+    ExitUsage = 2, // the command line is wrong
 };
 
 inline constexpr char ProgramName[] = "vx48-cli";

@@ -64,7 +64,7 @@ int runImport(const Invocation &call)
 
     ChannelTable table;
     table.LoadChannelTable(*image);
-    const ChannelCsvExchange::Import imported = ChannelCsvExchange::importCsv(*csv, table, *image, FrequencyLimits {});
+    const ChannelCsvExchange::Import imported = ChannelCsvExchange::importCsv(*csv, table, *image, FrequencyLimits{});
     if (!imported.error.isEmpty())
         return failure(QStringLiteral("%1: %2").arg(call.input(), imported.error));
     for (const auto &refusal : imported.refused)
@@ -85,7 +85,7 @@ int runImport(const Invocation &call)
 
 const CommandTable &csvCommands()
 {
-    static const CommandTable table {
+    static const CommandTable table{
         {QStringLiteral("export-csv"), QStringLiteral("export-csv IN.dat -o OUT.csv"),
             QStringLiteral("Write the programmed channels of a data file as a generic CSV channel list."), 1,
             {outputOption(QStringLiteral("OUT.csv"), QStringLiteral("The CSV file to write."))}, runExport},

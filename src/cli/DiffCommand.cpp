@@ -98,7 +98,7 @@ int runDiff(const Invocation &call)
 
 const CommandTable &diffCommands()
 {
-    static const CommandTable table {
+    static const CommandTable table{
         {QStringLiteral("diff"), QStringLiteral("diff A.dat B.dat"),
             QStringLiteral("Print the differences of two data files by meaning (exit status 1 when they differ)."), 2,
             {}, runDiff},

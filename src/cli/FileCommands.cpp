@@ -33,7 +33,6 @@ std::optional<int> parseBandCode(const QString &text)
     return code <= HighestBandCode ? std::optional(code) : std::nullopt;
 }
 
-
 std::optional<int> parseLanguage(const QString &text)
 {
     if (text == u"en")
@@ -58,11 +57,11 @@ std::optional<MemoryImage> readRawImage(const QString &path)
         // A pipe or a device has no size to tell.
         const QFileInfo info(path);
         printError(info.isFile()
-                       ? QStringLiteral("%1 is %2 bytes long; a memory image is %3 bytes")
-                             .arg(path)
-                             .arg(info.size())
-                             .arg(MemoryImage::Size)
-                       : QStringLiteral("%1 is not %2 bytes long like a memory image").arg(path).arg(MemoryImage::Size));
+                ? QStringLiteral("%1 is %2 bytes long; a memory image is %3 bytes")
+                      .arg(path)
+                      .arg(info.size())
+                      .arg(MemoryImage::Size)
+                : QStringLiteral("%1 is not %2 bytes long like a memory image").arg(path).arg(MemoryImage::Size));
         return std::nullopt;
     }
     return image;
@@ -127,35 +126,23 @@ int runChannels(const Invocation &call)
 const CommandTable &fileCommands()
 {
     static const CommandTable table{
-        {QStringLiteral("new"),
-         QStringLiteral("new [--band N] -o OUT.dat"),
-         QStringLiteral("Write the data file of a fresh memory image."),
-         0,
-         {QCommandLineOption(QString::fromLatin1(BandName),
-                             QStringLiteral("Set the band byte and the model bit for band code N (0..12)."),
-                             QStringLiteral("N")),
-          outputOption(QStringLiteral("OUT.dat"), QStringLiteral("The data file to write."))},
-         runNew},
-        {QStringLiteral("unpack"),
-         QStringLiteral("unpack IN.dat -o OUT.bin"),
-         QStringLiteral("Write the 4096-byte memory image held by a data file."),
-         1,
-         {outputOption(QStringLiteral("OUT.bin"), QStringLiteral("The memory image file to write."))},
-         runUnpack},
-        {QStringLiteral("pack"),
-         QStringLiteral("pack IN.bin -o OUT.dat"),
-         QStringLiteral("Write a data file holding a raw 4096-byte memory image."),
-         1,
-         {outputOption(QStringLiteral("OUT.dat"), QStringLiteral("The data file to write."))},
-         runPack},
-        {QStringLiteral("channels"),
-         QStringLiteral("channels IN.dat [--lang en|zh]"),
-         QStringLiteral("Print the channel table of a data file as CSV."),
-         1,
-         {QCommandLineOption(QString::fromLatin1(LangName),
-                             QStringLiteral("Language of the texts: en (the default) or zh."),
-                             QStringLiteral("en|zh"))},
-         runChannels},
+        {QStringLiteral("new"), QStringLiteral("new [--band N] -o OUT.dat"),
+            QStringLiteral("Write the data file of a fresh memory image."), 0,
+            {QCommandLineOption(QString::fromLatin1(BandName),
+                 QStringLiteral("Set the band byte and the model bit for band code N (0..12)."), QStringLiteral("N")),
+                outputOption(QStringLiteral("OUT.dat"), QStringLiteral("The data file to write."))},
+            runNew},
+        {QStringLiteral("unpack"), QStringLiteral("unpack IN.dat -o OUT.bin"),
+            QStringLiteral("Write the 4096-byte memory image held by a data file."), 1,
+            {outputOption(QStringLiteral("OUT.bin"), QStringLiteral("The memory image file to write."))}, runUnpack},
+        {QStringLiteral("pack"), QStringLiteral("pack IN.bin -o OUT.dat"),
+            QStringLiteral("Write a data file holding a raw 4096-byte memory image."), 1,
+            {outputOption(QStringLiteral("OUT.dat"), QStringLiteral("The data file to write."))}, runPack},
+        {QStringLiteral("channels"), QStringLiteral("channels IN.dat [--lang en|zh]"),
+            QStringLiteral("Print the channel table of a data file as CSV."), 1,
+            {QCommandLineOption(QString::fromLatin1(LangName),
+                QStringLiteral("Language of the texts: en (the default) or zh."), QStringLiteral("en|zh"))},
+            runChannels},
     };
     return table;
 }

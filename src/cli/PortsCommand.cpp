@@ -51,7 +51,7 @@ Line lineOf(const PortReportRow &row)
 // Columns padded to their widest text; the last one is not padded.
 QString table(const std::vector<Line> &lines)
 {
-    std::array<qsizetype, 3> widths {};
+    std::array<qsizetype, 3> widths{};
     for (const Line &line : lines) {
         for (std::size_t k = 0; k < widths.size(); ++k)
             widths[k] = std::max(widths[k], line[k].size());
@@ -86,7 +86,7 @@ int runPorts(const Invocation &call)
 
 const CommandTable &portsCommands()
 {
-    static const CommandTable table {
+    static const CommandTable table{
         {QStringLiteral("ports"), QStringLiteral("ports [--all]"),
             QStringLiteral("List the serial devices COM1..COM20 stand for and whether you may open them."), 0,
             {QCommandLineOption(

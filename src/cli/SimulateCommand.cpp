@@ -24,8 +24,8 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <iterator>
 #include <fcntl.h>
+#include <iterator>
 #include <unistd.h>
 #endif
 
@@ -67,9 +67,8 @@ std::optional<BandLimits> parseBands(const QString &text)
 // Exactly 6 printable ASCII characters.
 std::optional<QByteArray> parseIdent(const QString &text)
 {
-    const bool printable = std::all_of(text.cbegin(), text.cend(), [](QChar c) {
-        return c.unicode() >= 0x20 && c.unicode() <= 0x7E;
-    });
+    const bool printable
+        = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() <= 0x7E; });
     if (text.size() != LinkSettings::IdentLength || !printable)
         return std::nullopt;
     return text.toLatin1();
@@ -88,7 +87,7 @@ std::optional<QByteArray> settingIdent(std::optional<QByteArray> (*setting)(cons
 
 // --name, else the setting; *status receives the exit status when there is none.
 std::optional<QByteArray> identOption(const Invocation &call, const char *name,
-                                      std::optional<QByteArray> (*setting)(const QString &, QString *), int *status)
+    std::optional<QByteArray> (*setting)(const QString &, QString *), int *status)
 {
     if (!call.isSet(name)) {
         auto ident = settingIdent(setting);
@@ -261,8 +260,7 @@ bool TerminationSignals::install(QString *error)
 void TerminationSignals::drainPipe()
 {
     char bytes[16];
-    while (::read(m_pipe[0], bytes, sizeof bytes) > 0) {
-    }
+    while (::read(m_pipe[0], bytes, sizeof bytes) > 0) { }
 }
 
 TerminationSignals::~TerminationSignals()
@@ -360,28 +358,27 @@ int runSimulate(const Invocation &call)
 const CommandTable &simulateCommands()
 {
     static const CommandTable table{
-        {QStringLiteral("simulate"),
-         QStringLiteral("simulate --link PATH [--trace FILE] [options]"),
-         QStringLiteral("Serve a virtual radio (clone and test mode) on a pseudo-terminal until stopped."),
-         0,
-         {valueOption(LinkName, QStringLiteral("PATH"),
-                      QStringLiteral("The symbolic link to make to the radio's device (replaces only a "
-                                     "dangling link to a device, such as one left by a virtual radio that stopped).")),
-          valueOption(ImageName, QStringLiteral("IN.dat"), QStringLiteral("Load this data file into the radio first.")),
-          valueOption(SaveName, QStringLiteral("OUT.dat"),
-                      QStringLiteral("At the end, write the radio's memory to this data file.")),
-          valueOption(BandsName, QStringLiteral("a,b,c,d"),
-                      QStringLiteral("The band limits the radio reports, in 0.1 MHz (default 1360,1740,4000,4800).")),
-          QCommandLineOption(QString::fromLatin1(NoPaceName),
-                             QStringLiteral("Reply at once instead of at the pace of a 2400 baud line.")),
-          valueOption(IdentName, QStringLiteral("XXXXXX"),
-                      QStringLiteral("The 6 printable ASCII characters that open a clone session "
-                                     "(default: the CloneIdent setting).")),
-          valueOption(TestIdentName, QStringLiteral("XXXXXX"),
-                      QStringLiteral("The 6 printable ASCII characters that switch the radio into test mode "
-                                     "(default: the TestModeIdent setting).")),
-          traceOption()},
-         runSimulate},
+        {QStringLiteral("simulate"), QStringLiteral("simulate --link PATH [--trace FILE] [options]"),
+            QStringLiteral("Serve a virtual radio (clone and test mode) on a pseudo-terminal until stopped."), 0,
+            {valueOption(LinkName, QStringLiteral("PATH"),
+                 QStringLiteral("The symbolic link to make to the radio's device (replaces only a "
+                                "dangling link to a device, such as one left by a virtual radio that stopped).")),
+                valueOption(
+                    ImageName, QStringLiteral("IN.dat"), QStringLiteral("Load this data file into the radio first.")),
+                valueOption(SaveName, QStringLiteral("OUT.dat"),
+                    QStringLiteral("At the end, write the radio's memory to this data file.")),
+                valueOption(BandsName, QStringLiteral("a,b,c,d"),
+                    QStringLiteral("The band limits the radio reports, in 0.1 MHz (default 1360,1740,4000,4800).")),
+                QCommandLineOption(QString::fromLatin1(NoPaceName),
+                    QStringLiteral("Reply at once instead of at the pace of a 2400 baud line.")),
+                valueOption(IdentName, QStringLiteral("XXXXXX"),
+                    QStringLiteral("The 6 printable ASCII characters that open a clone session "
+                                   "(default: the CloneIdent setting).")),
+                valueOption(TestIdentName, QStringLiteral("XXXXXX"),
+                    QStringLiteral("The 6 printable ASCII characters that switch the radio into test mode "
+                                   "(default: the TestModeIdent setting).")),
+                traceOption()},
+            runSimulate},
     };
     return table;
 }

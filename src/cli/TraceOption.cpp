@@ -15,8 +15,8 @@ constexpr char TraceName[] = "trace";
 QCommandLineOption traceOption()
 {
     return valueOption(TraceName, QStringLiteral("FILE"),
-                       QStringLiteral("Append every frame and reply on the serial line to FILE, for diagnosis "
-                                      "(the power-on password is masked)."));
+        QStringLiteral("Append every frame and reply on the serial line to FILE, for diagnosis "
+                       "(the power-on password is masked)."));
 }
 
 bool openTrace(const Invocation &call, SerialTrace &trace, const QString &command, const QString &port, int *status)

@@ -185,8 +185,8 @@ int runTune(const Invocation &call)
         return ExitFailure;
     case ChainResult::Failed:
         return failed(QStringLiteral("the radio did not confirm %1 on %2")
-                           .arg(storing ? QStringLiteral("storing the value") : QStringLiteral("leaving test mode"),
-                               request->port));
+                          .arg(storing ? QStringLiteral("storing the value") : QStringLiteral("leaving test mode"),
+                              request->port));
     case ChainResult::Done:
         break;
     }
@@ -197,7 +197,7 @@ int runTune(const Invocation &call)
 
 const CommandTable &tuneCommands()
 {
-    static const CommandTable table {
+    static const CommandTable table{
         {QStringLiteral("tune"),
             QStringLiteral("tune --port DEV --item A1..A6 [--freq low|high] [--width 25|12.5] [--set N [--no-store]] "
                            "[--trace FILE]"),

@@ -19,8 +19,7 @@ const CommandTable &allCommands()
     static const CommandTable table = [] {
         CommandTable all = vx48::cli::fileCommands();
         for (const auto &family : {vx48::cli::csvCommands(), vx48::cli::diffCommands(), vx48::cli::cloneCommands(),
-                                   vx48::cli::portsCommands(), vx48::cli::tuneCommands(),
-                                   vx48::cli::simulateCommands()})
+                 vx48::cli::portsCommands(), vx48::cli::tuneCommands(), vx48::cli::simulateCommands()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();

@@ -1,11 +1,11 @@
+#include "CliRun.h"
+#include "TestSupport.h"
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelTable.h"
 #include "datafile/DataCompressor.h"
 #include "datafile/DataFile.h"
 #include "image/ImageMap.h"
 #include "image/MemoryImage.h"
-#include "CliRun.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -156,7 +156,7 @@ void tst_Cli::cleanup()
 void tst_Cli::newWritesFreshImage_data()
 {
     QTest::addColumn<QStringList>("bandArguments");
-    QTest::addColumn<int>("bandByte");  // -1: as in a fresh image
+    QTest::addColumn<int>("bandByte"); // -1: as in a fresh image
     QTest::addColumn<int>("modelByte"); // -1: as in a fresh image
     QTest::newRow("no band") << QStringList() << -1 << -1;
     QTest::newRow("band 0, VHF") << QStringList{"--band", "0"} << 0xF0 << 0xFE;
@@ -253,8 +253,8 @@ void tst_Cli::refusedInputWritesNothing()
     QFETCH(QString, message);
     if (exists)
         QVERIFY(writeFile("in", input));
-    const QStringList arguments =
-        command == u"channels" ? QStringList{command, "in"} : QStringList{command, "in", "-o", "out"};
+    const QStringList arguments
+        = command == u"channels" ? QStringList{command, "in"} : QStringList{command, "in", "-o", "out"};
 
     const Result refused = run(arguments);
     QCOMPARE(refused.exitCode, 1);
@@ -298,7 +298,8 @@ void tst_Cli::channelsPrintsCsv_data()
     QTest::addColumn<int>("languageIndex");
     QTest::addColumn<QString>("header");
     const QString english = QStringLiteral("CH.,Rx Freq,Tx Freq,Dec.,Enc.,TX Power,W/N,Scan Add,BCL,VOX,OPTION,Name");
-    const QString chinese = QStringLiteral("信道,接收频率,发射频率,解码,编码,发射功率,宽/窄,扫描添加,繁忙锁定,声控,可选,信道名称");
+    const QString chinese
+        = QStringLiteral("信道,接收频率,发射频率,解码,编码,发射功率,宽/窄,扫描添加,繁忙锁定,声控,可选,信道名称");
     QTest::newRow("default") << QStringList{"channels", "in.dat"} << 0 << english;
     QTest::newRow("en") << QStringList{"channels", "in.dat", "--lang", "en"} << 0 << english;
     QTest::newRow("zh") << QStringList{"channels", "in.dat", "--lang=zh"} << 1 << chinese;
@@ -334,14 +335,14 @@ void tst_Cli::diffPrintsDifferences_data()
         << QByteArray("channel 1 TX Power: Low -> High\n"
                       "setting TOT: 3m -> 4m\n");
     QTest::newRow("channel added") << test::changeCells(5, {{ChannelTable::RxFreqColumn, "146.00000"}})
-                                   << QByteArray("channel 5 added: 146.00000,146.00000,None,None,Mid,Wide,Yes,Off,Off,Off,\n");
+                                   << QByteArray(
+                                          "channel 5 added: 146.00000,146.00000,None,None,Mid,Wide,Yes,Off,Off,Off,\n");
     // The name's last byte keeps two bits that no character uses: storing a name clears them.
-    QTest::newRow("name given")
-        << test::changeCells(64, {{ChannelTable::NameColumn, "RPT"}})
-        << "channel 64 Name: (empty) -> RPT\n0x" + QByteArray::number(channel64 + 13, 16).toUpper().rightJustified(4, '0')
-               + ": FF -> FC\n";
-    QTest::newRow("message ending in a blank") << bytesAt(ImageMap::MessageAddress, "\x0a\x25")
-                                               << QByteArray("setting Power-on message: (empty) -> \"A \"\n");
+    QTest::newRow("name given") << test::changeCells(64, {{ChannelTable::NameColumn, "RPT"}})
+                                << "channel 64 Name: (empty) -> RPT\n0x"
+            + QByteArray::number(channel64 + 13, 16).toUpper().rightJustified(4, '0') + ": FF -> FC\n";
+    QTest::newRow("message ending in a blank")
+        << bytesAt(ImageMap::MessageAddress, "\x0a\x25") << QByteArray("setting Power-on message: (empty) -> \"A \"\n");
     QTest::newRow("password") << bytesAt(ImageMap::PasswordAddress, QByteArray::fromHex("01020304"))
                               << QByteArray("setting Power-on password: changed\n");
     QTest::newRow("bytes across a row") << bytesAt(0x10C, QByteArray(6, 0x12))
@@ -372,8 +373,8 @@ void tst_Cli::diffRefusesUnreadableFiles_data()
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("first missing") << QStringList{"diff", "none.dat", "a.dat"} << QByteArray("cannot read none.dat: ");
     QTest::newRow("second missing") << QStringList{"diff", "a.dat", "none.dat"} << QByteArray("cannot read none.dat: ");
-    QTest::newRow("second not a data file") << QStringList{"diff", "a.dat", "raw.bin"}
-                                            << QByteArray("raw.bin: Incorrect File Type.");
+    QTest::newRow("second not a data file")
+        << QStringList{"diff", "a.dat", "raw.bin"} << QByteArray("raw.bin: Incorrect File Type.");
     QTest::newRow("a folder") << QStringList{"diff", "a.dat", "."} << QByteArray("cannot read .: ");
 }
 
@@ -396,12 +397,11 @@ void tst_Cli::help_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::addColumn<QStringList>("expectedLines");
     const QStringList commands{"  new [--band N] -o OUT.dat", "  unpack IN.dat -o OUT.bin", "  pack IN.bin -o OUT.dat",
-                               "  channels IN.dat [--lang en|zh]", "  diff A.dat B.dat", "  ports [--all]"};
+        "  channels IN.dat [--lang en|zh]", "  diff A.dat B.dat", "  ports [--all]"};
     QTest::newRow("--help") << QStringList{"--help"} << QStringList{"Usage: vx48-cli <command> [options]"} + commands;
     QTest::newRow("-h") << QStringList{"-h"} << QStringList{"Usage: vx48-cli <command> [options]"} + commands;
-    QTest::newRow("new") << QStringList{"new", "--help"}
-                         << QStringList{"Usage: vx48-cli new [--band N] -o OUT.dat", "  --band N",
-                                        "  -o, --output OUT.dat"};
+    QTest::newRow("new") << QStringList{"new",
+        "--help"} << QStringList{"Usage: vx48-cli new [--band N] -o OUT.dat", "  --band N", "  -o, --output OUT.dat"};
     QTest::newRow("unpack") << QStringList{"unpack", "-h"}
                             << QStringList{"Usage: vx48-cli unpack IN.dat -o OUT.bin", "  -o, --output OUT.bin"};
     QTest::newRow("pack") << QStringList{"pack", "--help"}
@@ -423,9 +423,8 @@ void tst_Cli::help()
     const QStringList lines = QString::fromUtf8(result.out).split(u'\n');
     QCOMPARE(lines.first(), expectedLines.first());
     for (const QString &expected : expectedLines) {
-        const bool found = std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) {
-            return line.startsWith(expected);
-        });
+        const bool found
+            = std::any_of(lines.cbegin(), lines.cend(), [&](const QString &line) { return line.startsWith(expected); });
         QVERIFY2(found, qPrintable(expected));
     }
     QVERIFY(entries().isEmpty());

@@ -1,7 +1,7 @@
+#include "TestSupport.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
 #include "link/RadioEmulator.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -25,8 +25,8 @@ MemoryImage radioImage()
     MemoryImage image = randomImage(21);
     storeChannels(image, [](int row) {
         const QString rx = QStringLiteral("%1.02500").arg(row % 2 ? 150 : 430);
-        return QStringList{rx, rx, "None", "D023N", "Low", "Narrow", "No", "Off", "On", "On", "Off",
-                           QStringLiteral("R%1").arg(row)};
+        return QStringList{
+            rx, rx, "None", "D023N", "Low", "Narrow", "No", "Off", "On", "On", "Off", QStringLiteral("R%1").arg(row)};
     });
     return image;
 }
@@ -47,8 +47,8 @@ int runCli(const QStringList &arguments, QByteArray *err = nullptr)
 class CliRun
 {
 public:
-    explicit CliRun(const QStringList &arguments,
-                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
+    explicit CliRun(
+        const QStringList &arguments, const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
         m_process.setProcessEnvironment(environment);
         m_process.start(QStringLiteral(VX48_CLI), arguments);
@@ -319,8 +319,8 @@ void tst_CliClone::readKeepsBackup()
     if (!usable) {
         QCOMPARE(warnings.size(), 1);
         QVERIFY2(warnings.first().startsWith("vx48-cli: warning: the backup of the read was not saved: ")
-                     && warnings.first().contains(folder),
-                 qPrintable(err));
+                && warnings.first().contains(folder),
+            qPrintable(err));
         QVERIFY(err.endsWith("vx48-cli: reading done\n" + warnings.first() + "\n"));
         return;
     }
@@ -328,7 +328,7 @@ void tst_CliClone::readKeepsBackup()
     const QStringList backups = QDir(folder).entryList(QDir::Files);
     QCOMPARE(backups.size(), 1);
     QVERIFY2(QRegularExpression(R"(^read-\d{4}-\d\d-\d\d_\d{6}\.dat$)").match(backups.first()).hasMatch(),
-             qPrintable(backups.first()));
+        qPrintable(backups.first()));
     MemoryImage backup;
     QCOMPARE(DataFile::read(folder + u'/' + backups.first(), backup), DataFile::ReadStatus::Ok);
     COMPARE_IMAGES(backup, read);
@@ -370,7 +370,7 @@ void tst_CliClone::writeVerify()
     QVERIFY(cli.wait());
     const QStringList lines = QString::fromLocal8Bit(cli.err()).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(lines.contains("vx48-cli: writing done") && lines.contains("vx48-cli: verifying 90%"),
-             qPrintable(lines.join(u'\n')));
+        qPrintable(lines.join(u'\n')));
     QCOMPARE(radio->receivedFrames().size(), 127 + 127);
     if (!storesWrongly) {
         QCOMPARE(cli.exitCode(), 0);
@@ -379,8 +379,8 @@ void tst_CliClone::writeVerify()
     }
     QCOMPARE(cli.exitCode(), 1);
     QCOMPARE(lines.mid(lines.size() - 2),
-             (QStringList{"vx48-cli: Verify failed: 3 bytes differ, first at 0x0A1C",
-                          "vx48-cli: the serial trace is in " + trace}));
+        (QStringList{
+            "vx48-cli: Verify failed: 3 bytes differ, first at 0x0A1C", "vx48-cli: the serial trace is in " + trace}));
     QVERIFY(!lines.contains("vx48-cli: verifying done"));
 }
 
@@ -412,7 +412,7 @@ void tst_CliClone::traceFileThatCannotBeOpened()
     const QByteArray err = cli.err();
     QCOMPARE(cli.exitCode(), 1);
     QVERIFY2(err.startsWith("vx48-cli: cannot open the trace file " + trace.toLocal8Bit()) && err.count('\n') == 1,
-             err.constData());
+        err.constData());
     QTest::qWait(100); // whatever was sent has arrived
     QCOMPARE(radio->receivedFrames(), QList<QByteArray>());
     QVERIFY(!QFileInfo::exists(dir.filePath("out.dat")));

@@ -1,9 +1,9 @@
+#include "CliRun.h"
+#include "TestSupport.h"
 #include "channels/ChannelCsvExchange.h"
 #include "channels/ChannelTable.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
-#include "CliRun.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -140,9 +140,10 @@ void tst_CliCsv::refusedRows_data()
                                 "vx48-cli: list.csv: Line 4: Location \"129\" is not a channel number 1..128\n";
     QTest::newRow("refused rows stop the import")
         << Header + Good + BadTone + BadLocation << false << 1
-        << refusals + "vx48-cli: nothing written: 2 row(s) refused (--skip-bad writes the others)\n" << false;
-    QTest::newRow("--skip-bad writes the good rows") << Header + Good + BadTone + BadLocation << true << 0 << refusals
-                                                     << true;
+        << refusals + "vx48-cli: nothing written: 2 row(s) refused (--skip-bad writes the others)\n"
+        << false;
+    QTest::newRow("--skip-bad writes the good rows")
+        << Header + Good + BadTone + BadLocation << true << 0 << refusals << true;
     QTest::newRow("all good") << Header + Good << false << 0 << QByteArray() << true;
 }
 
@@ -213,8 +214,8 @@ void tst_CliCsv::usageErrors_data()
     QTest::newRow("import without -o") << QStringList{"import-csv", "list.csv", "--into", "base.dat"} << 2;
     QTest::newRow("import without input") << QStringList{"import-csv", "--into", "base.dat", "-o", "out.dat"} << 2;
     QTest::newRow("export without -o") << QStringList{"export-csv", "base.dat"} << 2;
-    QTest::newRow("import into a missing file") << QStringList{"import-csv", "list.csv", "--into", "none.dat", "-o", "out.dat"}
-                                                << 1;
+    QTest::newRow("import into a missing file")
+        << QStringList{"import-csv", "list.csv", "--into", "none.dat", "-o", "out.dat"} << 1;
     QTest::newRow("export of a missing file") << QStringList{"export-csv", "none.dat", "-o", "out.csv"} << 1;
     QTest::newRow("export of a CSV file") << QStringList{"export-csv", "list.csv", "-o", "out.csv"} << 1;
 }

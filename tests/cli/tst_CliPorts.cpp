@@ -128,7 +128,7 @@ Result tst_CliPorts::run(const QStringList &arguments) const
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir->path());
     process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VX48_CLI), QStringList {"ports"} + arguments);
+    process.start(QStringLiteral(VX48_CLI), QStringList{"ports"} + arguments);
     Result result;
     if (!process.waitForFinished(60'000) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -186,7 +186,7 @@ void tst_CliPorts::namedDeviceRow()
     const auto line = std::find_if(result.lines.cbegin(), result.lines.cend(),
         [](const QString &text) { return text.startsWith(QStringLiteral("COM3 ")); });
     QVERIFY2(line != result.lines.cend(), qPrintable(result.lines.join(u'\n')));
-    QCOMPARE(columnsOf(*line), (QStringList {"COM3", path, "-", verdict}));
+    QCOMPARE(columnsOf(*line), (QStringList{"COM3", path, "-", verdict}));
 }
 
 void tst_CliPorts::listsOnlyNumbersWithDevice()
@@ -208,7 +208,7 @@ void tst_CliPorts::listsOnlyNumbersWithDevice()
         if (number == 7 || number == 20)
             named.append(columns[1] + u' ' + columns[3]);
     }
-    QCOMPARE(named, (QStringList {m_pty->slavePath() + " ok", m_dir->filePath("missing") + " missing"}));
+    QCOMPARE(named, (QStringList{m_pty->slavePath() + " ok", m_dir->filePath("missing") + " missing"}));
 }
 
 void tst_CliPorts::allListsEveryNumber()
@@ -221,9 +221,9 @@ void tst_CliPorts::allListsEveryNumber()
         const QStringList columns = columnsOf(result.lines[number - 1]);
         QCOMPARE(columns.value(0), QStringLiteral("COM%1").arg(number));
         if (number == 3)
-            QCOMPARE(columns, (QStringList {"COM3", m_pty->slavePath(), "-", "ok"}));
+            QCOMPARE(columns, (QStringList{"COM3", m_pty->slavePath(), "-", "ok"}));
         if (columns.value(1) == u"-")
-            QCOMPARE(columns, (QStringList {columns[0], "-", "-", "no device"}));
+            QCOMPARE(columns, (QStringList{columns[0], "-", "-", "no device"}));
     }
 }
 
@@ -243,7 +243,7 @@ void tst_CliPorts::leavesTheDeviceAlone()
 
     const Result result = run({});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(columnsOf(result.lines.value(0)), (QStringList {"COM1", m_pty->slavePath(), "-", "ok"}));
+    QCOMPARE(columnsOf(result.lines.value(0)), (QStringList{"COM1", m_pty->slavePath(), "-", "ok"}));
     QCOMPARE(watch.opens(), 0);
     QCOMPARE(m_pty->readAll(), QByteArray());
 #else
@@ -257,7 +257,7 @@ void tst_CliPorts::saysWhenNoNumberHasDevice()
         QSKIP("this system lists serial ports, which take the numbers");
     const Result result = run({});
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(result.lines, QStringList {"No serial device stands for COM1..COM20."});
+    QCOMPARE(result.lines, QStringList{"No serial device stands for COM1..COM20."});
 }
 
 QTEST_GUILESS_MAIN(tst_CliPorts)

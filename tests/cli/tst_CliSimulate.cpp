@@ -1,6 +1,6 @@
+#include "TestSupport.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -107,8 +107,7 @@ bool tst_CliSimulate::waitForLink(const QString &link, const QString &oldTarget)
         const QFileInfo info(link);
         return info.isSymbolicLink() && info.symLinkTarget() != oldTarget && QFileInfo::exists(info.symLinkTarget());
     };
-    return QTest::qWaitFor([&] { return linked() || m_process->state() == QProcess::NotRunning; }, WaitMs)
-        && linked();
+    return QTest::qWaitFor([&] { return linked() || m_process->state() == QProcess::NotRunning; }, WaitMs) && linked();
 }
 
 // Waits for the program to end on its own; false unless it ended normally.
@@ -204,8 +203,8 @@ void tst_CliSimulate::servesUntilSignalled()
     QCOMPARE(replies.size(), 18 + 15 + 1 + 18);
     QCOMPARE(replies.at(0), '\x06');
     QCOMPARE((QList<int>{bigEndianAt(replies, 10), bigEndianAt(replies, 12), bigEndianAt(replies, 14),
-                         bigEndianAt(replies, 16)}),
-             bands);
+                 bigEndianAt(replies, 16)}),
+        bands);
     QCOMPARE(replies.mid(18, 15).toHex(), ('\x06' + loaded.toByteArray().left(14)).toHex());
     QCOMPARE(replies.mid(33, 1).toHex(), QByteArray("06"));
     QCOMPARE(replies.mid(34), replies.left(18)); // nothing for DONE, then the identification again
@@ -277,9 +276,9 @@ void tst_CliSimulate::refusesToReplace()
     } else if (kind == u"folder") {
         QVERIFY(QDir(m_dir->path()).mkdir("radio"));
     } else {
-        linkTarget = kind == u"link to device"      ? QStringLiteral("/dev/null")
-            : kind == u"link to pts entry" ? QStringLiteral("/dev/pts/ptmx")
-                                           : path("other");
+        linkTarget = kind == u"link to device" ? QStringLiteral("/dev/null")
+            : kind == u"link to pts entry"     ? QStringLiteral("/dev/pts/ptmx")
+                                               : path("other");
         if (kind == u"link to file") {
             QFile file(linkTarget);
             QVERIFY(file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size());

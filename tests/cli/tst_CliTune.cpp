@@ -37,7 +37,7 @@ bool isOneErrorLine(const QByteArray &err)
 // The command-line options that name a tuning value.
 QStringList pointArguments(const TuningPoint &point)
 {
-    QStringList arguments {"--item", itemKey(point.item)};
+    QStringList arguments{"--item", itemKey(point.item)};
     if (TuningPoint::usesOptions(point.item)) {
         arguments << "--freq" << (point.frequency == TestFrequency::High ? "high" : "low");
         arguments << "--width" << (point.bandwidth == Bandwidth::Narrow ? "12.5" : "25");
@@ -106,7 +106,7 @@ bool tst_CliTune::startRadio(const QStringList &extra)
 {
     m_radio = std::make_unique<QProcess>();
     m_radio->setProcessEnvironment(environment());
-    m_radio->start(QStringLiteral(VX48_CLI), QStringList {"simulate", "--link", path("radio")} + extra);
+    m_radio->start(QStringLiteral(VX48_CLI), QStringList{"simulate", "--link", path("radio")} + extra);
     return QTest::qWaitFor([this] { return QFileInfo(path("radio")).isSymLink(); }, WaitMs);
 }
 
@@ -122,7 +122,7 @@ Result tst_CliTune::tune(const QStringList &arguments) const
 {
     QProcess process;
     process.setProcessEnvironment(environment());
-    process.start(QStringLiteral(VX48_CLI), QStringList {"tune"} + arguments);
+    process.start(QStringLiteral(VX48_CLI), QStringList{"tune"} + arguments);
     Result result;
     if (!process.waitForFinished(WaitMs) || process.exitStatus() != QProcess::NormalExit)
         return result;
@@ -139,23 +139,23 @@ void tst_CliTune::tunesEveryValue()
     MemoryImage before = randomImage(31);
     QVERIFY(DataFile::write(path("before.dat"), before));
     QVERIFY(startRadio({"--image", path("before.dat"), "--save", path("after.dat")}));
-    const QStringList port {"--port", path("radio")};
+    const QStringList port{"--port", path("radio")};
 
     QList<int> newValues;
     for (int code = 0; code < CodeCount; ++code) {
         const TuningPoint point = *pointOfCode(code);
         const int value = (code * 37 + 11) % (point.maximum() + 1);
         newValues.append(value);
-        const Result result = tune(port + pointArguments(point) + QStringList {"--set", QString::number(value)});
+        const Result result = tune(port + pointArguments(point) + QStringList{"--set", QString::number(value)});
         QCOMPARE(result.exitCode, 0);
         QCOMPARE(result.out, QByteArray::number(storedValue(before, point)) + '\n');
         QCOMPARE(result.err, QByteArray());
     }
-    const TuningPoint highNarrowDeviation {4, TestFrequency::High, Bandwidth::Narrow};
+    const TuningPoint highNarrowDeviation{4, TestFrequency::High, Bandwidth::Narrow};
     Result result = tune(port + pointArguments(highNarrowDeviation));
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QByteArray::number(newValues.at(highNarrowDeviation.code())) + '\n');
-    result = tune(port + QStringList {"--item", "A2", "--set", "3", "--no-store"});
+    result = tune(port + QStringList{"--item", "A2", "--set", "3", "--no-store"});
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(result.out, QByteArray::number(newValues.at(1)) + '\n');
 
@@ -175,9 +175,9 @@ void tst_CliTune::radioThatDoesNotAnswer_data()
     QTest::addColumn<QStringList>("extra");
     QTest::addColumn<QByteArray>("message");
     QTest::newRow("another identification")
-        << QStringList {"--test-ident", "OTHER1"} << QStringList() << QByteArray("does not answer");
+        << QStringList{"--test-ident", "OTHER1"} << QStringList() << QByteArray("does not answer");
     QTest::newRow("--ident the radio does not know")
-        << QStringList() << QStringList {"--ident", "WRONG1"} << QByteArray("does not answer");
+        << QStringList() << QStringList{"--ident", "WRONG1"} << QByteArray("does not answer");
     QTest::newRow("no device") << QStringList() << QStringList() << QByteArray("cannot open");
 }
 
@@ -188,7 +188,7 @@ void tst_CliTune::radioThatDoesNotAnswer()
     QFETCH(QByteArray, message);
     if (message != "cannot open")
         QVERIFY(startRadio(radio));
-    const Result result = tune(QStringList {"--port", path("radio"), "--item", "A1", "--set", "9"} + extra);
+    const Result result = tune(QStringList{"--port", path("radio"), "--item", "A1", "--set", "9"} + extra);
     QCOMPARE(result.exitCode, 1);
     QVERIFY2(isOneErrorLine(result.err) && result.err.contains(message), result.err.constData());
     QCOMPARE(result.out, QByteArray());
@@ -197,20 +197,20 @@ void tst_CliTune::radioThatDoesNotAnswer()
 void tst_CliTune::rejectsBadArguments_data()
 {
     QTest::addColumn<QStringList>("arguments");
-    const QStringList port {"--port", "/dev/null"};
-    QTest::newRow("no port") << QStringList {"--item", "A1"};
+    const QStringList port{"--port", "/dev/null"};
+    QTest::newRow("no port") << QStringList{"--item", "A1"};
     QTest::newRow("no item") << port;
-    QTest::newRow("item A7") << port + QStringList {"--item", "A7"};
-    QTest::newRow("item 1") << port + QStringList {"--item", "1"};
-    QTest::newRow("freq middle") << port + QStringList {"--item", "A4", "--freq", "middle"};
-    QTest::newRow("width 20") << port + QStringList {"--item", "A4", "--width", "20"};
-    QTest::newRow("set above 255") << port + QStringList {"--item", "A5", "--set", "256"};
-    QTest::newRow("set above 511") << port + QStringList {"--item", "A4", "--set", "512"};
-    QTest::newRow("set negative") << port + QStringList {"--item", "A4", "--set=-1"};
-    QTest::newRow("set not a number") << port + QStringList {"--item", "A4", "--set", "1e2"};
-    QTest::newRow("no-store without set") << port + QStringList {"--item", "A4", "--no-store"};
-    QTest::newRow("short ident") << port + QStringList {"--item", "A4", "--ident", "TEST4"};
-    QTest::newRow("unknown option") << port + QStringList {"--item", "A4", "--store"};
+    QTest::newRow("item A7") << port + QStringList{"--item", "A7"};
+    QTest::newRow("item 1") << port + QStringList{"--item", "1"};
+    QTest::newRow("freq middle") << port + QStringList{"--item", "A4", "--freq", "middle"};
+    QTest::newRow("width 20") << port + QStringList{"--item", "A4", "--width", "20"};
+    QTest::newRow("set above 255") << port + QStringList{"--item", "A5", "--set", "256"};
+    QTest::newRow("set above 511") << port + QStringList{"--item", "A4", "--set", "512"};
+    QTest::newRow("set negative") << port + QStringList{"--item", "A4", "--set=-1"};
+    QTest::newRow("set not a number") << port + QStringList{"--item", "A4", "--set", "1e2"};
+    QTest::newRow("no-store without set") << port + QStringList{"--item", "A4", "--no-store"};
+    QTest::newRow("short ident") << port + QStringList{"--item", "A4", "--ident", "TEST4"};
+    QTest::newRow("unknown option") << port + QStringList{"--item", "A4", "--store"};
 }
 
 void tst_CliTune::rejectsBadArguments()
@@ -228,8 +228,10 @@ namespace {
 QStringList traceLines(const QString &path, const QString &header)
 {
     QStringList lines = QString::fromUtf8(readFile(path)).split(u'\n', Qt::SkipEmptyParts);
-    if (lines.isEmpty() || !QRegularExpression(QStringLiteral("^# \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "))
-                               .match(lines.first()).hasMatch()
+    if (lines.isEmpty()
+        || !QRegularExpression(QStringLiteral("^# \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "))
+                .match(lines.first())
+                .hasMatch()
         || !lines.first().endsWith(header))
         return {QStringLiteral("bad header: ") + lines.value(0)};
     lines.removeFirst();

@@ -39,8 +39,8 @@ public:
         return answers.dequeue();
     }
 
-    QMessageBox::StandardButton askWithCheckBox(QWidget *parent, const Message &message, const QString &checkBoxText,
-                                                bool &checked) override
+    QMessageBox::StandardButton askWithCheckBox(
+        QWidget *parent, const Message &message, const QString &checkBoxText, bool &checked) override
     {
         checkBoxes.append({checkBoxText, checked});
         if (!checkBoxAnswers.isEmpty())

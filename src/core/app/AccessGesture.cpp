@@ -30,11 +30,9 @@ constexpr std::array ButtonNames{
 };
 
 // Keys of the numeric keypad carry their own modifier; it says nothing about the keys held.
-constexpr Qt::KeyboardModifiers HeldKeys =
-    Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
+constexpr Qt::KeyboardModifiers HeldKeys = Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier;
 
-template<std::size_t N>
-std::optional<int> valueOf(const std::array<Name, N> &names, const QString &word)
+template <std::size_t N> std::optional<int> valueOf(const std::array<Name, N> &names, const QString &word)
 {
     for (const Name &name : names) {
         if (word.compare(QLatin1StringView(name.text), Qt::CaseInsensitive) == 0)

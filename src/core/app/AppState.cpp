@@ -55,9 +55,9 @@ void AppState::readSettings(const RegKeys &regKeys)
 void AppState::writeSettings(RegKeys &regKeys, const MemoryImage &image) const
 {
     regKeys.SetKeyValue(RegKeys::Root::LocalMachine, SettingsKeyPath, QStringLiteral("Model"),
-                        QString::number(image.byte(BandByteAddress)));
-    regKeys.SetKeyValue(RegKeys::Root::LocalMachine, SettingsKeyPath, QStringLiteral("language"),
-                        QString::number(LanguageIndex));
+        QString::number(image.byte(BandByteAddress)));
+    regKeys.SetKeyValue(
+        RegKeys::Root::LocalMachine, SettingsKeyPath, QStringLiteral("language"), QString::number(LanguageIndex));
 }
 
 } // namespace vx48

@@ -29,8 +29,8 @@ public:
 
 private:
     bool m_isNumber = false;
-    qint64 m_integer = 0;     // saturated at MaxMagnitude
-    QString m_fraction;       // digits after the point, as written
+    qint64 m_integer = 0; // saturated at MaxMagnitude
+    QString m_fraction; // digits after the point, as written
 };
 
 } // namespace vx48

@@ -10,8 +10,8 @@ namespace vx48::LinkSettings {
 
 namespace {
 
-std::optional<QByteArray> identSetting(const QString &settingsPath, const QString &key, const char *fallback,
-                                       QString *error)
+std::optional<QByteArray> identSetting(
+    const QString &settingsPath, const QString &key, const char *fallback, QString *error)
 {
     QString text = QString::fromLatin1(fallback);
     if (QFileInfo(settingsPath).isFile()) {

@@ -14,7 +14,10 @@ class RecentFiles
 public:
     static constexpr int Capacity = 8;
 
-    explicit RecentFiles(RegKeys &regKeys) : m_regKeys(regKeys) {}
+    explicit RecentFiles(RegKeys &regKeys)
+        : m_regKeys(regKeys)
+    {
+    }
 
     // The stored paths, most recent first: at most Capacity, no empty or repeated entries.
     QStringList paths() const;

@@ -175,9 +175,8 @@ QStringList commonItems(CommonList list, int languageIndex)
 
 BatchValues startValues(int languageIndex, const FrequencyLimits &limits, int channelCount)
 {
-    const auto item = [languageIndex](CommonList list, int index) {
-        return commonItems(list, languageIndex).value(index);
-    };
+    const auto item
+        = [languageIndex](CommonList list, int index) { return commonItems(list, languageIndex).value(index); };
     BatchValues values;
     chooseRange(values, Range::All, channelCount);
     values.receiveStart = frequencyText(limits.low * TenHzPerMegahertz);
@@ -228,8 +227,8 @@ Enabled enabledControls(const BatchValues &values)
     enabled.offset = values.transmitFrequency == TransmitFrequency::Offset;
     enabled.transmitStepping = values.transmitFrequency == TransmitFrequency::Incept;
     enabled.receiveSignalling = signallingControls(true, values.receiveSignalling.random);
-    enabled.transmitSignalling = signallingControls(values.transmitSignallingChoice == TransmitSignalling::Incept,
-                                                    values.transmitSignalling.random);
+    enabled.transmitSignalling = signallingControls(
+        values.transmitSignallingChoice == TransmitSignalling::Incept, values.transmitSignalling.random);
     return enabled;
 }
 
@@ -263,8 +262,7 @@ bool accepts(Box box, QChar c)
     case Box::Step:
         return digit || c == u'.';
     case Box::Name:
-        return digit || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z')
-            || QStringView(u" %+-/=[]").contains(c);
+        return digit || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || QStringView(u" %+-/=[]").contains(c);
     }
     return false;
 }
@@ -378,8 +376,8 @@ double boxValue(QStringView text)
     return double(DecimalText::parse(text).scaled(6)) / 1e6;
 }
 
-ChannelRowsEdit ApplyBatch(const Table &table, const BatchValues &values, const FrequencyLimits &limits,
-                           QRandomGenerator &random)
+ChannelRowsEdit ApplyBatch(
+    const Table &table, const BatchValues &values, const FrequencyLimits &limits, QRandomGenerator &random)
 {
     ChannelRowsEdit edit;
     const int first = std::max(values.first, 1);

@@ -74,14 +74,14 @@ struct BatchValues
     TransmitSignalling transmitSignallingChoice = TransmitSignalling::Default;
     Signalling transmitSignalling;
 
-    QString power;     // "High", "Low"
+    QString power; // "High", "Low"
     QString bandwidth; // "Wide", "Narrow"
-    QString scanAdd;   // "Yes", "No"
+    QString scanAdd; // "Yes", "No"
     QString beatShift; // "Off", "Beat Shift1", "Beat Shift2"
-    QString bcl;       // "Yes", "No"
-    QString vox;       // "Yes", "No"
-    QString option;    // "Off", "Compand", "Scramble"
-    QString name;      // up to five characters; empty clears the names
+    QString bcl; // "Yes", "No"
+    QString vox; // "Yes", "No"
+    QString option; // "Off", "Compand", "Scramble"
+    QString name; // up to five characters; empty clears the names
 };
 
 // The lists of the common values, in their window order.
@@ -111,7 +111,7 @@ struct Enabled
         bool direction = true;
     };
     bool channelBoxes = false;
-    bool offset = false;          // the offset box and Plus/Minus
+    bool offset = false; // the offset box and Plus/Minus
     bool transmitStepping = false; // transmit start, step and ASC/DESC
     SignallingControls receiveSignalling;
     SignallingControls transmitSignalling;
@@ -170,8 +170,8 @@ double boxValue(QStringView text);
 // and wrap from above FreqHigh to FreqLow and from below FreqLow to FreqHigh; each stepped
 // frequency is rounded to the grid through its seven-digit text. Random signalling positions
 // are drawn from random. Rows outside the range are not touched.
-ChannelRowsEdit ApplyBatch(const ChannelTable &table, const BatchValues &values, const FrequencyLimits &limits,
-                           QRandomGenerator &random);
+ChannelRowsEdit ApplyBatch(
+    const ChannelTable &table, const BatchValues &values, const FrequencyLimits &limits, QRandomGenerator &random);
 
 } // namespace ChannelBatch
 

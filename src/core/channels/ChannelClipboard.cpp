@@ -57,9 +57,8 @@ std::optional<qsizetype> listPosition(const Languages &languages, int column, co
         if (exact >= 0)
             return exact;
         // Spreadsheets and people write "high" or "d023n" as readily as "High" and "D023N".
-        const auto sameLetters = std::find_if(items.cbegin(), items.cend(), [&text](const QString &item) {
-            return item.compare(text, Qt::CaseInsensitive) == 0;
-        });
+        const auto sameLetters = std::find_if(items.cbegin(), items.cend(),
+            [&text](const QString &item) { return item.compare(text, Qt::CaseInsensitive) == 0; });
         if (sameLetters != items.cend())
             return sameLetters - items.cbegin();
     }
@@ -107,15 +106,18 @@ class RowPaster
 {
 public:
     RowPaster(const Table &table, const MemoryImage &image, const Languages &languages, const FrequencyLimits &limits)
-        : m_image(image), m_languages(languages), m_limits(limits), m_work(1)
+        : m_image(image)
+        , m_languages(languages)
+        , m_limits(limits)
+        , m_work(1)
     {
         m_work.setLanguageIndex(table.languageIndex());
     }
 
     // The row after pasting fields; refused cells are appended to refused. The fields are taken
     // in column order, so that the receive frequency makes the channel the others belong to.
-    Table::Row paste(const Table::Row &start, int row, const QList<int> &columns, const QStringList &fields,
-                     QList<Refusal> &refused)
+    Table::Row paste(
+        const Table::Row &start, int row, const QList<int> &columns, const QStringList &fields, QList<Refusal> &refused)
     {
         std::array<std::optional<QString>, Table::ColumnCount> byColumn;
         for (qsizetype k = 0; k < fields.size() && k < columns.size(); ++k) {
@@ -214,8 +216,8 @@ QString copyRows(const Table &table, const QList<int> &rows)
     return text;
 }
 
-Paste paste(const Table &table, const MemoryImage &image, int firstRow, const QString &text,
-            const FrequencyLimits &limits)
+Paste paste(
+    const Table &table, const MemoryImage &image, int firstRow, const QString &text, const FrequencyLimits &limits)
 {
     Paste result;
     QStringList lines = splitLines(text);
@@ -234,7 +236,8 @@ Paste paste(const Table &table, const MemoryImage &image, int firstRow, const QS
             result.refused.append({row, 0, lines[k]});
             continue;
         }
-        result.edit.change(table, row, paster.paste(table.row(row), row, columns, lines[k].split(u'\t'), result.refused));
+        result.edit.change(
+            table, row, paster.paste(table.row(row), row, columns, lines[k].split(u'\t'), result.refused));
     }
     return result;
 }

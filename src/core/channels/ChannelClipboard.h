@@ -39,7 +39,7 @@ struct Paste
 // that an empty receive frequency empties the channel and an empty name clears the name.
 // Cells that cannot be taken stay as they were and are listed.
 Paste paste(const ChannelTable &table, const MemoryImage &image, int firstRow, const QString &text,
-            const FrequencyLimits &limits);
+    const FrequencyLimits &limits);
 
 // A refusal as a line of the message after a paste: "CH.5 Rx Freq: 600".
 QString describe(const ChannelTable &table, const Refusal &refusal);

@@ -14,9 +14,8 @@ namespace {
 
 bool needsQuotes(QStringView text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c == u',' || c == u'"' || c == u'\r' || c == u'\n';
-    });
+    return std::any_of(
+        text.begin(), text.end(), [](QChar c) { return c == u',' || c == u'"' || c == u'\r' || c == u'\n'; });
 }
 
 QString csvLine(const ChannelTable &table, int row)

@@ -17,10 +17,18 @@ namespace vx48 {
 // The columns of the CSV in order: the table's columns except the beat shift column, which has no
 // stored field.
 inline constexpr std::array ChannelCsvColumns{
-    ChannelTable::ChannelColumn,   ChannelTable::RxFreqColumn,  ChannelTable::TxFreqColumn,
-    ChannelTable::DecodeColumn,    ChannelTable::EncodeColumn,  ChannelTable::PowerColumn,
-    ChannelTable::BandwidthColumn, ChannelTable::ScanAddColumn, ChannelTable::BclColumn,
-    ChannelTable::VoxColumn,       ChannelTable::OptionColumn,  ChannelTable::NameColumn,
+    ChannelTable::ChannelColumn,
+    ChannelTable::RxFreqColumn,
+    ChannelTable::TxFreqColumn,
+    ChannelTable::DecodeColumn,
+    ChannelTable::EncodeColumn,
+    ChannelTable::PowerColumn,
+    ChannelTable::BandwidthColumn,
+    ChannelTable::ScanAddColumn,
+    ChannelTable::BclColumn,
+    ChannelTable::VoxColumn,
+    ChannelTable::OptionColumn,
+    ChannelTable::NameColumn,
 };
 
 // A field as RFC 4180 writes it: in double quotes, with its quotes doubled, when it holds a

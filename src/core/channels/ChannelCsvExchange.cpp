@@ -49,7 +49,7 @@ enum Field {
     FieldCount
 };
 
-constexpr std::array<const char *, FieldCount> FieldNames {
+constexpr std::array<const char *, FieldCount> FieldNames{
     "Location",
     "Name",
     "Frequency",
@@ -125,14 +125,14 @@ struct PowerLevel
     int fromMilliwatts;
 };
 // Highest first: a power takes the first level it reaches.
-constexpr std::array PowerLevels {
-    PowerLevel {ChannelTexts::High, "5.0W", 3500},
-    PowerLevel {ChannelTexts::Mid, "2.0W", 1500},
-    PowerLevel {ChannelTexts::Low, "1.0W", 0},
+constexpr std::array PowerLevels{
+    PowerLevel{ChannelTexts::High, "5.0W", 3500},
+    PowerLevel{ChannelTexts::Mid, "2.0W", 1500},
+    PowerLevel{ChannelTexts::Low, "1.0W", 0},
 };
 
 // Tuning steps in 10 Hz, coarsest first.
-constexpr std::array TuningSteps {2500, 1250, 625, 500, 250};
+constexpr std::array TuningSteps{2500, 1250, 625, 500, 250};
 
 // A plain decimal number in units of 10^-decimals; exact when no digit beyond them is lost.
 struct Decimal
@@ -149,7 +149,7 @@ std::optional<Decimal> parseDecimal(const QString &text, int decimals)
     if (!match.hasMatch() || (match.capturedLength(1) == 0 && match.capturedLength(2) == 0))
         return std::nullopt;
     const QString fraction = match.captured(2);
-    Decimal decimal {match.captured(1).toLongLong(), true};
+    Decimal decimal{match.captured(1).toLongLong(), true};
     for (int k = 0; k < decimals; ++k)
         decimal.scaled = decimal.scaled * 10 + (k < fraction.size() ? fraction[k].digitValue() : 0);
     decimal.exact = std::all_of(fraction.cbegin() + std::min<qsizetype>(fraction.size(), decimals), fraction.cend(),
@@ -220,13 +220,13 @@ Signal signalAt(const QStringList &tones, int position, const NonstandardData &n
         const int code = index % DcsPolaritySpan;
         const QString value = code < StandardDcsCount ? tones.value(FirstDcsPosition + code).mid(1, 3)
                                                       : nonstandard.dcs[std::size_t(code - StandardDcsCount)];
-        return value.isEmpty() ? Signal {} : Signal {Kind::Dcs, value, index >= DcsPolaritySpan};
+        return value.isEmpty() ? Signal{} : Signal{Kind::Dcs, value, index >= DcsPolaritySpan};
     }
     if (position >= FirstCtcssPosition) {
         const int index = position - FirstCtcssPosition;
         const QString value = index < StandardCtcssCount ? tones.value(position)
                                                          : nonstandard.ctcss[std::size_t(index - StandardCtcssCount)];
-        return value.isEmpty() ? Signal {} : Signal {Kind::Ctcss, value};
+        return value.isEmpty() ? Signal{} : Signal{Kind::Ctcss, value};
     }
     return {};
 }
@@ -365,7 +365,7 @@ public:
     QString read(const QStringList &fields, Table::Row *row)
     {
         m_fields = &fields;
-        m_work.setRow(1, Table::Row {});
+        m_work.setRow(1, Table::Row{});
         for (const auto step : {&RowReader::readFrequencies, &RowReader::readTones, &RowReader::readMode,
                  &RowReader::readSkip, &RowReader::readPower, &RowReader::readName}) {
             if (const QString reason = (this->*step)(); !reason.isEmpty())
@@ -682,7 +682,7 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
 {
     Import result;
     QList<CsvRecord> records = readCsvRecords(csvText(csv));
-    const CsvRecord header = records.isEmpty() ? CsvRecord {} : records.takeFirst();
+    const CsvRecord header = records.isEmpty() ? CsvRecord{} : records.takeFirst();
 
     QList<int> columnOf(FieldCount, -1);
     for (qsizetype index = 0; header.complete && index < header.fields.size(); ++index) {

@@ -14,8 +14,8 @@ using Table = ChannelTable;
 constexpr int FrequencyTextLength = 9;
 constexpr int NameLength = 5;
 
-QString frequencyCommitText(const Table &table, int row, int column, const QString &typed,
-                            const FrequencyLimits &limits, bool *outOfRange)
+QString frequencyCommitText(
+    const Table &table, int row, int column, const QString &typed, const FrequencyLimits &limits, bool *outOfRange)
 {
     const QString text = withoutLeadingZeros(typed);
     const RangeCheck range = applyFrequencyLimits(text, limits);

@@ -19,10 +19,10 @@ class MemoryImage;
 namespace ChannelEditRules {
 
 enum class Editor {
-    None,      // the channel number column
-    Text,      // frequencies and the name
-    ToneList,  // the 313 signalling texts
-    TwoItems,  // W/N, Scan Add, BCL, VOX
+    None, // the channel number column
+    Text, // frequencies and the name
+    ToneList, // the 313 signalling texts
+    TwoItems, // W/N, Scan Add, BCL, VOX
     ThreeItems // TX Power, Beat Shift, OPTION
 };
 Editor editorFor(int column);
@@ -64,8 +64,8 @@ struct TextCommit
     ChannelTable::Row row;
     bool outOfRange = false;
 };
-TextCommit commitText(const ChannelTable &table, int row, int column, const QString &text,
-                      const FrequencyLimits &limits);
+TextCommit commitText(
+    const ChannelTable &table, int row, int column, const QString &text, const FrequencyLimits &limits);
 
 // Whether the nonstandard tone entries may be used at all.
 bool nonstandardTonesEnabled(const MemoryImage &image);

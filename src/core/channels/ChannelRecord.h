@@ -19,8 +19,7 @@ namespace vx48 {
 //  8     4     busy channel lockout: 1 Off, 0 On
 //  8     6-7   option signalling: 1 Compand, 2 Scramble, 3 Off (0 reads as Off)
 //  10..13      name: five 6-bit codes packed big-endian; byte 10 = 0xFF: no name
-template<typename Image>
-class BasicChannelRecord : public BasicRecordView<Image>
+template <typename Image> class BasicChannelRecord : public BasicRecordView<Image>
 {
     using Base = BasicRecordView<Image>;
 
@@ -34,7 +33,10 @@ public:
     enum class Option { Compand = 1, Scramble = 2, Off = 3 };
 
     // channel is 1..128.
-    BasicChannelRecord(Image &image, int channel) : Base(image, channel - 1) {}
+    BasicChannelRecord(Image &image, int channel)
+        : Base(image, channel - 1)
+    {
+    }
 
     bool isEmpty() const { return !this->hasFrequency(); }
     bool voxOn() const { return !(this->byte(VoxByte) & VoxMask); }
@@ -49,8 +51,8 @@ public:
     std::array<quint8, 5> nameCodes() const
     {
         const quint8 b10 = this->byte(10), b11 = this->byte(11), b12 = this->byte(12), b13 = this->byte(13);
-        return {quint8(b10 >> 2), quint8(((b10 << 4) & 0x3F) | (b11 >> 4)),
-                quint8(((b11 << 2) & 0x3F) | (b12 >> 6)), quint8(b12 & 0x3F), quint8(b13 >> 2)};
+        return {quint8(b10 >> 2), quint8(((b10 << 4) & 0x3F) | (b11 >> 4)), quint8(((b11 << 2) & 0x3F) | (b12 >> 6)),
+            quint8(b12 & 0x3F), quint8(b13 >> 2)};
     }
 
     void clear() requires(!std::is_const_v<Image>)
@@ -59,7 +61,10 @@ public:
             this->setByte(k, MemoryImage::Erased);
     }
     void setVoxOn(bool on) requires(!std::is_const_v<Image>) { this->setBits(VoxByte, VoxMask, on ? 0 : 0xFF); }
-    void setScanAdd(bool add) requires(!std::is_const_v<Image>) { this->setBits(FlagsByte, ScanAddMask, add ? 0xFF : 0); }
+    void setScanAdd(bool add) requires(!std::is_const_v<Image>)
+    {
+        this->setBits(FlagsByte, ScanAddMask, add ? 0xFF : 0);
+    }
     void setBclOn(bool on) requires(!std::is_const_v<Image>) { this->setBits(FlagsByte, BclMask, on ? 0 : 0xFF); }
     void setOption(Option option) requires(!std::is_const_v<Image>)
     {

@@ -61,9 +61,8 @@ void ChannelRowsEdit::change(const ChannelTable &table, int row, const ChannelTa
 
 bool ChannelRowsEdit::isEmpty() const
 {
-    return std::all_of(m_rows.cbegin(), m_rows.cend(), [](const auto &entry) {
-        return entry.second.before == entry.second.after;
-    });
+    return std::all_of(
+        m_rows.cbegin(), m_rows.cend(), [](const auto &entry) { return entry.second.before == entry.second.after; });
 }
 
 int ChannelRowsEdit::firstRow() const

@@ -20,7 +20,7 @@ struct ColumnInfo
 };
 
 constexpr std::array<ColumnInfo, ChannelTable::ColumnCount> Columns{{
-    {1120, 600},  // CH.
+    {1120, 600}, // CH.
     {1121, 1200}, // Rx Freq
     {1122, 1200}, // Tx Freq
     {1123, 1350}, // Dec.
@@ -28,10 +28,10 @@ constexpr std::array<ColumnInfo, ChannelTable::ColumnCount> Columns{{
     {1127, 1200}, // TX Power
     {1128, 1200}, // W/N
     {1132, 1200}, // Scan Add
-    {1131, 0},    // Beat Shift: no field in the record
+    {1131, 0}, // Beat Shift: no field in the record
     {1129, 1200}, // BCL
     {1382, 1200}, // VOX
-    {1383, 0},    // OPTION: only the batch editor sets it
+    {1383, 0}, // OPTION: only the batch editor sets it
     {1349, 1200}, // Name
 }};
 
@@ -45,7 +45,7 @@ Frequency valueOfCellText(QStringView text)
 }
 
 constexpr int StepCodeCoarse = 3; // 2.5 kHz unit
-constexpr int StepCodeFine = 2;   // 6.25 kHz unit
+constexpr int StepCodeFine = 2; // 6.25 kHz unit
 
 } // namespace
 
@@ -154,10 +154,10 @@ void ChannelTable::loadChannel(const MemoryImage &image, int n)
     at(n, TxFreqColumn) = frequencyText(decodeTransmitFrequency(image, n - 1, unit, *receive));
 
     const QStringList &tones = toneList();
-    const TonePositions positions =
-        TonePairCode::decode(record.tonePairCode(), record.receiveToneByte(), record.transmitToneByte());
-    for (const auto &[column, position] : {std::pair{DecodeColumn, positions.receive},
-                                           std::pair{EncodeColumn, positions.transmit}}) {
+    const TonePositions positions
+        = TonePairCode::decode(record.tonePairCode(), record.receiveToneByte(), record.transmitToneByte());
+    for (const auto &[column, position] :
+        {std::pair{DecodeColumn, positions.receive}, std::pair{EncodeColumn, positions.transmit}}) {
         const QString &tone = tones[position];
         at(n, column) = isNonstandardEntrySet(image, tone) ? tone : text(ChannelTexts::None);
     }
@@ -165,16 +165,28 @@ void ChannelTable::loadChannel(const MemoryImage &image, int n)
     at(n, VoxColumn) = text(record.voxOn() ? ChannelTexts::On : ChannelTexts::Off);
     at(n, BandwidthColumn) = text(record.bandwidthWide() ? ChannelTexts::Wide : ChannelTexts::Narrow);
     switch (record.option()) {
-    case Record::Option::Compand: at(n, OptionColumn) = text(ChannelTexts::Compand); break;
-    case Record::Option::Scramble: at(n, OptionColumn) = text(ChannelTexts::Scramble); break;
-    case Record::Option::Off: at(n, OptionColumn) = text(ChannelTexts::Off); break;
+    case Record::Option::Compand:
+        at(n, OptionColumn) = text(ChannelTexts::Compand);
+        break;
+    case Record::Option::Scramble:
+        at(n, OptionColumn) = text(ChannelTexts::Scramble);
+        break;
+    case Record::Option::Off:
+        at(n, OptionColumn) = text(ChannelTexts::Off);
+        break;
     }
     at(n, ScanAddColumn) = text(record.scanAdd() ? ChannelTexts::Yes : ChannelTexts::No);
     at(n, BclColumn) = text(record.bclOn() ? ChannelTexts::On : ChannelTexts::Off);
     switch (record.power()) {
-    case Record::Power::Low: at(n, PowerColumn) = text(ChannelTexts::Low); break;
-    case Record::Power::Mid: at(n, PowerColumn) = text(ChannelTexts::Mid); break;
-    case Record::Power::High: at(n, PowerColumn) = text(ChannelTexts::High); break;
+    case Record::Power::Low:
+        at(n, PowerColumn) = text(ChannelTexts::Low);
+        break;
+    case Record::Power::Mid:
+        at(n, PowerColumn) = text(ChannelTexts::Mid);
+        break;
+    case Record::Power::High:
+        at(n, PowerColumn) = text(ChannelTexts::High);
+        break;
     }
 
     QString name;
@@ -209,7 +221,8 @@ void ChannelTable::storeChannel(MemoryImage &image, int n) const
         const Frequency receive = valueOfCellText(cell(n, RxFreqColumn));
         const bool coarse = receive % FineUnit2k5 == 0;
         const int unit = coarse ? FineUnit2k5 : FineUnit6k25;
-        record.setCodeByte(quint8((record.codeByte() & 0x0F) | ((coarse ? StepCodeCoarse : StepCodeFine) << Record::StepCodeShift)));
+        record.setCodeByte(
+            quint8((record.codeByte() & 0x0F) | ((coarse ? StepCodeCoarse : StepCodeFine) << Record::StepCodeShift)));
         encodeReceiveFrequency(image, n - 1, receive, unit);
         // An empty transmit cell stores transmit equal to receive rather than a stale offset.
         const QString transmitText = cell(n, TxFreqColumn);
@@ -217,24 +230,23 @@ void ChannelTable::storeChannel(MemoryImage &image, int n) const
         encodeTransmitFrequency(image, n - 1, transmit, receive, unit);
 
         const QStringList &tones = toneList();
-        const ToneBytes toneBytes = TonePairCode::encode(tonePosition(tones, cell(n, DecodeColumn)),
-                                                         tonePosition(tones, cell(n, EncodeColumn)),
-                                                         record.codeByte());
+        const ToneBytes toneBytes = TonePairCode::encode(
+            tonePosition(tones, cell(n, DecodeColumn)), tonePosition(tones, cell(n, EncodeColumn)), record.codeByte());
         record.setCodeByte(toneBytes.byte9);
         record.setToneBytes(toneBytes.receive, toneBytes.transmit);
 
         record.setVoxOn(cell(n, VoxColumn) == text(ChannelTexts::On));
         record.setBandwidthWide(cell(n, BandwidthColumn) != text(ChannelTexts::Narrow));
         const QString option = cell(n, OptionColumn);
-        record.setOption(option == text(ChannelTexts::Compand)    ? Record::Option::Compand
-                         : option == text(ChannelTexts::Scramble) ? Record::Option::Scramble
-                                                        : Record::Option::Off);
+        record.setOption(option == text(ChannelTexts::Compand) ? Record::Option::Compand
+                : option == text(ChannelTexts::Scramble)       ? Record::Option::Scramble
+                                                               : Record::Option::Off);
         record.setScanAdd(cell(n, ScanAddColumn) != text(ChannelTexts::No));
         record.setBclOn(cell(n, BclColumn) == text(ChannelTexts::On));
         const QString power = cell(n, PowerColumn);
-        record.setPower(power == text(ChannelTexts::Low)    ? Record::Power::Low
-                        : power == text(ChannelTexts::High) ? Record::Power::High
-                                                  : Record::Power::Mid);
+        record.setPower(power == text(ChannelTexts::Low) ? Record::Power::Low
+                : power == text(ChannelTexts::High)      ? Record::Power::High
+                                                         : Record::Power::Mid);
     }
 
     const QString name = cell(n, NameColumn);

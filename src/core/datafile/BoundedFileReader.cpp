@@ -36,7 +36,10 @@ constexpr qsizetype PipeChunk = 64 * 1024;
 class Descriptor
 {
 public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
+    explicit Descriptor(int fd)
+        : m_fd(fd)
+    {
+    }
     ~Descriptor()
     {
         if (m_fd >= 0)
@@ -75,7 +78,8 @@ BoundedReadStatus readFileAtMost(const QString &path, qsizetype limit, QByteArra
     if (regular && info.st_size > limit)
         return BoundedReadStatus::TooLarge;
     const qsizetype wanted = limit + 1;
-    qsizetype capacity = regular ? std::min<qsizetype>(qsizetype(info.st_size), limit) + 1 : std::min(PipeChunk, wanted);
+    qsizetype capacity
+        = regular ? std::min<qsizetype>(qsizetype(info.st_size), limit) + 1 : std::min(PipeChunk, wanted);
     QByteArray buffer(capacity, Qt::Uninitialized);
     qsizetype size = 0;
     const QDeadlineTimer deadline = regular ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(PipeDeadlineMs);
@@ -105,9 +109,10 @@ BoundedReadStatus readFileAtMost(const QString &path, qsizetype limit, QByteArra
         const qint64 remaining = deadline.remainingTime();
         pollfd waitFor = {fd.get(), POLLIN, 0};
         if (remaining == 0 || ::poll(&waitFor, 1, int(remaining)) == 0) {
-            setError(error, QCoreApplication::translate("BoundedFileReader",
-                                                        "It did not deliver its whole content within %1 seconds.")
-                                .arg(PipeDeadlineMs / 1000));
+            setError(error,
+                QCoreApplication::translate(
+                    "BoundedFileReader", "It did not deliver its whole content within %1 seconds.")
+                    .arg(PipeDeadlineMs / 1000));
             return BoundedReadStatus::Failed;
         }
     }

@@ -6,9 +6,9 @@
 namespace vx48 {
 
 enum class BoundedReadStatus {
-    Ok,       // the whole content, at most the limit
+    Ok, // the whole content, at most the limit
     TooLarge, // there is more than the limit
-    Failed,   // cannot be opened or read; the reason goes to *error
+    Failed, // cannot be opened or read; the reason goes to *error
 };
 
 // Reads the whole content of the file at path into *bytes, but never more than limit + 1 bytes

@@ -9,11 +9,11 @@ namespace {
 constexpr int MaxPasses = 255;
 constexpr qsizetype MaxCount = 0xFFFFFF; // 24-bit counts
 constexpr int GroupSize = 7;
-constexpr int LongestRun = 134;          // literal positions of the run byte 0xFF
+constexpr int LongestRun = 134; // literal positions of the run byte 0xFF
 constexpr quint8 FullRun = 0xFF;
 constexpr qsizetype AlwaysApplyCount = 1100;
-constexpr qsizetype PassHeaderSize = 3;  // F
-constexpr qsizetype FlagHeaderSize = 4;  // E and K
+constexpr qsizetype PassHeaderSize = 3; // F
+constexpr qsizetype FlagHeaderSize = 4; // E and K
 
 void appendCount(QByteArray &out, qsizetype count)
 {
@@ -57,7 +57,7 @@ bool EncodePass(QByteArray &data, bool &continuePasses)
     flags.append(char(e));
     appendCount(flags, k);
 
-    int g = 0;      // position in the current group or run
+    int g = 0; // position in the current group or run
     quint8 bits = 0;
     qsizetype seen = 0;
     qsizetype i = 0;

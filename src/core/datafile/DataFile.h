@@ -30,7 +30,7 @@ std::optional<MemoryImage> decode(QByteArrayView fileBytes);
 
 enum class ReadStatus {
     Ok,
-    Unreadable,    // cannot be opened or read, or empty
+    Unreadable, // cannot be opened or read, or empty
     IncorrectType, // not a data file (also anything longer than any data file)
 };
 

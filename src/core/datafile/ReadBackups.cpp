@@ -17,7 +17,8 @@ namespace {
 // read-YYYY-MM-DD_HHMMSS.dat, or with -N before the extension for the N-th read in that second.
 const QRegularExpression &backupPattern()
 {
-    static const QRegularExpression pattern(QStringLiteral(R"(^read-(\d{4}-\d{2}-\d{2}_\d{6})(?:-([1-9]\d{0,8}))?\.dat$)"));
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(^read-(\d{4}-\d{2}-\d{2}_\d{6})(?:-([1-9]\d{0,8}))?\.dat$)"));
     return pattern;
 }
 
@@ -74,8 +75,8 @@ QStringList ReadBackups::backups() const
     // Links are left alone: removing one would not remove a backup, and it may point anywhere.
     QStringList names = QDir(m_directory).entryList(QDir::Files | QDir::NoSymLinks, QDir::Name);
     names.removeIf([](const QString &name) { return !isBackupName(name); });
-    std::stable_sort(names.begin(), names.end(),
-                     [](const QString &a, const QString &b) { return keyOf(a) < keyOf(b); });
+    std::stable_sort(
+        names.begin(), names.end(), [](const QString &a, const QString &b) { return keyOf(a) < keyOf(b); });
     return names;
 }
 
@@ -108,8 +109,8 @@ QString ReadBackups::reserveName(const QDateTime &when, QString *problem) const
     const QString stem = QStringLiteral("read-") + when.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
     const QDir folder(m_directory);
     for (int sequence = 1; sequence <= MaxSequence; ++sequence) {
-        const QString name = sequence == 1 ? stem + QStringLiteral(".dat")
-                                           : QStringLiteral("%1-%2.dat").arg(stem).arg(sequence);
+        const QString name
+            = sequence == 1 ? stem + QStringLiteral(".dat") : QStringLiteral("%1-%2.dat").arg(stem).arg(sequence);
         const QString path = folder.filePath(name);
         if (QFileInfo(path).exists() || QFileInfo(path).isSymLink())
             continue;

@@ -12,8 +12,7 @@ inline QString text(QChar character)
 }
 
 // The first of entryCount codes whose character (characterOf) is exactly c; blankCode when none is.
-template <typename CharacterOf>
-quint8 codeOf(QChar c, int entryCount, quint8 blankCode, CharacterOf characterOf)
+template <typename CharacterOf> quint8 codeOf(QChar c, int entryCount, quint8 blankCode, CharacterOf characterOf)
 {
     for (int code = 0; code < entryCount; ++code) {
         const QChar candidate = characterOf(code);

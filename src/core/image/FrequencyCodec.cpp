@@ -112,8 +112,8 @@ QString frequencyText(Frequency f)
 {
     const Frequency magnitude = f < 0 ? -f : f;
     const QString sign = f < 0 ? QStringLiteral("-") : QString();
-    const QString decimals =
-        QStringLiteral("%1").arg(magnitude % TenHzPerMegahertz, FrequencyDecimals, 10, QChar(u'0'));
+    const QString decimals
+        = QStringLiteral("%1").arg(magnitude % TenHzPerMegahertz, FrequencyDecimals, 10, QChar(u'0'));
     return sign + QString::number(magnitude / TenHzPerMegahertz) + u'.' + decimals;
 }
 
@@ -204,16 +204,16 @@ void encodeTransmitFrequency(MemoryImage &image, int record, Frequency transmit,
     encodeTransmit(image, RecordAddress(record) + TxFirstByte, transmit - receive, unit);
 }
 
-std::optional<Frequency> DecodeFrequency(const MemoryImage &image, int record, FrequencyKind kind,
-                                         int unit, QStringView receiveText)
+std::optional<Frequency> DecodeFrequency(
+    const MemoryImage &image, int record, FrequencyKind kind, int unit, QStringView receiveText)
 {
     if (kind == FrequencyKind::Rx)
         return decodeReceiveFrequency(image, record, unit);
     return decodeTransmitFrequency(image, record, unit, frequencyOfNormalisedText(receiveText));
 }
 
-void EncodeFrequency(MemoryImage &image, int record, FrequencyKind kind, QString &text, int unit,
-                     QStringView receiveText)
+void EncodeFrequency(
+    MemoryImage &image, int record, FrequencyKind kind, QString &text, int unit, QStringView receiveText)
 {
     text = normaliseFrequencyText(text);
     const Frequency f = frequencyOfText(text);

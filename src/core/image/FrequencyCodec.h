@@ -37,15 +37,15 @@ Frequency frequencyOfText(QStringView text);
 // The limits (in MHz) every editor applies to a typed frequency.
 struct FrequencyLimits
 {
-    int checkLow = 100;  // below it a text is out of range
+    int checkLow = 100; // below it a text is out of range
     int checkHigh = 550; // above it a text is out of range
-    int low = 100;       // put in place of a too-low text
-    int high = 550;      // put in place of a too-high text
+    int low = 100; // put in place of a too-low text
+    int high = 550; // put in place of a too-high text
 };
 
 struct RangeCheck
 {
-    QString text;       // the replacement limit text when outOfRange, else the text unchanged
+    QString text; // the replacement limit text when outOfRange, else the text unchanged
     bool outOfRange = false;
 };
 
@@ -63,13 +63,13 @@ enum class FrequencyKind { Rx, Tx };
 // Reads the receive (bytes 0..2) or transmit (bytes 3..5) frequency of record 0..129 with the
 // given fine unit. Rx: no value when byte 0 is 0xFF. Tx: the offset applied to the frequency of
 // receiveText (the record's receive text as shown in the channel table).
-std::optional<Frequency> DecodeFrequency(const MemoryImage &image, int record, FrequencyKind kind,
-                                         int unit, QStringView receiveText);
+std::optional<Frequency> DecodeFrequency(
+    const MemoryImage &image, int record, FrequencyKind kind, int unit, QStringView receiveText);
 
 // Normalises text in place and writes it into the record's receive or transmit bytes with the
 // given fine unit; the transmit frequency is stored as an offset from receiveText.
-void EncodeFrequency(MemoryImage &image, int record, FrequencyKind kind, QString &text, int unit,
-                     QStringView receiveText);
+void EncodeFrequency(
+    MemoryImage &image, int record, FrequencyKind kind, QString &text, int unit, QStringView receiveText);
 
 // The same conversions on values. The channel table uses these: a frequency read from a file or
 // a radio may lie below 100 MHz or, as a transmit frequency, reach 1000 MHz, where the fixed-width

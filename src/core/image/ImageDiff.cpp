@@ -35,7 +35,7 @@ Span recordSpan(int record)
 
 // The "not set" bits of all nonstandard entries: a channel's tone shows "None" while its entry's
 // bit is set.
-constexpr Span NonstandardMarks {ImageMap::CtcssNonstandardBitsAddress, ImageMap::DcsNonstandardBitsAddress + 1};
+constexpr Span NonstandardMarks{ImageMap::CtcssNonstandardBitsAddress, ImageMap::DcsNonstandardBitsAddress + 1};
 
 // The differing bits of the two images inside the spans, one bit each, in address order.
 QList<ImageBits> differingBits(const MemoryImage &a, const MemoryImage &b, const QList<Span> &spans)
@@ -227,7 +227,7 @@ public:
 private:
     const MemoryImage &m_before;
     const MemoryImage &m_after;
-    std::array<quint8, MemoryImage::Size> m_explained {};
+    std::array<quint8, MemoryImage::Size> m_explained{};
     QList<ImageDifference> m_differences;
 };
 
@@ -242,7 +242,7 @@ void diffChannels(DiffBuilder &diff)
 
     for (int channel = 1; channel <= table.channelCount(); ++channel) {
         const Span record = recordSpan(channel - 1);
-        const QList<Span> spans {record, NonstandardMarks};
+        const QList<Span> spans{record, NonstandardMarks};
         if (diff.spansEqual(spans))
             continue;
         const Reader read = [&](const MemoryImage &image) {
@@ -375,7 +375,7 @@ QList<SettingField> generalFields()
 void diffSettings(DiffBuilder &diff)
 {
     const QList<SettingField> fields = vfoFields(0) + vfoFields(1) + generalFields();
-    const QList<Span> spans {recordSpan(ImageMap::VfoARecord), recordSpan(ImageMap::VfoBRecord),
+    const QList<Span> spans{recordSpan(ImageMap::VfoARecord), recordSpan(ImageMap::VfoBRecord),
         {ImageMap::KeysP1P2Address, ImageMap::PasswordAddress + ImageMap::PasswordLength - 1}};
     if (diff.spansEqual(spans))
         return;
@@ -397,7 +397,7 @@ void diffSettings(DiffBuilder &diff)
 
 void diffKeys(DiffBuilder &diff)
 {
-    const QList<Span> spans {
+    const QList<Span> spans{
         {ImageMap::KeysP1P2Address, ImageMap::KeysP1P2Address}, {ImageMap::KeysP3P4Address, ImageMap::KeysP3P4Address}};
     if (diff.spansEqual(spans))
         return;
@@ -438,20 +438,20 @@ QString entryMeaning(const MemoryImage &image, NonstandardKind kind, int entry, 
 
 void diffNonstandard(DiffBuilder &diff)
 {
-    const QList<Span> spans {{ImageMap::NonstandardEnableAddress, ImageMap::NonstandardEnableAddress},
+    const QList<Span> spans{{ImageMap::NonstandardEnableAddress, ImageMap::NonstandardEnableAddress},
         {ImageMap::CtcssEntriesAddress, NonstandardMarks.last}};
     if (diff.spansEqual(spans))
         return;
     const Reader read = [](const MemoryImage &image) {
         const NonstandardData data = LoadNonData(image);
-        QStringList texts {onOff(data.enabled)};
+        QStringList texts{onOff(data.enabled)};
         for (int entry = 1; entry <= NonstandardCount; ++entry)
             texts.append(entryMeaning(image, NonstandardKind::Ctcss, entry, data.ctcss[std::size_t(entry - 1)]));
         for (int entry = 1; entry <= NonstandardCount; ++entry)
             texts.append(entryMeaning(image, NonstandardKind::Dcs, entry, data.dcs[std::size_t(entry - 1)]));
         return texts;
     };
-    QStringList names {QStringLiteral("switch")};
+    QStringList names{QStringLiteral("switch")};
     for (const NonstandardKind kind : {NonstandardKind::Ctcss, NonstandardKind::Dcs}) {
         for (int entry = 1; entry <= NonstandardCount; ++entry)
             names.append(nonstandardEntryName(kind, entry));

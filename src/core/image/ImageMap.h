@@ -19,20 +19,20 @@ inline constexpr int VfoBAddress = RecordAddress(VfoBRecord); // 0xE2A
 static_assert(VfoAAddress == 0xE1C && VfoBAddress == 0xE2A);
 
 // The general settings row 0xE90..0xE9F and the power-on message and password after it.
-inline constexpr int KeysP1P2Address = 0xE90;      // P1 bits 4-7, P2 bits 0-3
-inline constexpr int DisplayModeAddress = 0xE91;   // bits 0-1
-inline constexpr int KeysP3P4Address = 0xE94;      // P3 bits 4-7, P4 bits 0-3
-inline constexpr int SquelchAddress = 0xE95;       // VFO-A bits 0-3, VFO-B bits 4-7
+inline constexpr int KeysP1P2Address = 0xE90; // P1 bits 4-7, P2 bits 0-3
+inline constexpr int DisplayModeAddress = 0xE91; // bits 0-1
+inline constexpr int KeysP3P4Address = 0xE94; // P3 bits 4-7, P4 bits 0-3
+inline constexpr int SquelchAddress = 0xE95; // VFO-A bits 0-3, VFO-B bits 4-7
 inline constexpr int ClearedSettingsAddress = 0xE96; // set to 0 whenever the settings are stored
 inline constexpr int NonstandardEnableAddress = 0xE97; // bit 7: nonstandard tones may be used
 inline constexpr quint8 NonstandardEnableMask = 0x80;
-inline constexpr int TimersAddress = 0xE98;        // automatic power-off bits 0-3, time-out timer bits 4-7
-inline constexpr int VoxAddress = 0xE99;           // gain bits 0-3, delay bits 4-7
-inline constexpr int ModesAddress = 0xE9A;         // scan mode, VOX inhibit, voice, power-on display
-inline constexpr int SwitchesAddress = 0xE9B;      // battery save, beep, channel display, password off
-inline constexpr int MessageAddress = 0xE9D;       // 5 characters
+inline constexpr int TimersAddress = 0xE98; // automatic power-off bits 0-3, time-out timer bits 4-7
+inline constexpr int VoxAddress = 0xE99; // gain bits 0-3, delay bits 4-7
+inline constexpr int ModesAddress = 0xE9A; // scan mode, VOX inhibit, voice, power-on display
+inline constexpr int SwitchesAddress = 0xE9B; // battery save, beep, channel display, password off
+inline constexpr int MessageAddress = 0xE9D; // 5 characters
 inline constexpr int MessageLength = 5;
-inline constexpr int PasswordAddress = 0xEA2;      // 4 digits
+inline constexpr int PasswordAddress = 0xEA2; // 4 digits
 inline constexpr int PasswordLength = 4;
 
 // A copy of 0xE95..0xE9B taken while the settings are stored; nothing reads it back.
@@ -43,8 +43,8 @@ inline constexpr int SettingsCopyLength = 7;
 // The nonstandard tone table.
 inline constexpr int CtcssEntriesAddress = 0xF00; // 16 entries of 3 bytes
 inline constexpr int CtcssEntrySize = 3;
-inline constexpr int CtcssGroupOffset = 2;        // byte 2 of a CTCSS entry: the tone's group
-inline constexpr int DcsEntriesAddress = 0xF30;   // 16 entries of 2 bytes
+inline constexpr int CtcssGroupOffset = 2; // byte 2 of a CTCSS entry: the tone's group
+inline constexpr int DcsEntriesAddress = 0xF30; // 16 entries of 2 bytes
 inline constexpr int DcsEntrySize = 2;
 inline constexpr int NonstandardEntryCount = 16;
 // One bit per nonstandard entry, 1 while the entry has no value: 16 CTCSS entries, then 16 DCS.

@@ -16,8 +16,7 @@ namespace vx48 {
 //  8     0-1   power: 0 Low, 1 Mid, 2 High (3 reads as High)
 //  9     0-2   tone pair code      9  3  carried     9  4  cleared when a step is stored
 //  9     5-7   step code
-template<typename Image>
-class BasicRecordView
+template <typename Image> class BasicRecordView
 {
 public:
     static constexpr int ByteCount = RecordSize;
@@ -29,14 +28,21 @@ public:
 
     enum class Power { Low = 0, Mid = 1, High = 2 };
 
-    BasicRecordView(Image &image, int record) : m_image(image), m_address(RecordAddress(record)) {}
+    BasicRecordView(Image &image, int record)
+        : m_image(image)
+        , m_address(RecordAddress(record))
+    {
+    }
 
     int address() const { return m_address; }
     quint8 byte(int k) const { return m_image.byte(m_address + k); }
 
     bool hasFrequency() const { return byte(0) != MemoryImage::Erased; }
     bool bandwidthWide() const { return byte(BandwidthByte) & BandwidthMask; }
-    Power power() const { return (byte(PowerByte) & PowerMask) >= 2 ? Power::High : Power(byte(PowerByte) & PowerMask); }
+    Power power() const
+    {
+        return (byte(PowerByte) & PowerMask) >= 2 ? Power::High : Power(byte(PowerByte) & PowerMask);
+    }
     quint8 receiveToneByte() const { return byte(ReceiveToneByte); }
     quint8 transmitToneByte() const { return byte(TransmitToneByte); }
     quint8 codeByte() const { return byte(CodeByte); }
@@ -48,7 +54,10 @@ public:
     {
         m_image.setBits(m_address + k, mask, value);
     }
-    void setBandwidthWide(bool wide) requires(!std::is_const_v<Image>) { setBits(BandwidthByte, BandwidthMask, wide ? 0xFF : 0); }
+    void setBandwidthWide(bool wide) requires(!std::is_const_v<Image>)
+    {
+        setBits(BandwidthByte, BandwidthMask, wide ? 0xFF : 0);
+    }
     void setPower(Power power) requires(!std::is_const_v<Image>) { setBits(PowerByte, PowerMask, quint8(power)); }
     void setCodeByte(quint8 value) requires(!std::is_const_v<Image>) { setByte(CodeByte, value); }
     // The step code into bits 5-7; bits 0-3 stay and bit 4 is cleared.

@@ -10,30 +10,173 @@ namespace vx48 {
 namespace {
 
 constexpr std::array<std::string_view, 50> CtcssTones = {
-    "67.0",  "69.3",  "71.9",  "74.4",  "77.0",  "79.7",  "82.5",  "85.4",  "88.5",  "91.5",
-    "94.8",  "97.4",  "100.0", "103.5", "107.2", "110.9", "114.8", "118.8", "123.0", "127.3",
-    "131.8", "136.5", "141.3", "146.2", "151.4", "156.7", "159.8", "162.2", "165.5", "167.9",
-    "171.3", "173.8", "177.3", "179.9", "183.5", "186.2", "189.9", "192.8", "196.6", "199.5",
-    "203.5", "206.5", "210.7", "218.1", "225.7", "229.1", "233.6", "241.8", "250.3", "254.1",
+    "67.0",
+    "69.3",
+    "71.9",
+    "74.4",
+    "77.0",
+    "79.7",
+    "82.5",
+    "85.4",
+    "88.5",
+    "91.5",
+    "94.8",
+    "97.4",
+    "100.0",
+    "103.5",
+    "107.2",
+    "110.9",
+    "114.8",
+    "118.8",
+    "123.0",
+    "127.3",
+    "131.8",
+    "136.5",
+    "141.3",
+    "146.2",
+    "151.4",
+    "156.7",
+    "159.8",
+    "162.2",
+    "165.5",
+    "167.9",
+    "171.3",
+    "173.8",
+    "177.3",
+    "179.9",
+    "183.5",
+    "186.2",
+    "189.9",
+    "192.8",
+    "196.6",
+    "199.5",
+    "203.5",
+    "206.5",
+    "210.7",
+    "218.1",
+    "225.7",
+    "229.1",
+    "233.6",
+    "241.8",
+    "250.3",
+    "254.1",
 };
 
 // Octal DCS codes in list order.
 constexpr std::array<std::string_view, 107> DcsCodes = {
-    "017", "023", "025", "026", "031", "032", "036", "043", "047", "050", "051", "053", "054",
-    "065", "071", "072", "073", "074", "114", "115", "116", "122", "125", "131", "132", "134",
-    "143", "145", "152", "155", "156", "162", "165", "172", "174", "205", "212", "223", "225",
-    "226", "243", "244", "245", "246", "251", "252", "255", "261", "263", "265", "266", "271",
-    "274", "306", "311", "315", "325", "331", "332", "343", "346", "351", "356", "364", "365",
-    "371", "411", "412", "413", "423", "431", "432", "445", "446", "452", "454", "455", "462",
-    "464", "465", "466", "503", "506", "516", "523", "526", "532", "546", "565", "606", "612",
-    "624", "627", "631", "632", "645", "654", "662", "664", "703", "712", "723", "731", "732",
-    "734", "743", "754",
+    "017",
+    "023",
+    "025",
+    "026",
+    "031",
+    "032",
+    "036",
+    "043",
+    "047",
+    "050",
+    "051",
+    "053",
+    "054",
+    "065",
+    "071",
+    "072",
+    "073",
+    "074",
+    "114",
+    "115",
+    "116",
+    "122",
+    "125",
+    "131",
+    "132",
+    "134",
+    "143",
+    "145",
+    "152",
+    "155",
+    "156",
+    "162",
+    "165",
+    "172",
+    "174",
+    "205",
+    "212",
+    "223",
+    "225",
+    "226",
+    "243",
+    "244",
+    "245",
+    "246",
+    "251",
+    "252",
+    "255",
+    "261",
+    "263",
+    "265",
+    "266",
+    "271",
+    "274",
+    "306",
+    "311",
+    "315",
+    "325",
+    "331",
+    "332",
+    "343",
+    "346",
+    "351",
+    "356",
+    "364",
+    "365",
+    "371",
+    "411",
+    "412",
+    "413",
+    "423",
+    "431",
+    "432",
+    "445",
+    "446",
+    "452",
+    "454",
+    "455",
+    "462",
+    "464",
+    "465",
+    "466",
+    "503",
+    "506",
+    "516",
+    "523",
+    "526",
+    "532",
+    "546",
+    "565",
+    "606",
+    "612",
+    "624",
+    "627",
+    "631",
+    "632",
+    "645",
+    "654",
+    "662",
+    "664",
+    "703",
+    "712",
+    "723",
+    "731",
+    "732",
+    "734",
+    "743",
+    "754",
 };
 
 constexpr int NonstandardCount = 16;
-constexpr int CtcssPartSize = int(CtcssTones.size()) + NonstandardCount;     // 66
+constexpr int CtcssPartSize = int(CtcssTones.size()) + NonstandardCount; // 66
 constexpr int DcsPolarityPartSize = int(DcsCodes.size()) + NonstandardCount; // 123
-constexpr int DcsPartSize = 2 * DcsPolarityPartSize;                          // 246
+constexpr int DcsPartSize = 2 * DcsPolarityPartSize; // 246
 static_assert(FirstDcsPosition == FirstCtcssPosition + CtcssPartSize);
 static_assert(ToneCount == FirstDcsPosition + DcsPartSize);
 
@@ -48,8 +191,7 @@ QString fromAscii(std::string_view text)
 // "QT001", "DT016N": entry numbers are written with three digits.
 QString nonstandardText(const char *prefix, int entry, const char *suffix = "")
 {
-    return QLatin1StringView(prefix) + QString::number(entry).rightJustified(3, u'0')
-            + QLatin1StringView(suffix);
+    return QLatin1StringView(prefix) + QString::number(entry).rightJustified(3, u'0') + QLatin1StringView(suffix);
 }
 
 void appendDcsPart(QStringList &list, const char *polarity)
@@ -121,14 +263,14 @@ struct Byte9Rule
     quint8 set;
 };
 
-constexpr Byte9Rule NoneNone{0xFE, 0x06};           // code 6
-constexpr Byte9Rule NoneCtcss{0xF8, 0x00};          // code 0
-constexpr Byte9Rule NoneDcs{0xFA, 0x02};            // code 2
-constexpr Byte9Rule DcsCtcss{0xFC, 0x04};           // code 4
+constexpr Byte9Rule NoneNone{0xFE, 0x06}; // code 6
+constexpr Byte9Rule NoneCtcss{0xF8, 0x00}; // code 0
+constexpr Byte9Rule NoneDcs{0xFA, 0x02}; // code 2
+constexpr Byte9Rule DcsCtcss{0xFC, 0x04}; // code 4
 constexpr Byte9Rule CtcssCtcssKeepBit3{0xF9, 0x01}; // code 1, for a receive tone without transmit tone
-constexpr Byte9Rule CtcssCtcss{0xF1, 0x01};         // code 1, clears bit 3
-constexpr Byte9Rule CtcssDcs{0xFD, 0x05};           // code 5
-constexpr Byte9Rule DcsDcs{0xFB, 0x03};             // code 3
+constexpr Byte9Rule CtcssCtcss{0xF1, 0x01}; // code 1, clears bit 3
+constexpr Byte9Rule CtcssDcs{0xFD, 0x05}; // code 5
+constexpr Byte9Rule DcsDcs{0xFB, 0x03}; // code 3
 
 Byte9Rule byte9Rule(int receive, int transmit)
 {
@@ -218,8 +360,7 @@ bool isNonstandardEntrySet(const MemoryImage &image, QStringView text)
     const int entry = nonstandardEntry(text);
     if (entry == 0)
         return false;
-    const int base = text.startsWith(u"QT") ? CtcssNonstandardBitsAddress
-                                            : DcsNonstandardBitsAddress;
+    const int base = text.startsWith(u"QT") ? CtcssNonstandardBitsAddress : DcsNonstandardBitsAddress;
     const int bit = (entry - 1) % 8;
     return (image.byte(base + (entry - 1) / 8) & (1 << bit)) == 0;
 }

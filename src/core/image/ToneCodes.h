@@ -10,9 +10,9 @@ namespace vx48 {
 
 // Positions in the list of signalling choices.
 inline constexpr int ToneCount = 313;
-inline constexpr int FirstCtcssPosition = 1;   // 1..50 standard, 51..66 QT001..QT016
-inline constexpr int FirstDcsPosition = 67;    // 67..173 normal, 174..189 DT001N..DT016N,
-                                               // 190..296 inverted, 297..312 DT001I..DT016I
+inline constexpr int FirstCtcssPosition = 1; // 1..50 standard, 51..66 QT001..QT016
+inline constexpr int FirstDcsPosition = 67; // 67..173 normal, 174..189 DT001N..DT016N,
+                                            // 190..296 inverted, 297..312 DT001I..DT016I
 
 // The 313 signalling texts; position 0 is noneText (the "None" of the current language).
 QStringList ToneList(const QString &noneText);

@@ -38,10 +38,14 @@ Request readRequest(int step)
         return {RecordSize, quint16(0xA000 + 0x200 * (k / 18) + (k % 18) * RecordSize)};
     }
     switch (step) {
-    case 131: return {0x10, 0xAE90};
-    case 132: return {0x10, 0xAEA0};
-    case 133: return {0x20, 0xAEB0};
-    default: return {0x10, quint16(0xB200 + (step - 133) * 0x10)};
+    case 131:
+        return {0x10, 0xAE90};
+    case 132:
+        return {0x10, 0xAEA0};
+    case 133:
+        return {0x20, 0xAEB0};
+    default:
+        return {0x10, quint16(0xB200 + (step - 133) * 0x10)};
     }
 }
 
@@ -173,9 +177,8 @@ std::optional<int> imageAddress(quint16 radioAddress)
 
 BandLimits BandLimits::fromIdentReply(const QByteArray &reply)
 {
-    auto word = [&reply](int offset) {
-        return quint16((quint8(reply.at(offset)) << 8) | quint8(reply.at(offset + 1)));
-    };
+    auto word
+        = [&reply](int offset) { return quint16((quint8(reply.at(offset)) << 8) | quint8(reply.at(offset + 1))); };
     if (reply.size() < CloneFrames::IdentReplyLength)
         return {};
     return {word(10), word(12), word(14), word(16)};
@@ -222,8 +225,8 @@ void PrepareWriteCopy(MemoryImage &writeCopy, const QStringList &receiveTexts)
     }
 }
 
-void applyBandFilter(MemoryImage &writeCopy, const QStringList &receiveTexts, const QStringList &transmitTexts,
-                     const BandLimits &bands)
+void applyBandFilter(
+    MemoryImage &writeCopy, const QStringList &receiveTexts, const QStringList &transmitTexts, const BandLimits &bands)
 {
     for (int channel = 1; channel <= ChannelCount; ++channel) {
         ChannelRecord record(writeCopy, channel);

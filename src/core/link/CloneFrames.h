@@ -24,7 +24,7 @@ namespace CloneFrames {
 
 enum class Direction { Read, Write, Verify };
 
-inline constexpr quint8 ReadCommand = 0x52;  // "R"
+inline constexpr quint8 ReadCommand = 0x52; // "R"
 inline constexpr quint8 WriteCommand = 0x57; // "W"
 inline constexpr quint8 Acknowledge = 0x06;
 inline constexpr QByteArrayView EndFrame = "DONE";
@@ -49,7 +49,7 @@ WrittenBytes writtenBytes(int step, const MemoryImage &writeCopy);
 // How the data read back by a verify differ from what the write sent.
 struct ReadBackDifference
 {
-    int count = 0;         // bytes that differ
+    int count = 0; // bytes that differ
     int firstAddress = -1; // the lowest image address among them; -1 when none
 };
 // readBack holds, for each verify step 1..stepTotal(Verify) - 1, the data of its reply (without
@@ -101,7 +101,7 @@ void PrepareWriteCopy(MemoryImage &writeCopy, const QStringList &receiveTexts);
 
 // After the identification: channels outside the radio's bands are sent empty, and a transmit
 // frequency outside them is sent as transmit equal to receive.
-void applyBandFilter(MemoryImage &writeCopy, const QStringList &receiveTexts, const QStringList &transmitTexts,
-                     const BandLimits &bands);
+void applyBandFilter(
+    MemoryImage &writeCopy, const QStringList &receiveTexts, const QStringList &transmitTexts, const BandLimits &bands);
 
 } // namespace vx48

@@ -136,7 +136,7 @@ private:
 
     // What follows a quiet line.
     enum class AfterQuiet {
-        Send,   // the frame of the current step
+        Send, // the frame of the current step
         Settle, // a reply was accepted while one may still be owed: the next frame unless bytes came
     };
 

@@ -100,7 +100,7 @@ std::array<bool, PortMap::PortCount> probePorts(const PortMap &map)
     }
     const QList<bool> probed = probeDevices(devices);
 
-    std::array<bool, PortMap::PortCount> results {};
+    std::array<bool, PortMap::PortCount> results{};
     for (int port = 1; port <= PortMap::PortCount; ++port) {
         const qsizetype device = devices.indexOf(map.devicePath(port));
         results[port - 1] = device >= 0 && probed.at(device);

@@ -28,7 +28,7 @@ namespace {
 
 // Where serial programs leave their lock files (Qt's serial port among them). The first that
 // exists is the one they use, but a lock in any of them means the device is held.
-const QStringList LockFolders {
+const QStringList LockFolders{
     QStringLiteral("/var/lock"),
     QStringLiteral("/run/lock"),
     QStringLiteral("/var/lock/lockdev"),
@@ -74,7 +74,7 @@ QString programName(qint64 pid, const QList<QByteArray> &lockLines)
 // of very old programs are not read). A lock whose process has ended holds nothing.
 void findLock(const QString &path, DeviceFacts &facts)
 {
-    QStringList names {lockFileName(path)};
+    QStringList names{lockFileName(path)};
     const QString file = QFileInfo(path).canonicalFilePath();
     if (!file.isEmpty() && !names.contains(lockFileName(file)))
         names.append(lockFileName(file));
@@ -98,7 +98,7 @@ void findLock(const QString &path, DeviceFacts &facts)
 QString groupName(gid_t gid)
 {
     std::vector<char> buffer(4096);
-    group entry {};
+    group entry{};
     group *found = nullptr;
     while (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == ERANGE)
         buffer.resize(buffer.size() * 2);
@@ -120,7 +120,7 @@ bool processHasGroup(gid_t gid)
 bool userListedInGroup(gid_t gid)
 {
     std::vector<char> buffer(4096);
-    passwd entry {};
+    passwd entry{};
     passwd *found = nullptr;
     while (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) == ERANGE)
         buffer.resize(buffer.size() * 2);

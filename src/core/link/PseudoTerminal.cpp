@@ -78,10 +78,24 @@ qint32 baudRateOf(speed_t speed)
         qint32 baudRate;
     };
     static constexpr Rate Rates[] = {
-        {B50, 50},         {B75, 75},         {B110, 110},       {B134, 134},       {B150, 150},
-        {B200, 200},       {B300, 300},       {B600, 600},       {B1200, 1200},     {B1800, 1800},
-        {B2400, 2400},     {B4800, 4800},     {B9600, 9600},     {B19200, 19200},   {B38400, 38400},
-        {B57600, 57600},   {B115200, 115200}, {B230400, 230400},
+        {B50, 50},
+        {B75, 75},
+        {B110, 110},
+        {B134, 134},
+        {B150, 150},
+        {B200, 200},
+        {B300, 300},
+        {B600, 600},
+        {B1200, 1200},
+        {B1800, 1800},
+        {B2400, 2400},
+        {B4800, 4800},
+        {B9600, 9600},
+        {B19200, 19200},
+        {B38400, 38400},
+        {B57600, 57600},
+        {B115200, 115200},
+        {B230400, 230400},
     };
     for (const Rate &rate : Rates) {
         if (rate.speed == speed)
@@ -93,10 +107,14 @@ qint32 baudRateOf(speed_t speed)
 int dataBitsOf(tcflag_t flags)
 {
     switch (flags & CSIZE) {
-    case CS5: return 5;
-    case CS6: return 6;
-    case CS7: return 7;
-    default: return 8;
+    case CS5:
+        return 5;
+    case CS6:
+        return 6;
+    case CS7:
+        return 7;
+    default:
+        return 8;
     }
 }
 
@@ -113,7 +131,10 @@ void PseudoTerminal::Descriptor::reset(int fd)
     m_fd = fd;
 }
 
-PseudoTerminal::PseudoTerminal(QObject *parent) : QObject(parent) {}
+PseudoTerminal::PseudoTerminal(QObject *parent)
+    : QObject(parent)
+{
+}
 
 PseudoTerminal::~PseudoTerminal()
 {
@@ -249,7 +270,7 @@ bool PseudoTerminal::open(QString *error)
     return fail(error, QStringLiteral("create a pseudo-terminal"));
 }
 
-void PseudoTerminal::watch() {}
+void PseudoTerminal::watch() { }
 
 std::optional<LineSettings> PseudoTerminal::lineSettings() const
 {
@@ -261,11 +282,11 @@ QByteArray PseudoTerminal::readAll()
     return {};
 }
 
-void PseudoTerminal::stopReading() {}
+void PseudoTerminal::stopReading() { }
 
-void PseudoTerminal::write(QByteArrayView) {}
+void PseudoTerminal::write(QByteArrayView) { }
 
-void PseudoTerminal::flushOutput() {}
+void PseudoTerminal::flushOutput() { }
 
 #endif // Q_OS_UNIX
 

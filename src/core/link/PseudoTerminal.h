@@ -69,7 +69,10 @@ private:
     {
     public:
         Descriptor() = default;
-        explicit Descriptor(int fd) : m_fd(fd) {}
+        explicit Descriptor(int fd)
+            : m_fd(fd)
+        {
+        }
         ~Descriptor() { reset(); }
         Descriptor(const Descriptor &) = delete;
         Descriptor &operator=(const Descriptor &) = delete;

@@ -56,8 +56,8 @@ public:
     {
         enum class Kind {
             Incomplete, // the start of a frame: wait for more bytes
-            Unknown,    // the first byte starts no frame: drop it
-            Frame,      // a complete frame of `length` bytes
+            Unknown, // the first byte starts no frame: drop it
+            Frame, // a complete frame of `length` bytes
         };
         Kind kind = Kind::Unknown;
         qsizetype length = 0;
@@ -116,7 +116,9 @@ class CloneResponder final : public RadioResponder
 {
 public:
     CloneResponder(QByteArray ident, const BandLimits &bands, QByteArray &memory)
-        : m_ident(std::move(ident)), m_bands(bands), m_memory(memory)
+        : m_ident(std::move(ident))
+        , m_bands(bands)
+        , m_memory(memory)
     {
     }
 
@@ -227,7 +229,9 @@ class TestModeResponder final : public RadioResponder
 {
 public:
     TestModeResponder(QByteArray ident, const BandLimits &bands, QByteArray &memory)
-        : m_ident(std::move(ident)), m_bands(bands), m_memory(memory)
+        : m_ident(std::move(ident))
+        , m_bands(bands)
+        , m_memory(memory)
     {
     }
 
@@ -349,7 +353,8 @@ class RadioProtocols final : public RadioResponder
 {
 public:
     RadioProtocols(std::unique_ptr<CloneResponder> clone, std::unique_ptr<TestModeResponder> testMode)
-        : m_clone(std::move(clone)), m_testMode(std::move(testMode))
+        : m_clone(std::move(clone))
+        , m_testMode(std::move(testMode))
     {
     }
 
@@ -399,7 +404,9 @@ Response RadioProtocols::respond(QByteArrayView frame)
 } // namespace
 
 RadioEmulator::RadioEmulator(const Options &options, QObject *parent)
-    : QObject(parent), m_options(options), m_memory(AddressSpace, char(Erased))
+    : QObject(parent)
+    , m_options(options)
+    , m_memory(AddressSpace, char(Erased))
 {
     m_responder = std::make_unique<RadioProtocols>(
         std::make_unique<CloneResponder>(m_options.cloneIdent, m_options.bands, m_memory),
@@ -523,7 +530,7 @@ void RadioEmulator::handleFrame(const QByteArray &frame, qint64 arrivalNs)
     m_frameLines.append(std::nullopt);
     // A short frame may be due before a long one received just before it.
     const auto place = std::upper_bound(m_lineChecks.begin(), m_lineChecks.end(), arrivedWholeNs,
-                                        [](qint64 dueNs, const LineCheck &check) { return dueNs < check.dueNs; });
+        [](qint64 dueNs, const LineCheck &check) { return dueNs < check.dueNs; });
     m_lineChecks.insert(place, {arrivedWholeNs, m_frames.size()});
     armTimer(m_lineTimer, m_lineChecks.front().dueNs);
 
@@ -542,7 +549,6 @@ void RadioEmulator::handleFrame(const QByteArray &frame, qint64 arrivalNs)
     if (response.session != Response::Session::Continues)
         emit sessionEnded(response.session == Response::Session::Aborted);
 }
-
 
 void RadioEmulator::checkDueLines()
 {

@@ -19,8 +19,8 @@ QString permissionHint(const QString &path)
     if (group.isEmpty() || group == u"root")
         group = QStringLiteral("dialout");
     return QCoreApplication::translate("SerialLink",
-                                       "Serial devices are open to the members of the group \"%1\": "
-                                       "add your user to it (sudo usermod -aG %1 $USER) and log in again.")
+        "Serial devices are open to the members of the group \"%1\": "
+        "add your user to it (sudo usermod -aG %1 $USER) and log in again.")
         .arg(group);
 #else
     Q_UNUSED(path);

@@ -62,9 +62,9 @@ bool SerialTrace::open(const QString &path, const QString &command, const QStrin
         return false;
     }
     m_clock.start();
-    const QString header = QStringLiteral("# %1 %2, port %3\n")
-                               .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                    command, port);
+    const QString header
+        = QStringLiteral("# %1 %2, port %3\n")
+              .arg(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), command, port);
     m_file.write(header.toUtf8());
     return true;
 }

@@ -63,11 +63,11 @@ std::optional<TuningPoint> pointOfCode(int code)
     if (code < 0 || code >= CodeCount)
         return std::nullopt;
     if (code < OptionItems[0].firstCode)
-        return TuningPoint {FirstItem + code, TestFrequency::Low, Bandwidth::Wide};
+        return TuningPoint{FirstItem + code, TestFrequency::Low, Bandwidth::Wide};
     for (const OptionItem &entry : OptionItems) {
         const int index = code - entry.firstCode;
         if (index >= 0 && index < ValuesPerOptionItem)
-            return TuningPoint {entry.item, index % 2 ? TestFrequency::High : TestFrequency::Low,
+            return TuningPoint{entry.item, index % 2 ? TestFrequency::High : TestFrequency::Low,
                 index >= 2 ? Bandwidth::Narrow : Bandwidth::Wide};
     }
     return std::nullopt;

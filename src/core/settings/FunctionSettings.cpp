@@ -7,7 +7,6 @@
 #include "settings/MessageCharset.h"
 #include "settings/VfoRecord.h"
 
-
 namespace vx48::FunctionSettings {
 
 namespace {
@@ -88,8 +87,8 @@ Vfo loadVfo(const MemoryImage &image, int k)
     Vfo vfo;
     vfo.step = StepPositionOfCode[std::size_t(record.stepCode())];
     vfo.frequency = loadFrequency(record, stepUnit(vfo.step));
-    const TonePositions tones =
-        TonePairCode::decode(record.tonePairCode(), record.receiveToneByte(), record.transmitToneByte());
+    const TonePositions tones
+        = TonePairCode::decode(record.tonePairCode(), record.receiveToneByte(), record.transmitToneByte());
     vfo.receiveTone = tones.receive;
     vfo.transmitTone = tones.transmit;
     vfo.power = int(record.power());
@@ -181,7 +180,7 @@ QStringList items(List list, int language)
     case List::DisplayMode: {
         const QString channel = text(1487, language);
         return {channel, channel + u'+' + text(1355, language), channel + u'+' + text(1349, language),
-                text(1355, language)};
+            text(1355, language)};
     }
     case List::VoxGain:
         return numbered(1, 8);

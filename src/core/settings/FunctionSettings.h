@@ -16,21 +16,21 @@ namespace vx48 {
 namespace FunctionSettings {
 
 enum class List {
-    BatterySave,    // Off, On
-    TimeOutTimer,   // Off, 1m .. 7m
-    ScanMode,       // Carrier Operation, Time Operation
-    Beep,           // Off, On
-    VoiceAnnounce,  // Off, On
-    AutoPowerOff,   // Off, 1H .. 15H
-    DisplayMode,    // Channel-No., Channel-No.+Freq, Channel-No.+Name, Freq
-    VoxGain,        // 1 .. 8
-    VoxDelay,       // 0.5 s .. 5.0 s
+    BatterySave, // Off, On
+    TimeOutTimer, // Off, 1m .. 7m
+    ScanMode, // Carrier Operation, Time Operation
+    Beep, // Off, On
+    VoiceAnnounce, // Off, On
+    AutoPowerOff, // Off, 1H .. 15H
+    DisplayMode, // Channel-No., Channel-No.+Freq, Channel-No.+Name, Freq
+    VoxGain, // 1 .. 8
+    VoxDelay, // 0.5 s .. 5.0 s
     ChannelDisplay, // Alias, Frequency
     PowerOnDisplay, // Off, Dis. Information, Batt Voltage
-    Power,          // Low, Mid, High
-    Bandwidth,      // Wide, Narrow
-    Step,           // 2.5K, 5K, 6.25K, 10K, 12.5K, 25K, 37.5K, 50K
-    Squelch,        // 0 .. 9
+    Power, // Low, Mid, High
+    Bandwidth, // Wide, Narrow
+    Step, // 2.5K, 5K, 6.25K, 10K, 12.5K, 25K, 37.5K, 50K
+    Squelch, // 0 .. 9
 };
 
 // The entries of a list in the language languageIndex (0 English, 1 Chinese).
@@ -38,13 +38,13 @@ QStringList items(List list, int languageIndex);
 
 struct Vfo
 {
-    QString frequency;  // "0.00000" form; empty stores "no frequency"
-    int step = 0;       // List::Step
-    int power = 0;      // List::Power
-    int receiveTone = 0;  // position in the tone list
+    QString frequency; // "0.00000" form; empty stores "no frequency"
+    int step = 0; // List::Step
+    int power = 0; // List::Power
+    int receiveTone = 0; // position in the tone list
     int transmitTone = 0; // position in the tone list
-    int bandwidth = 0;  // List::Bandwidth
-    int squelch = 0;    // List::Squelch
+    int bandwidth = 0; // List::Bandwidth
+    int squelch = 0; // List::Squelch
     friend bool operator==(const Vfo &, const Vfo &) = default;
 };
 
@@ -64,7 +64,7 @@ struct Settings
     // No value while the stored bits name no choice; storing then leaves them as they are.
     std::optional<int> powerOnDisplay;
     bool passwordOn = false;
-    QString message;  // up to 5 characters
+    QString message; // up to 5 characters
     QString password; // empty or digits
     std::array<Vfo, 2> vfo; // A, B
     friend bool operator==(const Settings &, const Settings &) = default;

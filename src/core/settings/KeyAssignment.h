@@ -35,7 +35,7 @@ QStringList KeyFunctionTexts(int languageIndex);
 // The function code of each key; index 0 is P1.
 struct KeyData
 {
-    std::array<int, ProgrammableKeyCount> functions {};
+    std::array<int, ProgrammableKeyCount> functions{};
 
     friend bool operator==(const KeyData &, const KeyData &) = default;
 };

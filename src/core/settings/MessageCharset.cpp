@@ -13,10 +13,14 @@ QChar character(int code)
     if (code >= 10 && code <= 35)
         return QChar(u'A' + (code - 10));
     switch (code) {
-    case 36: return u'_';
-    case 37: return u' ';
-    case 38: return u'-';
-    default: return {};
+    case 36:
+        return u'_';
+    case 37:
+        return u' ';
+    case 38:
+        return u'-';
+    default:
+        return {};
     }
 }
 

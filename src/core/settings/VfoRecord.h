@@ -10,8 +10,7 @@ namespace vx48 {
 // byte 2 and bits 2-7 of the power byte are carried.
 enum class VfoId { A, B };
 
-template<typename Image>
-class BasicVfoRecord : public BasicRecordView<Image>
+template <typename Image> class BasicVfoRecord : public BasicRecordView<Image>
 {
 public:
     BasicVfoRecord(Image &image, VfoId vfo)

@@ -15,14 +15,14 @@ struct ToolIcon
     QStyle::StandardPixmap fallback;
 };
 
-constexpr std::array ToolIcons {
-    ToolIcon {"new", QStyle::SP_FileIcon},
-    ToolIcon {"open", QStyle::SP_DialogOpenButton},
-    ToolIcon {"save", QStyle::SP_DialogSaveButton},
-    ToolIcon {"print", QStyle::SP_FileDialogDetailedView},
-    ToolIcon {"read", QStyle::SP_ArrowDown},
-    ToolIcon {"write", QStyle::SP_ArrowUp},
-    ToolIcon {"about", QStyle::SP_MessageBoxInformation},
+constexpr std::array ToolIcons{
+    ToolIcon{"new", QStyle::SP_FileIcon},
+    ToolIcon{"open", QStyle::SP_DialogOpenButton},
+    ToolIcon{"save", QStyle::SP_DialogSaveButton},
+    ToolIcon{"print", QStyle::SP_FileDialogDetailedView},
+    ToolIcon{"read", QStyle::SP_ArrowDown},
+    ToolIcon{"write", QStyle::SP_ArrowUp},
+    ToolIcon{"about", QStyle::SP_MessageBoxInformation},
 };
 
 QIcon svgOr(const QString &name, QStyle::StandardPixmap fallback)

@@ -68,15 +68,14 @@ void ChannelPrinter::print(QPagedPaintDevice &device) const
     }
 }
 
-void ChannelPrinter::paintPage(QPainter &painter, const QList<int> &rows, int page, int pageCount,
-                               double rowHeight) const
+void ChannelPrinter::paintPage(
+    QPainter &painter, const QList<int> &rows, int page, int pageCount, double rowHeight) const
 {
     const double width = painter.device()->width();
     const double height = painter.device()->height();
     const auto line = [&](int index) { return QRectF(0, index * rowHeight, width, rowHeight); };
 
-    painter.drawText(line(0), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Tamel VX48   ") + m_state.FileName);
+    painter.drawText(line(0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tamel VX48   ") + m_state.FileName);
     painter.drawText(line(0), Qt::AlignRight | Qt::AlignVCenter, m_date);
 
     const auto drawRow = [&](int lineIndex, int tableRow, bool header) {

@@ -170,7 +170,7 @@ QStringList CommandLayout::searchPaths(const QString &programDir)
 {
     const QDir dir(programDir);
     return {QDir::cleanPath(dir.filePath(QStringLiteral("VX48.tbr"))),
-            QDir::cleanPath(dir.filePath(QStringLiteral(VX48_DATA_DIR_FROM_BIN "/VX48.tbr")))};
+        QDir::cleanPath(dir.filePath(QStringLiteral(VX48_DATA_DIR_FROM_BIN "/VX48.tbr")))};
 }
 
 CommandLayout CommandLayout::loadFirstFound(const QStringList &paths, QString *fallbackReason)

@@ -15,9 +15,9 @@ struct CommandLayout
 {
     struct Tool
     {
-        QString name;       // empty for an unnamed separator
+        QString name; // empty for an unnamed separator
         QString caption;
-        QString opens;      // band opened by this tool
+        QString opens; // band opened by this tool
         QStringList shortcuts; // each one alone triggers the tool
         QString icon;
         bool separator = false;

@@ -3,11 +3,11 @@
 #include "app/AccessGesture.h"
 #include "app/AppCommands.h"
 #include "app/AppIcons.h"
-#include "app/GestureFilter.h"
 #include "app/AppState.h"
 #include "app/BandCaptions.h"
 #include "app/CommandBar.h"
 #include "app/CommandLayout.h"
+#include "app/GestureFilter.h"
 #include "app/RecentFiles.h"
 #include "app/RegKeys.h"
 #include "channels/ChannelForm.h"
@@ -53,29 +53,49 @@ struct Caption
 
 // The tool captions set in the current language.
 constexpr Caption MenuCaptions[] = {
-    {"Menu Bar", "miFile", 1001},         {"Menu Bar", "miEdit", 1760},
+    {"Menu Bar", "miFile", 1001},
+    {"Menu Bar", "miEdit", 1760},
     {"Menu Bar", "miProgram", 1020},
-    {"Menu Bar", "miClone", 1040},        {"Menu Bar", "miSetup", 1027},
-    {"Menu Bar", "miHelp", 1041},         {"miFile", "miNew", 1002},
-    {"miFile", "miOpen", 1003},           {"miFile", "miSave", 1004},
-    {"miFile", "miSaveAs", 1005},         {"miFile", "miImportCsv", 1770},
-    {"miFile", "miExportCsv", 1771},      {"miFile", "miPrint", 1006},
-    {"miFile", "miPrintPreview", 1007},   {"miFile", "miExit", 1008},
+    {"Menu Bar", "miClone", 1040},
+    {"Menu Bar", "miSetup", 1027},
+    {"Menu Bar", "miHelp", 1041},
+    {"miFile", "miNew", 1002},
+    {"miFile", "miOpen", 1003},
+    {"miFile", "miSave", 1004},
+    {"miFile", "miSaveAs", 1005},
+    {"miFile", "miImportCsv", 1770},
+    {"miFile", "miExportCsv", 1771},
+    {"miFile", "miPrint", 1006},
+    {"miFile", "miPrintPreview", 1007},
+    {"miFile", "miExit", 1008},
     {"miFile", "miRecent", 1820},
-    {"miProgram", "miCH-Information", 1012}, {"miProgram", "miFunctionSet", 1013},
-    {"miProgram", "miKey", 1014},         {"miProgram", "miNons", 1604},
-    {"miSetup", "miTestMode", 1023},      {"miClone", "miRead", 1021},
-    {"miClone", "miWrite", 1022},         {"miSetup", "miCommunicationPort", 1028},
-    {"miSetup", "miLanguage", 1029},      {"miHelp", "miAbout", 1043},
-    {"miLanguage", "miChinese", 1182},    {"miLanguage", "miEnglish", 1181},
-    {"miEdit", "miUndo", 1761},           {"miEdit", "miRedo", 1762},
-    {"miEdit", "miCut", 1763},            {"miEdit", "miCopy", 1764},
-    {"miEdit", "miPaste", 1765},          {"miEdit", "miDelete", 1766},
+    {"miProgram", "miCH-Information", 1012},
+    {"miProgram", "miFunctionSet", 1013},
+    {"miProgram", "miKey", 1014},
+    {"miProgram", "miNons", 1604},
+    {"miSetup", "miTestMode", 1023},
+    {"miClone", "miRead", 1021},
+    {"miClone", "miWrite", 1022},
+    {"miSetup", "miCommunicationPort", 1028},
+    {"miSetup", "miLanguage", 1029},
+    {"miHelp", "miAbout", 1043},
+    {"miLanguage", "miChinese", 1182},
+    {"miLanguage", "miEnglish", 1181},
+    {"miEdit", "miUndo", 1761},
+    {"miEdit", "miRedo", 1762},
+    {"miEdit", "miCut", 1763},
+    {"miEdit", "miCopy", 1764},
+    {"miEdit", "miPaste", 1765},
+    {"miEdit", "miDelete", 1766},
 };
 
 constexpr Caption ToolbarTexts[] = {
-    {"tlbAction", "miNew", 1112},  {"tlbAction", "miOpen", 1113},  {"tlbAction", "miSave", 1114},
-    {"tlbAction", "miPrint", 1115}, {"tlbAction", "miRead", 1116}, {"tlbAction", "miWrite", 1117},
+    {"tlbAction", "miNew", 1112},
+    {"tlbAction", "miOpen", 1113},
+    {"tlbAction", "miSave", 1114},
+    {"tlbAction", "miPrint", 1115},
+    {"tlbAction", "miRead", 1116},
+    {"tlbAction", "miWrite", 1117},
     {"tlbAction", "miAbout", 1118},
 };
 
@@ -118,8 +138,8 @@ const MDIForm1::Command MDIForm1::Commands[] = {
     {"miDelete", false, [](MDIForm1 &w) { EditCommands::deleteRows(w.context()); }},
 };
 
-MDIForm1::MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompter &prompter,
-                   const QString &layoutPath, QWidget *parent)
+MDIForm1::MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompter &prompter, const QString &layoutPath,
+    QWidget *parent)
     : QMainWindow(parent)
     , m_image(image)
     , m_state(state)
@@ -201,8 +221,9 @@ void MDIForm1::createStatusBar()
     statusBar()->addWidget(m_timePanel);
     statusBar()->addWidget(m_portPanel, 1);
 
-    auto *gesture = new GestureFilter(*statusBar(), AccessGestures::fromSettings(
-        m_regKeys.filePath(), QString::fromLatin1(AccessGestures::TestModeKey), AccessGestures::DefaultTestMode));
+    auto *gesture = new GestureFilter(*statusBar(),
+        AccessGestures::fromSettings(
+            m_regKeys.filePath(), QString::fromLatin1(AccessGestures::TestModeKey), AccessGestures::DefaultTestMode));
     connect(gesture, &GestureFilter::performed, this, &MDIForm1::toggleTestModeTool);
 
     m_clock = new QTimer(this);
@@ -224,8 +245,8 @@ void MDIForm1::createChannelWindow()
     m_channelForm = new ChannelForm(m_image, m_state, m_cells, *m_undoStack, m_prompter);
     m_channelForm->setMemoryMapGesture(AccessGestures::fromSettings(
         m_regKeys.filePath(), QString::fromLatin1(AccessGestures::MemoryMapKey), AccessGestures::DefaultMemoryMap));
-    connect(m_channelForm, &ChannelForm::memoryMapRequested, this,
-            [this] { MemoryMapCommands::openMemoryMap(context()); });
+    connect(
+        m_channelForm, &ChannelForm::memoryMapRequested, this, [this] { MemoryMapCommands::openMemoryMap(context()); });
     m_channelWindow = m_mdiArea->addSubWindow(m_channelForm);
     m_channelWindow->setWindowIcon(AppIcons::application());
     m_channelWindow->installEventFilter(this);
@@ -257,7 +278,7 @@ void MDIForm1::followUndoStack()
 CommandContext MDIForm1::context()
 {
     return {m_image, m_state, m_regKeys, m_prompter, m_cells, *m_undoStack, *m_channelForm, *this,
-            [this] { setChannelWindowShown(true); }};
+        [this] { setChannelWindowShown(true); }};
 }
 
 void MDIForm1::switchLanguage(int languageIndex)
@@ -284,10 +305,14 @@ void MDIForm1::toggleTestModeTool()
 QString MDIForm1::statusPanelText(int panel) const
 {
     switch (panel) {
-    case 1: return m_datePanel->text();
-    case 2: return m_timePanel->text();
-    case 3: return m_portPanel->text();
-    default: return {};
+    case 1:
+        return m_datePanel->text();
+    case 2:
+        return m_timePanel->text();
+    case 3:
+        return m_portPanel->text();
+    default:
+        return {};
     }
 }
 

@@ -35,8 +35,8 @@ class MDIForm1 : public QMainWindow
 public:
     // layoutPath: the menu and toolbar layout file; empty for VX48.tbr where the program looks for it
     // (CommandLayout::searchPaths).
-    MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompter &prompter,
-             const QString &layoutPath = {}, QWidget *parent = nullptr);
+    MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompter &prompter, const QString &layoutPath = {},
+        QWidget *parent = nullptr);
     ~MDIForm1() override;
 
     CommandBar &commandBar() { return *m_commandBar; }

@@ -24,8 +24,8 @@ QMessageBox::StandardButton WidgetPrompter::ask(QWidget *parent, const Message &
     return QMessageBox::StandardButton(box.exec());
 }
 
-QMessageBox::StandardButton WidgetPrompter::askWithCheckBox(QWidget *parent, const Message &message,
-                                                            const QString &checkBoxText, bool &checked)
+QMessageBox::StandardButton WidgetPrompter::askWithCheckBox(
+    QWidget *parent, const Message &message, const QString &checkBoxText, bool &checked)
 {
     QMessageBox box(message.icon, message.title, message.text, message.buttons, parent);
     setUp(box, message);

@@ -27,8 +27,9 @@ public:
     // Shows the message and returns the button pressed.
     virtual QMessageBox::StandardButton ask(QWidget *parent, const Message &message) = 0;
     // The same with a check box under the text: checked holds its state before and after.
-    virtual QMessageBox::StandardButton askWithCheckBox(QWidget *parent, const Message &message,
-                                                        const QString &checkBoxText, bool &checked) = 0;
+    virtual QMessageBox::StandardButton askWithCheckBox(
+        QWidget *parent, const Message &message, const QString &checkBoxText, bool &checked)
+        = 0;
     // The chosen existing file; empty when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &filter) = 0;
     // The chosen file to write (asking before an existing one is replaced); empty when cancelled.
@@ -40,8 +41,8 @@ class WidgetPrompter : public Prompter
 {
 public:
     QMessageBox::StandardButton ask(QWidget *parent, const Message &message) override;
-    QMessageBox::StandardButton askWithCheckBox(QWidget *parent, const Message &message, const QString &checkBoxText,
-                                                bool &checked) override;
+    QMessageBox::StandardButton askWithCheckBox(
+        QWidget *parent, const Message &message, const QString &checkBoxText, bool &checked) override;
     QString openFileName(QWidget *parent, const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &preset, const QString &filter) override;
 };

@@ -52,7 +52,7 @@ bool QtTranslations::apply(int languageIndex)
         auto translator = std::make_unique<QTranslator>();
         if (!translator->load(name, m_directory)) {
             qWarning("Qt's texts stay English where %s would translate them: it is not in %s", qUtf8Printable(name),
-                     qUtf8Printable(QDir::toNativeSeparators(m_directory)));
+                qUtf8Printable(QDir::toNativeSeparators(m_directory)));
             complete = false;
             continue;
         }

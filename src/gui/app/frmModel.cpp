@@ -93,9 +93,9 @@ void frmModel::accept()
         QDialog::accept();
         return;
     }
-    const auto answer = m_prompter.ask(this, {QMessageBox::Information, QStringLiteral("Tamel VX48"),
-                                              m_state.text(ClearQuestion), QMessageBox::Ok | QMessageBox::Cancel,
-                                              QMessageBox::Cancel});
+    const auto answer = m_prompter.ask(this,
+        {QMessageBox::Information, QStringLiteral("Tamel VX48"), m_state.text(ClearQuestion),
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel});
     if (answer != QMessageBox::Ok)
         return;
     m_state.BandCode = quint8(code);

@@ -53,9 +53,12 @@ bool isEnter(const QKeyEvent &key)
 int listNumberOf(Rules::Editor editor)
 {
     switch (editor) {
-    case Rules::Editor::ToneList: return 0;
-    case Rules::Editor::TwoItems: return 1;
-    default: return 2;
+    case Rules::Editor::ToneList:
+        return 0;
+    case Rules::Editor::TwoItems:
+        return 1;
+    default:
+        return 2;
     }
 }
 
@@ -88,7 +91,7 @@ private:
 };
 
 ChannelForm::ChannelForm(MemoryImage &image, AppState &state, ChannelTable &table, QUndoStack &undoStack,
-                         Prompter &prompter, QWidget *parent)
+    Prompter &prompter, QWidget *parent)
     : QWidget(parent)
     , m_image(image)
     , m_state(state)
@@ -395,7 +398,8 @@ void ChannelForm::selectChannelRows(int row, Qt::KeyboardModifiers modifiers)
     if (!(modifiers & Qt::ShiftModifier))
         m_rowAnchor = row;
     const QItemSelection rows(m_model->cellIndex(first, 0), m_model->cellIndex(last, ChannelTable::LastColumn));
-    const auto command = modifiers & Qt::ControlModifier ? QItemSelectionModel::Toggle : QItemSelectionModel::ClearAndSelect;
+    const auto command
+        = modifiers & Qt::ControlModifier ? QItemSelectionModel::Toggle : QItemSelectionModel::ClearAndSelect;
     const int column = std::max(CurrentCell().y(), int(ChannelTable::RxFreqColumn));
     selection.setCurrentIndex(m_model->cellIndex(row, column), QItemSelectionModel::NoUpdate);
     selection.select(rows, command);
@@ -476,9 +480,12 @@ void ChannelForm::showEditor(QWidget &editor, OpenEditor kind)
 QWidget *ChannelForm::openEditorWidget() const
 {
     switch (m_open) {
-    case OpenEditor::Text: return m_txtChannel;
-    case OpenEditor::List: return m_openList;
-    default: return nullptr;
+    case OpenEditor::Text:
+        return m_txtChannel;
+    case OpenEditor::List:
+        return m_openList;
+    default:
+        return nullptr;
     }
 }
 
@@ -526,8 +533,8 @@ void ChannelForm::commitTextEditor(bool byEnter)
     m_open = OpenEditor::None;
     const QPoint cell = m_editorCell;
     m_txtChannel->hide();
-    const Rules::TextCommit commit =
-        Rules::commitText(m_table, cell.x(), cell.y(), m_txtChannel->text(), m_state.limits());
+    const Rules::TextCommit commit
+        = Rules::commitText(m_table, cell.x(), cell.y(), m_txtChannel->text(), m_state.limits());
     ChannelRowsEdit edit;
     edit.change(m_table, cell.x(), commit.row);
     pushEdit(edit);

@@ -35,8 +35,8 @@ class ChannelForm : public QWidget
 
 public:
     // The table (the cells) and the undo stack belong to the main window.
-    ChannelForm(MemoryImage &image, AppState &state, ChannelTable &table, QUndoStack &undoStack,
-                Prompter &prompter, QWidget *parent = nullptr);
+    ChannelForm(MemoryImage &image, AppState &state, ChannelTable &table, QUndoStack &undoStack, Prompter &prompter,
+        QWidget *parent = nullptr);
 
     ChannelTable &table() { return m_table; }
     QTableView &grid() { return *m_grid; }

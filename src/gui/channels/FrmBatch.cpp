@@ -24,8 +24,8 @@
 #include <QRadioButton>
 #include <QShowEvent>
 #include <QTimer>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace vx48 {
 
@@ -137,7 +137,9 @@ class BoxValidator : public QValidator
 {
 public:
     BoxValidator(Box box, int channelCount, QObject *parent)
-        : QValidator(parent), m_box(box), m_channelCount(channelCount)
+        : QValidator(parent)
+        , m_box(box)
+        , m_channelCount(channelCount)
     {
     }
 
@@ -502,7 +504,7 @@ void FrmBatch::RefreshBatchFace()
     m_transmitChoice[2]->setText(inceptFreq);
     m_transmitStepLabel->setText(joined({text(Tx), text(Step), KilohertzSuffix}));
     for (const auto &options :
-         {m_receiveDirection, m_transmitDirection, m_signalling[0].direction, m_signalling[1].direction}) {
+        {m_receiveDirection, m_transmitDirection, m_signalling[0].direction, m_signalling[1].direction}) {
         options[0]->setText(text(Ascending));
         options[1]->setText(text(Descending));
     }
@@ -576,7 +578,7 @@ BatchValues FrmBatch::values() const
     values.receiveDirection = directionOf(m_receiveDirection);
 
     values.transmitFrequency = m_transmitChoice[1]->isChecked() ? Batch::TransmitFrequency::Offset
-        : m_transmitChoice[2]->isChecked()                     ? Batch::TransmitFrequency::Incept
+        : m_transmitChoice[2]->isChecked()                      ? Batch::TransmitFrequency::Incept
                                                                 : Batch::TransmitFrequency::Default;
     values.offsetMHz = Batch::boxValue(m_offset->text());
     values.offsetDirection = directionOf(m_offsetDirection);
@@ -588,7 +590,7 @@ BatchValues FrmBatch::values() const
     for (std::size_t k = 0; k < m_signalling.size(); ++k) {
         const SignallingControls &controls = m_signalling[k];
         *signalling[k] = {std::max(controls.list->currentIndex(), 0), controls.interval->text().toInt(),
-                          directionOf(controls.direction), controls.random->isChecked()};
+            directionOf(controls.direction), controls.random->isChecked()};
     }
     values.transmitSignallingChoice = m_transmitSignallingChoice[1]->isChecked() ? Batch::TransmitSignalling::Incept
                                                                                  : Batch::TransmitSignalling::Default;
@@ -632,8 +634,8 @@ void FrmBatch::showValues(const BatchValues &values, const BatchValues *shown)
     const bool signallingIncept = values.transmitSignallingChoice == Batch::TransmitSignalling::Incept;
     m_transmitSignallingChoice[signallingIncept ? 1 : 0]->setChecked(true);
     const std::array<const Batch::Signalling *, 2> signalling{&values.receiveSignalling, &values.transmitSignalling};
-    const std::array<const Batch::Signalling *, 2> before{shown ? &shown->receiveSignalling : nullptr,
-                                                          shown ? &shown->transmitSignalling : nullptr};
+    const std::array<const Batch::Signalling *, 2> before{
+        shown ? &shown->receiveSignalling : nullptr, shown ? &shown->transmitSignalling : nullptr};
     for (std::size_t k = 0; k < m_signalling.size(); ++k) {
         SignallingControls &controls = m_signalling[k];
         controls.list->setCurrentIndex(signalling[k]->position);
@@ -663,10 +665,10 @@ void FrmBatch::showEnabling(const BatchValues &values)
     enableAll({m_channel[0], m_channel[1], m_toLabel}, enabled.channelBoxes);
     enableAll({m_offset, m_offsetDirection[0], m_offsetDirection[1]}, enabled.offset);
     enableAll({m_transmitStart, m_transmitStepLabel, m_transmitStep, m_stepHints[1], m_transmitDirection[0],
-                m_transmitDirection[1]},
-               enabled.transmitStepping);
-    const std::array<Batch::Enabled::SignallingControls, 2> signalling{enabled.receiveSignalling,
-                                                                        enabled.transmitSignalling};
+                  m_transmitDirection[1]},
+        enabled.transmitStepping);
+    const std::array<Batch::Enabled::SignallingControls, 2> signalling{
+        enabled.receiveSignalling, enabled.transmitSignalling};
     for (std::size_t k = 0; k < m_signalling.size(); ++k) {
         SignallingControls &controls = m_signalling[k];
         controls.list->setEnabled(signalling[k].list);
@@ -750,8 +752,8 @@ void FrmBatch::leaveBox(QLineEdit *box)
         return;
     switch (m_boxes.value(box)) {
     case Box::Channel: {
-        const Batch::ChannelBoxes settled = Batch::channelBoxesLeft({m_channel[0]->text(), m_channel[1]->text()},
-                                                                    box == m_channel[0], m_cells.channelCount());
+        const Batch::ChannelBoxes settled = Batch::channelBoxesLeft(
+            {m_channel[0]->text(), m_channel[1]->text()}, box == m_channel[0], m_cells.channelCount());
         m_channel[0]->setText(settled.first);
         m_channel[1]->setText(settled.last);
         break;
@@ -759,8 +761,8 @@ void FrmBatch::leaveBox(QLineEdit *box)
     case Box::Frequency:
     case Box::Offset: {
         const bool offset = m_boxes.value(box) == Box::Offset;
-        const Batch::BoxText settled =
-            offset ? Batch::offsetLeft(box->text()) : Batch::startFrequencyLeft(box->text(), m_state.limits());
+        const Batch::BoxText settled
+            = offset ? Batch::offsetLeft(box->text()) : Batch::startFrequencyLeft(box->text(), m_state.limits());
         box->setText(settled.text);
         if (settled.outOfRange)
             warnOutOfRange();

@@ -20,9 +20,9 @@ const QString ProductName = QStringLiteral("Tamel VX48");
 
 void NewData(const CommandContext &context)
 {
-    const auto answer =
-        context.prompter.ask(&context.window, {QMessageBox::Warning, QStringLiteral("Alert!"), context.state.text(1322),
-                                               QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel});
+    const auto answer = context.prompter.ask(&context.window,
+        {QMessageBox::Warning, QStringLiteral("Alert!"), context.state.text(1322),
+            QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel});
     if (answer == QMessageBox::Cancel)
         return;
     InitMemoryImage(context.image);
@@ -42,8 +42,9 @@ bool mayDiscardImage(const CommandContext &context)
 {
     if (!context.state.IsModified(context.image))
         return true;
-    const auto answer = context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(1320),
-                                                               QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+    const auto answer = context.prompter.ask(&context.window,
+        {QMessageBox::Warning, ProductName, context.state.text(1320),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
     if (answer == QMessageBox::Cancel)
         return false;
     // Opening would discard the edits the user asked to keep, so a failed save stops here.
@@ -67,7 +68,8 @@ void openDataFile(const CommandContext &context, const QString &path)
     case DataFile::ReadStatus::Unreadable:
         return;
     case DataFile::ReadStatus::IncorrectType:
-        context.prompter.ask(&context.window, {QMessageBox::Critical, QStringLiteral("Error"), context.state.text(1319)});
+        context.prompter.ask(
+            &context.window, {QMessageBox::Critical, QStringLiteral("Error"), context.state.text(1319)});
         return;
     case DataFile::ReadStatus::Ok:
         break;
@@ -89,8 +91,8 @@ bool SaveData(const CommandContext &context)
 
 bool SaveDataAs(const CommandContext &context)
 {
-    const QString path = context.prompter.saveFileName(&context.window, context.state.FileName,
-                                                       QString::fromLatin1(DataFile::Filter));
+    const QString path
+        = context.prompter.saveFileName(&context.window, context.state.FileName, QString::fromLatin1(DataFile::Filter));
     if (path.isEmpty())
         return false;
     context.state.FileName = path;

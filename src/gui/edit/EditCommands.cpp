@@ -54,8 +54,8 @@ void paste(const CommandContext &context)
     const QString text = QGuiApplication::clipboard()->text();
     if (text.isEmpty())
         return;
-    const auto pasted = ChannelClipboard::paste(context.cells, context.image, context.channels.CurrentCell().x(), text,
-                                                context.state.limits());
+    const auto pasted = ChannelClipboard::paste(
+        context.cells, context.image, context.channels.CurrentCell().x(), text, context.state.limits());
     context.channels.pushEdit(pasted.edit);
     if (!pasted.refused.isEmpty())
         reportRefusals(context, pasted.refused);
@@ -72,8 +72,9 @@ void showRefusedLines(const CommandContext &context, const QString &headline, co
     if (lines.size() > ShownRefusals)
         shown.append(QStringLiteral("…"));
     const QString text = headline + u'\n' + shown.join(u'\n');
-    context.prompter.ask(&context.window, {QMessageBox::Warning, QStringLiteral("Tamel VX48"), text, QMessageBox::Ok,
-                                           QMessageBox::NoButton, lines.join(u'\n')});
+    context.prompter.ask(&context.window,
+        {QMessageBox::Warning, QStringLiteral("Tamel VX48"), text, QMessageBox::Ok, QMessageBox::NoButton,
+            lines.join(u'\n')});
 }
 
 } // namespace vx48::EditCommands

@@ -16,9 +16,8 @@ void openMemoryMap(const CommandContext &context)
     ChannelForm &channels = context.channels;
     ChannelTable &cells = context.cells;
     MemoryImage &image = context.image;
-    QObject::connect(window, &QDialog::accepted, &channels, [&channels, &cells, &image] {
-        channels.pushEdit(ChannelRowsEdit::reloadChanged(cells, image));
-    });
+    QObject::connect(window, &QDialog::accepted, &channels,
+        [&channels, &cells, &image] { channels.pushEdit(ChannelRowsEdit::reloadChanged(cells, image)); });
     window->show();
     window->raise();
     window->activateWindow();

@@ -40,8 +40,8 @@ constexpr int StatusMessageMs = 30000;
 bool confirmTransfer(const CommandContext &context, int text)
 {
     const QString question = context.state.text(text) + QLatin1Char('\n') + context.state.text(1606);
-    return context.prompter.ask(&context.window, {QMessageBox::Question, ProductName, question,
-                                                  QMessageBox::Ok | QMessageBox::Cancel})
+    return context.prompter.ask(
+               &context.window, {QMessageBox::Question, ProductName, question, QMessageBox::Ok | QMessageBox::Cancel})
         == QMessageBox::Ok;
 }
 
@@ -51,8 +51,8 @@ bool confirmWrite(const CommandContext &context, bool *verify)
     const QString settingsPath = context.regKeys.filePath();
     const QString question = context.state.text(1247) + QLatin1Char('\n') + context.state.text(1606);
     bool checked = LinkSettings::verifyAfterWrite(settingsPath);
-    const auto answer = context.prompter.askWithCheckBox(
-        &context.window, {QMessageBox::Question, ProductName, question, QMessageBox::Ok | QMessageBox::Cancel},
+    const auto answer = context.prompter.askWithCheckBox(&context.window,
+        {QMessageBox::Question, ProductName, question, QMessageBox::Ok | QMessageBox::Cancel},
         context.state.text(TextVerifyAfterWriting), checked);
     if (answer != QMessageBox::Ok)
         return false;
@@ -69,8 +69,9 @@ void openTrace(const CommandContext &context, SerialTrace &trace, const QString 
     const QString path = LinkSettings::traceFile(context.regKeys.filePath());
     QString why;
     if (!path.isEmpty() && !trace.open(path, command, port, &why))
-        context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(TextTraceNotOpened),
-                                               QMessageBox::Ok, QMessageBox::NoButton, why});
+        context.prompter.ask(&context.window,
+            {QMessageBox::Warning, ProductName, context.state.text(TextTraceNotOpened), QMessageBox::Ok,
+                QMessageBox::NoButton, why});
 }
 
 QString portLabel(const CommandContext &context, const QString &devicePath)
@@ -97,20 +98,21 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false)
     const QString settingsPath = context.regKeys.filePath();
     const auto ident = LinkSettings::cloneIdent(settingsPath, &why);
     if (!ident) {
-        context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(1750),
-                                               QMessageBox::Ok, QMessageBox::NoButton, why});
+        context.prompter.ask(&context.window,
+            {QMessageBox::Warning, ProductName, context.state.text(1750), QMessageBox::Ok, QMessageBox::NoButton, why});
         return false;
     }
     const QString path = PortMap::fromSettings(settingsPath).devicePath(context.state.PortNumber);
     QSerialPort port;
     if (!openSerialPort(port, path, CloneLine, &why)) {
-        context.prompter.ask(&context.window, {QMessageBox::Critical, ProductName, context.state.text(1607),
-                                               QMessageBox::Ok, QMessageBox::NoButton, why});
+        context.prompter.ask(&context.window,
+            {QMessageBox::Critical, ProductName, context.state.text(1607), QMessageBox::Ok, QMessageBox::NoButton,
+                why});
         return false;
     }
     SerialTrace trace;
-    openTrace(context, trace, reading ? QStringLiteral("vx48 read") : QStringLiteral("vx48 write"),
-              portLabel(context, path));
+    openTrace(
+        context, trace, reading ? QStringLiteral("vx48 read") : QStringLiteral("vx48 write"), portLabel(context, path));
     const auto request
         = reading ? CloneSession::readRequest(*ident) : CloneSession::writeRequest(*ident, context.cells, verify);
     CloneSession session(port, context.image, request);
@@ -177,14 +179,13 @@ void openTestMode(const CommandContext &context)
     const QString settingsPath = context.regKeys.filePath();
     const auto ident = LinkSettings::testModeIdent(settingsPath, &why);
     if (!ident) {
-        context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(1750),
-                                               QMessageBox::Ok, QMessageBox::NoButton, why});
+        context.prompter.ask(&context.window,
+            {QMessageBox::Warning, ProductName, context.state.text(1750), QMessageBox::Ok, QMessageBox::NoButton, why});
         return;
     }
     AppState &state = context.state;
-    const auto devicePath = [settingsPath, &state] {
-        return PortMap::fromSettings(settingsPath).devicePath(state.PortNumber);
-    };
+    const auto devicePath
+        = [settingsPath, &state] { return PortMap::fromSettings(settingsPath).devicePath(state.PortNumber); };
     SerialTrace trace;
     openTrace(context, trace, QStringLiteral("vx48 test mode"), portLabel(context, devicePath()));
     frmTestMode window(state, devicePath, *ident, context.prompter, &context.window);

@@ -125,7 +125,7 @@ QWidget *frmTestMode::createTreePane()
     auto *root = new QTreeWidgetItem(m_tree, {m_state.text(TextTuningItems)});
     root->setData(0, Qt::UserRole, RootKey);
     const QString deviation = m_state.text(TextDeviation);
-    const QStringList texts {m_state.text(TextHighPower), m_state.text(TextMidPower), m_state.text(TextLowPower),
+    const QStringList texts{m_state.text(TextHighPower), m_state.text(TextMidPower), m_state.text(TextLowPower),
         m_state.text(TextMaxDeviation), QStringLiteral("QT") + deviation, QStringLiteral("DQT") + deviation};
     for (int item = TestModeFrames::FirstItem; item <= TestModeFrames::LastItem; ++item) {
         auto *node = new QTreeWidgetItem(root, {texts.at(item - 1)});

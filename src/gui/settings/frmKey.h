@@ -51,8 +51,8 @@ private:
 
     MemoryImage &m_image;
     const AppState &m_state;
-    std::array<QLabel *, ProgrammableKeyCount> m_labels {};
-    std::array<QComboBox *, ProgrammableKeyCount> m_lists {};
+    std::array<QLabel *, ProgrammableKeyCount> m_labels{};
+    std::array<QComboBox *, ProgrammableKeyCount> m_lists{};
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
 };

@@ -4,8 +4,8 @@
 
 #include "app/AppState.h"
 #include "app/Prompter.h"
-#include "image/MemoryImage.h"
 #include "image/ImageMap.h"
+#include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
 #include "settings/MessageCharset.h"
 
@@ -34,7 +34,7 @@ constexpr QSize WindowSize(660, 480);
 constexpr int FrequencyLength = 9;
 constexpr int GeneralListLength = 9;
 constexpr int VfoListLength = 6; // "DT016N"
-constexpr int VoxListLength = 5;   // "2.0 s"
+constexpr int VoxListLength = 5; // "2.0 s"
 constexpr int PowerOnDisplayLength = 8;
 const QString ProductName = QStringLiteral("Tamel VX48");
 
@@ -56,11 +56,29 @@ enum Text {
 
 // Labels of the general lists 1..10 ("Scan" and "Mode" make one label).
 constexpr std::array<std::array<int, 2>, 11> GeneralLabels{{
-    {0, 0}, {1164, 0}, {1386, 0}, {1195, 1178}, {1165, 0}, {1163, 0}, {1390, 0}, {1499, 0}, {1173, 0}, {1174, 0}, {1391, 0},
+    {0, 0},
+    {1164, 0},
+    {1386, 0},
+    {1195, 1178},
+    {1165, 0},
+    {1163, 0},
+    {1390, 0},
+    {1499, 0},
+    {1173, 0},
+    {1174, 0},
+    {1391, 0},
 }};
 constexpr std::array<List, 11> GeneralLists{
-    List::BatterySave, List::BatterySave, List::TimeOutTimer, List::ScanMode,  List::Beep,
-    List::VoiceAnnounce, List::AutoPowerOff, List::DisplayMode, List::VoxGain, List::VoxDelay,
+    List::BatterySave,
+    List::BatterySave,
+    List::TimeOutTimer,
+    List::ScanMode,
+    List::Beep,
+    List::VoiceAnnounce,
+    List::AutoPowerOff,
+    List::DisplayMode,
+    List::VoxGain,
+    List::VoxDelay,
     List::ChannelDisplay,
 };
 // Labels of a VFO group: frequency, power, TX tone, RX tone, bandwidth, step, squelch; the
@@ -129,8 +147,6 @@ void frmSet::createControls()
     grid->addLayout(buttons.layout, 2, 0, 1, 3);
     grid->setRowStretch(0, 1);
 
-
-
     // Enter moves on as Tab does in every field; the fields' own rules run when they are left.
     for (QWidget *field : findChildren<QWidget *>()) {
         if (qobject_cast<QComboBox *>(field) || qobject_cast<QCheckBox *>(field) || qobject_cast<QLineEdit *>(field))
@@ -191,7 +207,7 @@ QGroupBox *frmSet::createVfoGroup(int k)
     vfo.group = new QGroupBox(k == 0 ? QStringLiteral("VFO-A") : QStringLiteral("VFO-B"), this);
     vfo.group->setObjectName(QStringLiteral("FraSet") + suffix);
     vfo.frequency = centredField(vfo.group, QStringLiteral("TxtSet") + suffix, FrequencyLength,
-                                 new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*"))));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*"))));
     const auto list = [&](int number) {
         auto *combo = new QComboBox(vfo.group);
         combo->setObjectName(QStringLiteral("CboSet%1_%2").arg(suffix).arg(number));
@@ -213,8 +229,8 @@ QGroupBox *frmSet::createVfoGroup(int k)
     connect(vfo.step, &QComboBox::activated, this, [this, &vfo] { leaveField(vfo.frequency); });
 
     auto *form = new QFormLayout(vfo.group);
-    const std::array<QWidget *, 7> fields{vfo.frequency, vfo.power, vfo.transmitTone, vfo.receiveTone,
-                                          vfo.bandwidth, vfo.step, vfo.squelch};
+    const std::array<QWidget *, 7> fields{
+        vfo.frequency, vfo.power, vfo.transmitTone, vfo.receiveTone, vfo.bandwidth, vfo.step, vfo.squelch};
     for (std::size_t n = 0; n < fields.size(); ++n) {
         vfo.labels[n] = new QLabel(vfo.group);
         vfo.labels[n]->setObjectName(QStringLiteral("LblSet%1_%2").arg(suffix).arg(VfoLabelNumbers[n]));
@@ -231,14 +247,15 @@ QGroupBox *frmSet::createPowerOnGroup()
     m_passwordOn = new QCheckBox(group);
     m_passwordOn->setObjectName(QStringLiteral("Check1"));
     m_password = centredField(group, QStringLiteral("Text2"), ImageMap::PasswordLength,
-                              new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*"))));
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*"))));
     m_password->setEchoMode(QLineEdit::Password);
     m_password->setMinimumWidth(m_password->fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
     m_showPassword = new QToolButton(group);
     m_showPassword->setObjectName(QStringLiteral("ShowPassword"));
     // The digits show only while the button is held down.
     connect(m_showPassword, &QToolButton::pressed, m_password, [this] { m_password->setEchoMode(QLineEdit::Normal); });
-    connect(m_showPassword, &QToolButton::released, m_password, [this] { m_password->setEchoMode(QLineEdit::Password); });
+    connect(
+        m_showPassword, &QToolButton::released, m_password, [this] { m_password->setEchoMode(QLineEdit::Password); });
     m_passwordLabel = new QLabel(group);
     m_passwordLabel->setBuddy(m_password);
     m_powerOnDisplay = new QComboBox(group);
@@ -314,17 +331,9 @@ void frmSet::RefreshSetFace()
 void frmSet::LoadSetData()
 {
     const FunctionSettings::Settings settings = FunctionSettings::LoadSetData(m_image);
-    const std::array<int, 11> general{0,
-                                      settings.batterySave,
-                                      settings.timeOutTimer,
-                                      settings.scanMode,
-                                      settings.beep,
-                                      settings.voiceAnnounce,
-                                      settings.autoPowerOff,
-                                      settings.displayMode,
-                                      settings.voxGain,
-                                      settings.voxDelay,
-                                      settings.channelDisplay};
+    const std::array<int, 11> general{0, settings.batterySave, settings.timeOutTimer, settings.scanMode, settings.beep,
+        settings.voiceAnnounce, settings.autoPowerOff, settings.displayMode, settings.voxGain, settings.voxDelay,
+        settings.channelDisplay};
     for (int k = 1; k <= 10; ++k)
         m_cboSet[std::size_t(k)]->setCurrentIndex(general[std::size_t(k)]);
     m_voxInhibit->setChecked(settings.voxInhibitOnReceive);
@@ -363,10 +372,9 @@ FunctionSettings::Settings frmSet::settings() const
     settings.voxInhibitOnReceive = m_voxInhibit->isChecked();
     for (std::size_t k = 0; k < m_vfo.size(); ++k) {
         const VfoControls &vfo = m_vfo[k];
-        settings.vfo[k] = {vfo.frequency->text(),         vfo.step->currentIndex(),
-                           vfo.power->currentIndex(),     vfo.receiveTone->currentIndex(),
-                           vfo.transmitTone->currentIndex(), vfo.bandwidth->currentIndex(),
-                           vfo.squelch->currentIndex()};
+        settings.vfo[k] = {vfo.frequency->text(), vfo.step->currentIndex(), vfo.power->currentIndex(),
+            vfo.receiveTone->currentIndex(), vfo.transmitTone->currentIndex(), vfo.bandwidth->currentIndex(),
+            vfo.squelch->currentIndex()};
     }
     if (m_powerOnDisplay->currentIndex() >= 0)
         settings.powerOnDisplay = m_powerOnDisplay->currentIndex();

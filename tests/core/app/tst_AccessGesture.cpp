@@ -60,8 +60,10 @@ void tst_AccessGesture::fromSettings_data()
     QTest::addColumn<QString>("stored"); // null: not in the file
     QTest::addColumn<QString>("gesture");
     QTest::newRow("missing") << QString() << "Ctrl+Shift+Right";
-    QTest::newRow("set") << "Alt+Middle" << "Alt+Middle";
-    QTest::newRow("invalid") << "Ctrl" << "Ctrl+Shift+Right";
+    QTest::newRow("set") << "Alt+Middle"
+                         << "Alt+Middle";
+    QTest::newRow("invalid") << "Ctrl"
+                             << "Ctrl+Shift+Right";
 }
 
 void tst_AccessGesture::fromSettings()

@@ -1,5 +1,5 @@
-#include "app/LinkSettings.h"
 #include "TestSupport.h"
+#include "app/LinkSettings.h"
 
 #include <QTemporaryDir>
 #include <QTest>

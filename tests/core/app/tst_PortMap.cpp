@@ -1,6 +1,6 @@
+#include "TestSupport.h"
 #include "app/PortMap.h"
 #include "link/PortProbe.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,7 +74,7 @@ struct Observation
 {
     QByteArray received;
     qint64 firstByteAt = -1; // ms since the probe started
-    qint64 closedAt = -1;    // ms since the probe started: the device side closed after sending
+    qint64 closedAt = -1; // ms since the probe started: the device side closed after sending
     termios lineWhileOpen{}; // the line settings when the first byte arrived
 };
 
@@ -213,8 +213,8 @@ void TestPortMap::assign_data()
                                 << padded({QString(), "/dev/ttyUSB3"}, "/dev/ttyS4");
     QTest::newRow("usb first, natural order")
         << QStringList()
-        << QList<SystemPort>{builtIn("/dev/ttyS10"), usb("/dev/ttyUSB1"), builtIn("/dev/ttyS2"),
-                             usb("/dev/ttyUSB10"), usb("/dev/ttyACM0"), usb("/dev/ttyUSB2")}
+        << QList<SystemPort>{builtIn("/dev/ttyS10"), usb("/dev/ttyUSB1"), builtIn("/dev/ttyS2"), usb("/dev/ttyUSB10"),
+               usb("/dev/ttyACM0"), usb("/dev/ttyUSB2")}
         << padded({"/dev/ttyACM0", "/dev/ttyUSB1", "/dev/ttyUSB2", "/dev/ttyUSB10", "/dev/ttyS2", "/dev/ttyS10"});
     QTest::newRow("system fills the numbers not named")
         << QStringList{"1=/dev/cable", "3=/tmp/pty"}
@@ -233,8 +233,8 @@ void TestPortMap::assign_data()
         if (i < 19)
             firstNineteen.append(QStringLiteral("/dev/ttyS%1").arg(i));
     }
-    QTest::newRow("more devices than numbers") << QStringList{"20=/dev/ttyUSB0"} << many
-                                               << firstNineteen + QStringList{"/dev/ttyUSB0"};
+    QTest::newRow("more devices than numbers")
+        << QStringList{"20=/dev/ttyUSB0"} << many << firstNineteen + QStringList{"/dev/ttyUSB0"};
 }
 
 void TestPortMap::assign()
@@ -261,7 +261,7 @@ void TestPortMap::assignSkipsLinksToNamedDevices()
 
     const QList<SystemPort> system{usb(device), usb(other)};
     QCOMPARE(pathsOf(PortMap::assign(namedPaths({"5=" + link}), system)),
-             padded({other, QString(), QString(), QString(), link}));
+        padded({other, QString(), QString(), QString(), link}));
 
     const QList<SystemPort> linkListed{usb(link), usb(other)};
     QCOMPARE(pathsOf(PortMap::assign(namedPaths({"2=" + device}), linkListed)), padded({other, device}));
@@ -286,12 +286,13 @@ void TestPortMap::settingsPaths_data()
 
     QTest::newRow("first and last") << QByteArray("[PortMap]\nCOM1=/dev/ttyUSB0\nCOM20=/dev/pts/7\n")
                                     << padded({"/dev/ttyUSB0"}, "/dev/pts/7");
-    QTest::newRow("empty key names nothing") << QByteArray("[PortMap]\nCOM1=\nCOM2=/dev/ttyS1\n")
-                                             << padded({QString(), "/dev/ttyS1"});
-    QTest::newRow("names match in any case") << QByteArray("[portmap]\ncom3=/dev/ttyACM0\n")
-                                             << padded({QString(), QString(), "/dev/ttyACM0"});
+    QTest::newRow("empty key names nothing")
+        << QByteArray("[PortMap]\nCOM1=\nCOM2=/dev/ttyS1\n") << padded({QString(), "/dev/ttyS1"});
+    QTest::newRow("names match in any case")
+        << QByteArray("[portmap]\ncom3=/dev/ttyACM0\n") << padded({QString(), QString(), "/dev/ttyACM0"});
     QTest::newRow("numbers out of range ignored")
-        << QByteArray("[PortMap]\nCOM0=/dev/a\nCOM21=/dev/b\nCOM=/dev/c\nCOM2=/dev/d\n") << padded({QString(), "/dev/d"});
+        << QByteArray("[PortMap]\nCOM0=/dev/a\nCOM21=/dev/b\nCOM=/dev/c\nCOM2=/dev/d\n")
+        << padded({QString(), "/dev/d"});
     QTest::newRow("other groups ignored") << QByteArray("[Other]\nCOM1=/dev/a\n[PortMap]\nCOM4=/dev/b\n")
                                           << padded({QString(), QString(), QString(), "/dev/b"});
     QTest::newRow("a list is no path") << QByteArray("[PortMap]\nCOM1=/dev/a, /dev/b\nCOM2=/dev/c\n")
@@ -336,8 +337,8 @@ void TestPortMap::settingsTakePrecedence()
     for (int i = 0; i < namedCount; ++i) {
         // Every other number, so system ports have gaps to fill when not all are named.
         const int port = namedCount == PortMap::PortCount ? i + 1 : 2 * i + 2;
-        named[port - 1] = system.isEmpty() ? dir.filePath(QStringLiteral("tty%1").arg(port))
-                                           : system.at(i % system.size()).path;
+        named[port - 1]
+            = system.isEmpty() ? dir.filePath(QStringLiteral("tty%1").arg(port)) : system.at(i % system.size()).path;
         ini += "COM" + QByteArray::number(port) + '=' + named[port - 1].toUtf8() + '\n';
     }
     const QString path = dir.filePath("vx48.ini");

@@ -1,5 +1,5 @@
-#include "app/RegKeys.h"
 #include "TestSupport.h"
+#include "app/RegKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -23,7 +23,9 @@ class EnvironmentGuard
 {
 public:
     explicit EnvironmentGuard(const char *name)
-        : m_name(name), m_wasSet(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name))
+        : m_name(name)
+        , m_wasSet(qEnvironmentVariableIsSet(name))
+        , m_value(qgetenv(name))
     {
     }
     ~EnvironmentGuard()
@@ -150,8 +152,8 @@ void TestRegKeys::namesIgnoreCase()
     // Writing a name in another case, of the value or of the keys, replaces the value.
     QVERIFY(regKeys.SetKeyValue(Root, SettingsKeyPath, QStringLiteral("Language"), QStringLiteral("0")));
     QCOMPARE(regKeys.GetKeyValue(Root, SettingsKeyPath, QStringLiteral("language")), QStringLiteral("0"));
-    QVERIFY(regKeys.SetKeyValue(Root, QStringLiteral("software\\ \\TAMEL VX48"), QStringLiteral("LANGUAGE"),
-                                QStringLiteral("1")));
+    QVERIFY(regKeys.SetKeyValue(
+        Root, QStringLiteral("software\\ \\TAMEL VX48"), QStringLiteral("LANGUAGE"), QStringLiteral("1")));
     QCOMPARE(RegKeys(path()).GetKeyValue(Root, SettingsKeyPath, QStringLiteral("Language")), QStringLiteral("1"));
 
     const QString file = QString::fromUtf8(readFile(path()));
@@ -232,8 +234,9 @@ void TestRegKeys::corruptFile()
 
 void TestRegKeys::otherContentSurvives()
 {
-    QVERIFY(writeFile(path(), "[General]\nCloneIdent=P3G9A1\n"
-                              "[PortMap]\nCOM1=/dev/ttyUSB0\nCOM2=/dev/pts/3\n"));
+    QVERIFY(writeFile(path(),
+        "[General]\nCloneIdent=P3G9A1\n"
+        "[PortMap]\nCOM1=/dev/ttyUSB0\nCOM2=/dev/pts/3\n"));
     const QString otherKey = QStringLiteral("SoftWare\\Other");
     RegKeys regKeys(path());
     QVERIFY(regKeys.SetKeyValue(Root, otherKey, QStringLiteral("Model"), QStringLiteral("7")));
@@ -303,12 +306,12 @@ void TestRegKeys::defaultFilePath_data()
     QTest::addColumn<bool>("set");
     QTest::addColumn<QString>("configHome");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("XDG_CONFIG_HOME set")
-            << true << QStringLiteral("/srv/cfg") << QStringLiteral("/srv/cfg/vx48/vx48.ini");
+    QTest::newRow("XDG_CONFIG_HOME set") << true << QStringLiteral("/srv/cfg")
+                                         << QStringLiteral("/srv/cfg/vx48/vx48.ini");
     QTest::newRow("unset") << false << QString() << QStringLiteral("HOME/.config/vx48/vx48.ini");
     QTest::newRow("empty") << true << QString() << QStringLiteral("HOME/.config/vx48/vx48.ini");
-    QTest::newRow("relative, not valid")
-            << true << QStringLiteral("cfg") << QStringLiteral("HOME/.config/vx48/vx48.ini");
+    QTest::newRow("relative, not valid") << true << QStringLiteral("cfg")
+                                         << QStringLiteral("HOME/.config/vx48/vx48.ini");
 }
 
 void TestRegKeys::defaultFilePath()

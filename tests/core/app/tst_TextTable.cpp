@@ -57,8 +57,8 @@ void TestTextTable::builtInLookup_data()
     QTest::newRow("1001 Chinese") << 1001 << 1 << QStringLiteral("文件(&F)");
     QTest::newRow("1470 English") << 1470 << 0 << QStringLiteral("RX-CTCSS");
     QTest::newRow("1470 Chinese keeps trailing space") << 1470 << 1 << QStringLiteral("接收哑音 ");
-    QTest::newRow("1605 English")
-            << 1605 << 0 << QStringLiteral("Nonstandard CTS/DCS is invalid,Please set Nonstandard CTS/DCS");
+    QTest::newRow("1605 English") << 1605 << 0
+                                  << QStringLiteral("Nonstandard CTS/DCS is invalid,Please set Nonstandard CTS/DCS");
     QTest::newRow("1605 Chinese") << 1605 << 1 << QStringLiteral("非标哑音无效，请设置非标哑音");
     QTest::newRow("10000 English") << 10000 << 0 << QStringLiteral("Datas will be Cleared,continue?");
     QTest::newRow("10000 Chinese") << 10000 << 1 << QStringLiteral("数据将被清除，继续？");
@@ -122,18 +122,14 @@ void TestTextTable::fromTsv_data()
 
     QTest::newRow("one line") << QStringLiteral("1001\t&File\t文件(&F)")
                               << Entries{{1001, QStringLiteral("&File")}, {2001, QStringLiteral("文件(&F)")}};
-    QTest::newRow("comments skipped")
-            << QStringLiteral("# base\tEnglish\tChinese\n#12\tx\ty\n5\tFive\tWu\n")
-            << Entries{{5, QStringLiteral("Five")}, {1005, QStringLiteral("Wu")}};
-    QTest::newRow("CRLF line ends, spaces kept")
-            << QStringLiteral("1\tOne\tYi\r\n2\tTwo \t Er \r\n")
-            << Entries{{1, QStringLiteral("One")},
-                       {1001, QStringLiteral("Yi")},
-                       {2, QStringLiteral("Two ")},
-                       {1002, QStringLiteral(" Er ")}};
+    QTest::newRow("comments skipped") << QStringLiteral("# base\tEnglish\tChinese\n#12\tx\ty\n5\tFive\tWu\n")
+                                      << Entries{{5, QStringLiteral("Five")}, {1005, QStringLiteral("Wu")}};
+    QTest::newRow("CRLF line ends, spaces kept") << QStringLiteral("1\tOne\tYi\r\n2\tTwo \t Er \r\n")
+                                                 << Entries{{1, QStringLiteral("One")}, {1001, QStringLiteral("Yi")},
+                                                        {2, QStringLiteral("Two ")}, {1002, QStringLiteral(" Er ")}};
     QTest::newRow("malformed lines skipped")
-            << QStringLiteral("x\tA\tB\n7\tonly English\n8\tA\tB\tC\n-3\tA\tB\n\t\t\n\n9\tNine\tJiu\n")
-            << Entries{{9, QStringLiteral("Nine")}, {1009, QStringLiteral("Jiu")}};
+        << QStringLiteral("x\tA\tB\n7\tonly English\n8\tA\tB\tC\n-3\tA\tB\n\t\t\n\n9\tNine\tJiu\n")
+        << Entries{{9, QStringLiteral("Nine")}, {1009, QStringLiteral("Jiu")}};
     QTest::newRow("message numbers") << QStringLiteral("10000\tM\t讯")
                                      << Entries{{10000, QStringLiteral("M")}, {11000, QStringLiteral("讯")}};
     QTest::newRow("empty text") << QString() << Entries{};

@@ -1,10 +1,10 @@
 #include "channels/ChannelBatch.h"
 
+#include "TestSupport.h"
 #include "channels/ChannelRecord.h"
 #include "channels/ChannelTable.h"
 #include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
-#include "TestSupport.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -40,8 +40,7 @@ BatchValues valuesFor(int first, int last, const Change &change = {})
 }
 
 // The rows of the range (within the table) after the fill, as "|"-joined texts of the given columns.
-QStringList filled(const Table &table, const BatchValues &values, std::initializer_list<int> columns,
-                   quint32 seed = 1)
+QStringList filled(const Table &table, const BatchValues &values, std::initializer_list<int> columns, quint32 seed = 1)
 {
     QRandomGenerator random(seed);
     Table after(table.channelCount());
@@ -139,17 +138,15 @@ void tst_ChannelBatch::frequencies_data()
         << valuesFor(1, 3, receive("100.00000", 5, D::Down))
         << QStringList{"100.00000|100.00000", "550.00000|550.00000", "549.99500|549.99500"};
     QTest::newRow("FreqHigh itself does not wrap")
-        << valuesFor(1, 2, receive("549.99500", 5, D::Up))
-        << QStringList{"549.99500|549.99500", "550.00000|550.00000"};
+        << valuesFor(1, 2, receive("549.99500", 5, D::Up)) << QStringList{"549.99500|549.99500", "550.00000|550.00000"};
     QTest::newRow("6.25 kHz steps stay on the 6.25 kHz grid")
         << valuesFor(1, 4, receive("145.00000", 6.25, D::Up))
         << QStringList{"145.00000|145.00000", "145.00625|145.00625", "145.01250|145.01250", "145.01875|145.01875"};
     QTest::newRow("step 0 repeats the start")
         << valuesFor(9, 11, receive("433.12500", 0, D::Down))
         << QStringList{"433.12500|433.12500", "433.12500|433.12500", "433.12500|433.12500"};
-    QTest::newRow("offset plus")
-        << valuesFor(1, 2, both(receive("145.00000", 12.5, D::Up), offset(0.6, D::Up)))
-        << QStringList{"145.00000|145.60000", "145.01250|145.61250"};
+    QTest::newRow("offset plus") << valuesFor(1, 2, both(receive("145.00000", 12.5, D::Up), offset(0.6, D::Up)))
+                                 << QStringList{"145.00000|145.60000", "145.01250|145.61250"};
     QTest::newRow("offset minus below FreqLow wraps to FreqHigh")
         << valuesFor(1, 2, both(receive("104.00000", 1000, D::Up), offset(5, D::Down)))
         << QStringList{"104.00000|550.00000", "105.00000|100.00000"};
@@ -235,17 +232,15 @@ void tst_ChannelBatch::signalling_data()
 
     QTest::newRow("258 + 5 wraps to 0, not 263 or 2")
         << valuesFor(1, 3, receive(258, 5, D::Up)) << QList<int>{258, 0, 5} << QList<int>{258, 0, 5};
-    QTest::newRow("3 - 5 wraps to 260")
-        << valuesFor(1, 3, receive(3, 5, D::Down)) << QList<int>{3, 260, 255} << QList<int>{3, 260, 255};
+    QTest::newRow("3 - 5 wraps to 260") << valuesFor(1, 3, receive(3, 5, D::Down)) << QList<int>{3, 260, 255}
+                                        << QList<int>{3, 260, 255};
     QTest::newRow("a start past 260 is written once, then stepping starts at 0")
         << valuesFor(1, 3, receive(300, 0, D::Up)) << QList<int>{300, 0, 0} << QList<int>{300, 0, 0};
-    QTest::newRow("transmit steps on its own")
-        << valuesFor(1, 3, withTransmit(receive(10, 2, D::Up), 100, 20, D::Down))
-        << QList<int>{10, 12, 14} << QList<int>{100, 80, 60};
+    QTest::newRow("transmit steps on its own") << valuesFor(1, 3, withTransmit(receive(10, 2, D::Up), 100, 20, D::Down))
+                                               << QList<int>{10, 12, 14} << QList<int>{100, 80, 60};
     // A receive tone goes out with a transmit tone: "None" to send becomes the first CTCSS tone.
     QTest::newRow("receive tone with transmit None sends 67.0")
-        << valuesFor(1, 2, withTransmit(receive(0, 5, D::Up), 0, 0, D::Up))
-        << QList<int>{0, 5} << QList<int>{0, 1};
+        << valuesFor(1, 2, withTransmit(receive(0, 5, D::Up), 0, 0, D::Up)) << QList<int>{0, 5} << QList<int>{0, 1};
 }
 
 void tst_ChannelBatch::signalling()
@@ -298,7 +293,7 @@ void tst_ChannelBatch::commonValues_data()
     QTest::addColumn<int>("tableLanguage");
     QTest::addColumn<QList<int>>("choices"); // power, W/N, scan, beat shift, BCL, VOX, option
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("expected");   // columns 5..12
+    QTest::addColumn<QString>("expected"); // columns 5..12
 
     QTest::newRow("start values") << 0 << 0 << QList<int>{0, 0, 0, 0, 1, 1, 0} << ""
                                   << "High|Wide|Yes|Off|Off|Off|Off|";
@@ -460,8 +455,8 @@ void tst_ChannelBatch::valuesNoBoxWouldGiveStillFillWithinTheLimits()
         chooseTransmitSignalling(v, TransmitSignalling::Incept);
         v.transmitSignalling = {-3, 1000, Direction::Up, false};
     });
-    const QStringList rows = filled(Table(), values, {Table::RxFreqColumn, Table::TxFreqColumn,
-                                                                  Table::DecodeColumn, Table::EncodeColumn});
+    const QStringList rows
+        = filled(Table(), values, {Table::RxFreqColumn, Table::TxFreqColumn, Table::DecodeColumn, Table::EncodeColumn});
     const QStringList tones = Table().toneList();
     for (int row = 1; row <= 128; ++row) {
         const QStringList cells = rows.value(row - 1).split(u'|');
@@ -479,16 +474,26 @@ void tst_ChannelBatch::channelBoxes_data()
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("channel: leading zeros go") << int(Box::Channel) << "007" << "7";
-    QTest::newRow("channel: above 128") << int(Box::Channel) << "129" << "128";
-    QTest::newRow("channel: empty stays empty") << int(Box::Channel) << "" << "";
-    QTest::newRow("channel: zero") << int(Box::Channel) << "00" << "0";
-    QTest::newRow("interval: above 20") << int(Box::Interval) << "21" << "20";
-    QTest::newRow("interval: 20") << int(Box::Interval) << "20" << "20";
-    QTest::newRow("step: above 1000") << int(Box::Step) << "1000.5" << "1000";
-    QTest::newRow("step: 1000") << int(Box::Step) << "1000" << "1000";
-    QTest::newRow("step: a fraction") << int(Box::Step) << "6.25" << "6.25";
-    QTest::newRow("name: capitals") << int(Box::Name) << "ab-1z" << "AB-1Z";
+    QTest::newRow("channel: leading zeros go") << int(Box::Channel) << "007"
+                                               << "7";
+    QTest::newRow("channel: above 128") << int(Box::Channel) << "129"
+                                        << "128";
+    QTest::newRow("channel: empty stays empty") << int(Box::Channel) << ""
+                                                << "";
+    QTest::newRow("channel: zero") << int(Box::Channel) << "00"
+                                   << "0";
+    QTest::newRow("interval: above 20") << int(Box::Interval) << "21"
+                                        << "20";
+    QTest::newRow("interval: 20") << int(Box::Interval) << "20"
+                                  << "20";
+    QTest::newRow("step: above 1000") << int(Box::Step) << "1000.5"
+                                      << "1000";
+    QTest::newRow("step: 1000") << int(Box::Step) << "1000"
+                                << "1000";
+    QTest::newRow("step: a fraction") << int(Box::Step) << "6.25"
+                                      << "6.25";
+    QTest::newRow("name: capitals") << int(Box::Name) << "ab-1z"
+                                    << "AB-1Z";
 }
 
 void tst_ChannelBatch::channelBoxes()
@@ -506,12 +511,24 @@ void tst_ChannelBatch::channelBoxesLeft_data()
     QTest::addColumn<bool>("leftFirst");
     QTest::addColumn<QString>("settledFirst");
     QTest::addColumn<QString>("settledLast");
-    QTest::newRow("empty first becomes 1") << "" << "128" << true << "1" << "128";
-    QTest::newRow("0 last becomes 1, first follows") << "5" << "0" << false << "1" << "1";
-    QTest::newRow("first above last moves last") << "50" << "20" << true << "50" << "50";
-    QTest::newRow("last below first moves first") << "50" << "20" << false << "20" << "20";
-    QTest::newRow("above 128") << "1" << "999" << false << "1" << "128";
-    QTest::newRow("in order: nothing moves") << "3" << "9" << true << "3" << "9";
+    QTest::newRow("empty first becomes 1") << ""
+                                           << "128" << true << "1"
+                                           << "128";
+    QTest::newRow("0 last becomes 1, first follows") << "5"
+                                                     << "0" << false << "1"
+                                                     << "1";
+    QTest::newRow("first above last moves last") << "50"
+                                                 << "20" << true << "50"
+                                                 << "50";
+    QTest::newRow("last below first moves first") << "50"
+                                                  << "20" << false << "20"
+                                                  << "20";
+    QTest::newRow("above 128") << "1"
+                               << "999" << false << "1"
+                               << "128";
+    QTest::newRow("in order: nothing moves") << "3"
+                                             << "9" << true << "3"
+                                             << "9";
 }
 
 void tst_ChannelBatch::channelBoxesLeft()
@@ -560,14 +577,22 @@ void tst_ChannelBatch::stepBox_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("settled");
-    QTest::newRow("12.5") << "12.5" << "12.5";
-    QTest::newRow("5") << "5" << "5";
-    QTest::newRow("6.25") << "6.25" << "6.25";
-    QTest::newRow("7 is nearer 7.5 than 6.25") << "7" << "7.5";
-    QTest::newRow("3 goes to 2.5") << "3" << "2.5";
-    QTest::newRow("above 1000") << "5000" << "1000";
-    QTest::newRow("empty") << "" << "0";
-    QTest::newRow("two points") << "12.5.5" << "12.5";
+    QTest::newRow("12.5") << "12.5"
+                          << "12.5";
+    QTest::newRow("5") << "5"
+                       << "5";
+    QTest::newRow("6.25") << "6.25"
+                          << "6.25";
+    QTest::newRow("7 is nearer 7.5 than 6.25") << "7"
+                                               << "7.5";
+    QTest::newRow("3 goes to 2.5") << "3"
+                                   << "2.5";
+    QTest::newRow("above 1000") << "5000"
+                                << "1000";
+    QTest::newRow("empty") << ""
+                           << "0";
+    QTest::newRow("two points") << "12.5.5"
+                                << "12.5";
 }
 
 void tst_ChannelBatch::stepBox()
@@ -584,21 +609,36 @@ void tst_ChannelBatch::frequencyBoxes_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("settled");
     QTest::addColumn<bool>("outOfRange");
-    QTest::newRow("start on the grid") << false << "145.0125" << "145.01250" << false;
-    QTest::newRow("start to the nearer grid") << false << "145.0031" << "145.00250" << false;
-    QTest::newRow("start with a leading zero") << false << "0145.5" << "145.50000" << false;
-    QTest::newRow("start above FreqHigh") << false << "600" << "550.00000" << true;
-    QTest::newRow("start without point") << false << "4350" << "550.00000" << true;
-    QTest::newRow("start below FreqLow") << false << "99.9" << "100.00000" << true;
-    QTest::newRow("start empty") << false << "" << "100.00000" << true;
-    QTest::newRow("start at FreqHigh") << false << "550" << "550.00000" << false;
-    QTest::newRow("offset 0.6") << true << "0.6" << "0.60000" << false;
-    QTest::newRow("offset of two integer digits") << true << "10.7" << "10.70000" << false;
-    QTest::newRow("offset to the grid") << true << "5.0031" << "5.00250" << false;
-    QTest::newRow("offset empty") << true << "" << "0.00000" << false;
-    QTest::newRow("offset at MaxOffset") << true << "100" << "99.99500" << true;
-    QTest::newRow("offset above MaxOffset") << true << "250.5" << "99.99500" << true;
-    QTest::newRow("offset rounding up to MaxOffset") << true << "99.9999" << "99.99500" << true;
+    QTest::newRow("start on the grid") << false << "145.0125"
+                                       << "145.01250" << false;
+    QTest::newRow("start to the nearer grid") << false << "145.0031"
+                                              << "145.00250" << false;
+    QTest::newRow("start with a leading zero") << false << "0145.5"
+                                               << "145.50000" << false;
+    QTest::newRow("start above FreqHigh") << false << "600"
+                                          << "550.00000" << true;
+    QTest::newRow("start without point") << false << "4350"
+                                         << "550.00000" << true;
+    QTest::newRow("start below FreqLow") << false << "99.9"
+                                         << "100.00000" << true;
+    QTest::newRow("start empty") << false << ""
+                                 << "100.00000" << true;
+    QTest::newRow("start at FreqHigh") << false << "550"
+                                       << "550.00000" << false;
+    QTest::newRow("offset 0.6") << true << "0.6"
+                                << "0.60000" << false;
+    QTest::newRow("offset of two integer digits") << true << "10.7"
+                                                  << "10.70000" << false;
+    QTest::newRow("offset to the grid") << true << "5.0031"
+                                        << "5.00250" << false;
+    QTest::newRow("offset empty") << true << ""
+                                  << "0.00000" << false;
+    QTest::newRow("offset at MaxOffset") << true << "100"
+                                         << "99.99500" << true;
+    QTest::newRow("offset above MaxOffset") << true << "250.5"
+                                            << "99.99500" << true;
+    QTest::newRow("offset rounding up to MaxOffset") << true << "99.9999"
+                                                     << "99.99500" << true;
 }
 
 void tst_ChannelBatch::frequencyBoxes()
@@ -617,12 +657,18 @@ void tst_ChannelBatch::keysOfTheBoxes_data()
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("taken");
     QTest::addColumn<QString>("refused");
-    QTest::newRow("channel") << int(Box::Channel) << "0123456789" << ".-a ";
-    QTest::newRow("interval") << int(Box::Interval) << "0123456789" << ".-a ";
-    QTest::newRow("frequency") << int(Box::Frequency) << "0123456789." << ",-a ";
-    QTest::newRow("offset: no minus") << int(Box::Offset) << "0123456789." << "-+a ";
-    QTest::newRow("step") << int(Box::Step) << "0123456789." << ",-a ";
-    QTest::newRow("name") << int(Box::Name) << " 09AZaz%+-/=[]" << "*_.,#\u00e9\u4e2d";
+    QTest::newRow("channel") << int(Box::Channel) << "0123456789"
+                             << ".-a ";
+    QTest::newRow("interval") << int(Box::Interval) << "0123456789"
+                              << ".-a ";
+    QTest::newRow("frequency") << int(Box::Frequency) << "0123456789."
+                               << ",-a ";
+    QTest::newRow("offset: no minus") << int(Box::Offset) << "0123456789."
+                                      << "-+a ";
+    QTest::newRow("step") << int(Box::Step) << "0123456789."
+                          << ",-a ";
+    QTest::newRow("name") << int(Box::Name) << " 09AZaz%+-/=[]"
+                          << "*_.,#\u00e9\u4e2d";
 }
 
 void tst_ChannelBatch::keysOfTheBoxes()

@@ -1,6 +1,6 @@
+#include "TestSupport.h"
 #include "channels/ChannelClipboard.h"
 #include "image/MemoryImage.h"
-#include "TestSupport.h"
 
 #include <QTest>
 
@@ -60,42 +60,44 @@ void tst_ChannelClipboard::copiedRowsPasteBackUnchanged()
 
 void tst_ChannelClipboard::pasteTakesCellsAsTyped_data()
 {
-    QTest::addColumn<QString>("before");   // row 127
-    QTest::addColumn<QString>("text");     // pasted at row 127
-    QTest::addColumn<QString>("after");    // row 127
+    QTest::addColumn<QString>("before"); // row 127
+    QTest::addColumn<QString>("text"); // pasted at row 127
+    QTest::addColumn<QString>("after"); // row 127
     QTest::addColumn<QStringList>("refused");
 
     QTest::newRow("receive only makes a channel") << Empty << "435.125" << Ch435 << QStringList();
-    QTest::newRow("receive snapped, spaces and CRLF") << Empty << " 145.0031 \r\n" << QString(Ch435).replace("435.12500", "145.00250")
-                                                       << QStringList();
-    QTest::newRow("out of range is refused, not replaced") << Ch435 << "600\t100" << QString(Ch435).replace(
-                                                                  "435.12500|435.12500", "435.12500|100.00000")
-                                                          << QStringList{"CH.127 Rx Freq: 600"};
+    QTest::newRow("receive snapped, spaces and CRLF")
+        << Empty << " 145.0031 \r\n"
+        << QString(Ch435).replace("435.12500", "145.00250") << QStringList();
+    QTest::newRow("out of range is refused, not replaced")
+        << Ch435 << "600\t100" << QString(Ch435).replace("435.12500|435.12500", "435.12500|100.00000")
+        << QStringList{"CH.127 Rx Freq: 600"};
     QTest::newRow("not a frequency") << Empty << "4o5.5" << Empty << QStringList{"CH.127 Rx Freq: 4o5.5"};
     QTest::newRow("cells of a row without a channel are refused")
         << Empty << "\t146.52\t67.0\t\tLow" << Empty
         << QStringList{"CH.127 Tx Freq: 146.52", "CH.127 Dec.: 67.0", "CH.127 TX Power: Low"};
-    QTest::newRow("empty receive deletes the channel") << Ch435 + "AB" << "" + QString("\tx") << Empty
-                                                       << QStringList{"CH.127 Tx Freq: x"};
-    QTest::newRow("empty fields keep the cells") << Ch435 + "AB" << "435.125\t\t\t\t\t\t\t\t\t\t\tAB" << Ch435 + "AB"
-                                                 << QStringList();
+    QTest::newRow("empty receive deletes the channel")
+        << Ch435 + "AB"
+        << "" + QString("\tx") << Empty << QStringList{"CH.127 Tx Freq: x"};
+    QTest::newRow("empty fields keep the cells") << Ch435 + "AB"
+                                                 << "435.125\t\t\t\t\t\t\t\t\t\t\tAB" << Ch435 + "AB" << QStringList();
     QTest::newRow("list texts in any case, either language")
         << Ch435 << "435.125\t435.125\td023n\t无\tlow\t窄带\tNO\t拍频偏移1\t开\tON\t扰频\tab-1"
         << "435.12500|435.12500|D023N|67.0|Low|Narrow|No|Beat Shift1|On|On|Scramble|AB-1" << QStringList();
-    QTest::newRow("unknown list texts") << Ch435 << "435.125\t435.125\t88.4\t\tMax\t\t\t\t\t\tLoud"
-                                        << Ch435
-                                        << QStringList{"CH.127 Dec.: 88.4", "CH.127 TX Power: Max", "CH.127 OPTION: Loud"};
-    QTest::newRow("nonstandard tone without a value") << Ch435 << "435.125\t435.125\tQT001" << Ch435
-                                                      << QStringList{"CH.127 Dec.: QT001"};
-    QTest::newRow("names as they can be typed") << Ch435 << "435.125\t\t\t\t\t\t\t\t\t\t\t*ab" << Ch435 + "*AB"
-                                                << QStringList();
-    QTest::newRow("names that cannot") << Ch435 + "OLD" << "435.125\t\t\t\t\t\t\t\t\t\t\tTOOLONG\n435.125\t\t\t\t\t\t\t\t\t\t\tA.B"
-                                       << Ch435 + "OLD"
-                                       << QStringList{"CH.127 Name: TOOLONG", "CH.128 Name: A.B"};
-    QTest::newRow("header row places the fields") << Empty << "Name\tCH.\tRx Freq\tfoo\n\"AB\"\t9\t435.125\tbar"
-                                                  << Ch435 + "AB" << QStringList();
-    QTest::newRow("lines past the last channel") << Empty << "435.125\n146.52\n147.52" << Ch435
-                                                 << QStringList{"CH.129: 147.52"};
+    QTest::newRow("unknown list texts") << Ch435 << "435.125\t435.125\t88.4\t\tMax\t\t\t\t\t\tLoud" << Ch435
+                                        << QStringList{
+                                               "CH.127 Dec.: 88.4", "CH.127 TX Power: Max", "CH.127 OPTION: Loud"};
+    QTest::newRow("nonstandard tone without a value")
+        << Ch435 << "435.125\t435.125\tQT001" << Ch435 << QStringList{"CH.127 Dec.: QT001"};
+    QTest::newRow("names as they can be typed")
+        << Ch435 << "435.125\t\t\t\t\t\t\t\t\t\t\t*ab" << Ch435 + "*AB" << QStringList();
+    QTest::newRow("names that cannot") << Ch435 + "OLD"
+                                       << "435.125\t\t\t\t\t\t\t\t\t\t\tTOOLONG\n435.125\t\t\t\t\t\t\t\t\t\t\tA.B"
+                                       << Ch435 + "OLD" << QStringList{"CH.127 Name: TOOLONG", "CH.128 Name: A.B"};
+    QTest::newRow("header row places the fields")
+        << Empty << "Name\tCH.\tRx Freq\tfoo\n\"AB\"\t9\t435.125\tbar" << Ch435 + "AB" << QStringList();
+    QTest::newRow("lines past the last channel")
+        << Empty << "435.125\n146.52\n147.52" << Ch435 << QStringList{"CH.129: 147.52"};
 }
 
 void tst_ChannelClipboard::pasteTakesCellsAsTyped()
@@ -123,7 +125,8 @@ void tst_ChannelClipboard::pasteIntoChineseTable()
     table.setLanguageIndex(1);
     table.LoadChannelCaptions();
     const auto pasted = ChannelClipboard::paste(table, image, 1, "435.125\t435.125\tNone\t67.0\tMid\tWide", {});
-    QCOMPARE(rowText(pasted.edit.rowAfter(table, 1)), QStringLiteral("435.12500|435.12500|无|67.0|中|宽带|是|关|关|关|关|"));
+    QCOMPARE(
+        rowText(pasted.edit.rowAfter(table, 1)), QStringLiteral("435.12500|435.12500|无|67.0|中|宽带|是|关|关|关|关|"));
     QVERIFY(pasted.refused.isEmpty());
 }
 

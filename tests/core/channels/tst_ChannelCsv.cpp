@@ -15,7 +15,8 @@ namespace {
 constexpr std::array CsvColumns{0, 1, 2, 3, 4, 5, 6, 7, 9, 10, 11, 12};
 
 const QByteArray EnglishHeader = "CH.,Rx Freq,Tx Freq,Dec.,Enc.,TX Power,W/N,Scan Add,BCL,VOX,OPTION,Name";
-const QByteArray ChineseHeader = QStringLiteral("信道,接收频率,发射频率,解码,编码,发射功率,宽/窄,扫描添加,繁忙锁定,声控,可选,信道名称").toUtf8();
+const QByteArray ChineseHeader
+    = QStringLiteral("信道,接收频率,发射频率,解码,编码,发射功率,宽/窄,扫描添加,繁忙锁定,声控,可选,信道名称").toUtf8();
 
 // The lines of a CSV text whose every line ends in "\n".
 QList<QByteArray> linesOf(const QByteArray &csv)
@@ -56,9 +57,9 @@ MemoryImage imageWithChannels()
         const QString tx = QString::number(400.0 + row * 0.0125 + (row % 3) * 5.0, 'f', 5);
         const QString tone = tones[(row * 37) % tones.size()];
         setChannel(table, row,
-                   {QString(), rx, tx, row % 2 ? tone : tones[0], tone, powers[row % 3],
-                    row % 2 ? "Wide" : "Narrow", row % 4 ? "Yes" : "No", QString(), row % 5 ? "Off" : "On",
-                    row % 3 ? "Off" : "On", options[row % 3], names[row % names.size()]});
+            {QString(), rx, tx, row % 2 ? tone : tones[0], tone, powers[row % 3], row % 2 ? "Wide" : "Narrow",
+                row % 4 ? "Yes" : "No", QString(), row % 5 ? "Off" : "On", row % 3 ? "Off" : "On", options[row % 3],
+                names[row % names.size()]});
     }
     table.SaveCHData(image);
     return image;
@@ -158,8 +159,8 @@ void tst_ChannelCsv::storedChannelRow()
     MemoryImage image = freshImage();
     ChannelTable table;
     setChannel(table, 9,
-               {QString(), "145.00625", "145.60625", "D023N", "D754I", "Low", "Narrow", "No", "Beat Shift1", "On",
-                "On", "Scramble", "AB-1"});
+        {QString(), "145.00625", "145.60625", "D023N", "D754I", "Low", "Narrow", "No", "Beat Shift1", "On", "On",
+            "Scramble", "AB-1"});
     table.SaveCHData(image);
 
     const QList<QByteArray> lines = linesOf(channelTableCsv(image, languageIndex));
@@ -173,8 +174,8 @@ void tst_ChannelCsv::tableRowsLeaveOutBeatShiftAndQuoteFields()
 {
     ChannelTable table;
     setChannel(table, 3,
-               {QString(), "440.00000", "445.00000", "None", "None", "High", "Wide", "Yes", "Beat Shift2", "Off",
-                "Off", "Off", "A,\"B\""});
+        {QString(), "440.00000", "445.00000", "None", "None", "High", "Wide", "Yes", "Beat Shift2", "Off", "Off", "Off",
+            "A,\"B\""});
     const QList<QByteArray> lines = linesOf(channelTableCsv(table));
     QCOMPARE(lines.size(), 129);
     QCOMPARE(lines[0], EnglishHeader);
@@ -185,15 +186,23 @@ void tst_ChannelCsv::fieldQuoting_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
-    QTest::newRow("plain") << "400.02500" << "400.02500";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("plain") << "400.02500"
+                           << "400.02500";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("blank and Chinese") << QStringLiteral(" 信道 ") << QStringLiteral(" 信道 ");
-    QTest::newRow("comma") << "a,b" << "\"a,b\"";
-    QTest::newRow("quote") << "say \"hi\"" << "\"say \"\"hi\"\"\"";
-    QTest::newRow("only a quote") << "\"" << "\"\"\"\"";
-    QTest::newRow("line feed") << "a\nb" << "\"a\nb\"";
-    QTest::newRow("carriage return") << "a\rb" << "\"a\rb\"";
-    QTest::newRow("comma and quote") << ",\"" << "\",\"\"\"";
+    QTest::newRow("comma") << "a,b"
+                           << "\"a,b\"";
+    QTest::newRow("quote") << "say \"hi\""
+                           << "\"say \"\"hi\"\"\"";
+    QTest::newRow("only a quote") << "\""
+                                  << "\"\"\"\"";
+    QTest::newRow("line feed") << "a\nb"
+                               << "\"a\nb\"";
+    QTest::newRow("carriage return") << "a\rb"
+                                     << "\"a\rb\"";
+    QTest::newRow("comma and quote") << ",\""
+                                     << "\",\"\"\"";
 }
 
 void tst_ChannelCsv::fieldQuoting()
@@ -217,12 +226,14 @@ void tst_ChannelCsv::readsRecords_data()
     QTest::addColumn<QByteArray>("csv");
     QTest::addColumn<QStringList>("records"); // "line:field|field", "!" in front when not complete
 
-    QTest::newRow("LF, CRLF and lone CR") << QByteArray("a,b\nc,d\r\ne\rf") << QStringList{"1:a|b", "2:c|d", "3:e", "4:f"};
+    QTest::newRow("LF, CRLF and lone CR")
+        << QByteArray("a,b\nc,d\r\ne\rf") << QStringList{"1:a|b", "2:c|d", "3:e", "4:f"};
     QTest::newRow("blank lines hold no record") << QByteArray("\n\na,\r\n\r\n,b\n") << QStringList{"3:a|", "5:|b"};
-    QTest::newRow("quoted separators, quotes and line breaks")
-        << QByteArray("\"a,1\",\"say \"\"x\"\"\",\"two\r\nlines\"\nnext") << QStringList{"1:a,1|say \"x\"|two\r\nlines", "3:next"};
+    QTest::newRow("quoted separators, quotes and line breaks") << QByteArray(
+        "\"a,1\",\"say \"\"x\"\"\",\"two\r\nlines\"\nnext") << QStringList{"1:a,1|say \"x\"|two\r\nlines", "3:next"};
     QTest::newRow("a quote inside a plain field is a character") << QByteArray("ab\"c,d") << QStringList{"1:ab\"c|d"};
-    QTest::newRow("byte-order mark and UTF-8") << QByteArray("\xEF\xBB\xBFLocation,\xE5\xAE\xBD") << QStringList{"1:Location|宽"};
+    QTest::newRow("byte-order mark and UTF-8")
+        << QByteArray("\xEF\xBB\xBFLocation,\xE5\xAE\xBD") << QStringList{"1:Location|宽"};
     QTest::newRow("quote open at the end") << QByteArray("a\n\"b,c\nd") << QStringList{"1:a", "!2:b,c\nd"};
 }
 

@@ -1,10 +1,10 @@
 #include "channels/ChannelCsvExchange.h"
 
+#include "TestSupport.h"
 #include "channels/ChannelTable.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
 #include "settings/NonstandardTable.h"
-#include "TestSupport.h"
 
 #include <QLocale>
 #include <QTest>
@@ -87,11 +87,10 @@ MemoryImage imageWithChannels(bool keepDefaults)
         const QString encode = row % 5 == 1 ? decode : tones[(row * 53 + 11) % ToneCount];
         const bool extras = !keepDefaults && row % 5 == 0;
         setRowText(table, row,
-                   QStringList{QString::number(receive, 'f', 5), QString::number(transmit, 'f', 5), decode, encode,
-                               powers[row % 3], row % 2 ? "Wide" : "Narrow", row % 4 ? "Yes" : "No", "Off",
-                               extras ? "On" : "Off", extras ? "On" : "Off", extras ? "Compand" : "Off",
-                               names[row % names.size()]}
-                       .join(u'|'));
+            QStringList{QString::number(receive, 'f', 5), QString::number(transmit, 'f', 5), decode, encode,
+                powers[row % 3], row % 2 ? "Wide" : "Narrow", row % 4 ? "Yes" : "No", "Off", extras ? "On" : "Off",
+                extras ? "On" : "Off", extras ? "Compand" : "Off", names[row % names.size()]}
+                .join(u'|'));
     }
     table.SaveCHData(image);
     return image;
@@ -188,20 +187,23 @@ void tst_ChannelCsvExchange::exportWritesModesAndPlaceholders_data()
     QTest::newRow("a receive tone alone is stored sending 67.0")
         << "145.50000|145.50000|88.5|None|High|Wide|Yes|Off|Off|Off|Off|"
         << Simplex + "Cross,67.0,88.5,023,NN,023,Tone->Tone" + Rest;
-    QTest::newRow("nonstandard tones by their values") << "145.50000|145.50000|QT003|QT003|High|Wide|Yes|Off|Off|Off|Off|"
-                                                       << Simplex + "TSQL,88.5,60.2,023,NN,023,Tone->Tone" + Rest;
+    QTest::newRow("nonstandard tones by their values")
+        << "145.50000|145.50000|QT003|QT003|High|Wide|Yes|Off|Off|Off|Off|"
+        << Simplex + "TSQL,88.5,60.2,023,NN,023,Tone->Tone" + Rest;
     QTest::newRow("nonstandard codes by their values")
         << "145.50000|145.50000|DT002I|DT002N|High|Wide|Yes|Off|Off|Off|Off|"
         << Simplex + "DTCS,88.5,88.5,761,NR,023,Tone->Tone" + Rest;
-    QTest::newRow("empty transmit is stored as simplex") << "145.50000||None||High|Wide|Yes|Off|Off|Off|Off|"
-                                                         << Simplex + ",88.5,88.5,023,NN,023,Tone->Tone" + Rest;
-    QTest::newRow("12.5 kHz step") << "145.01250|145.01250|None|None|High|Wide|Yes|Off|Off|Off|Off|"
-                                   << QByteArray("1,,145.012500,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,12.50,,5.0W,,,,,");
+    QTest::newRow("empty transmit is stored as simplex")
+        << "145.50000||None||High|Wide|Yes|Off|Off|Off|Off|" << Simplex + ",88.5,88.5,023,NN,023,Tone->Tone" + Rest;
+    QTest::newRow("12.5 kHz step")
+        << "145.01250|145.01250|None|None|High|Wide|Yes|Off|Off|Off|Off|"
+        << QByteArray("1,,145.012500,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,12.50,,5.0W,,,,,");
     QTest::newRow("step of both frequencies")
         << "145.00000|145.60250|None|None|High|Wide|Yes|Off|Off|Off|Off|"
         << QByteArray("1,,145.000000,+,0.602500,,88.5,88.5,023,NN,023,Tone->Tone,FM,2.50,,5.0W,,,,,");
-    QTest::newRow("the name as stored") << "145.50000|145.50000|None|None|High|Wide|Yes|Off|Off|Off|Off| B"
-                                        << QByteArray("1,B,145.500000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,5.0W,,,,,");
+    QTest::newRow("the name as stored")
+        << "145.50000|145.50000|None|None|High|Wide|Yes|Off|Off|Off|Off| B"
+        << QByteArray("1,B,145.500000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,5.0W,,,,,");
 }
 
 void tst_ChannelCsvExchange::exportWritesModesAndPlaceholders()
@@ -230,14 +232,14 @@ void tst_ChannelCsvExchange::exportIgnoresLocale()
 void tst_ChannelCsvExchange::importTakesRowsAsTyped_data()
 {
     QTest::addColumn<QByteArray>("line"); // after the full header
-    QTest::addColumn<QString>("row");     // channel 1
+    QTest::addColumn<QString>("row"); // channel 1
 
     QTest::newRow("simplex; a name of the characters a channel holds")
         << QByteArray("1,rpt 1/home!,145.5,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,")
         << "145.50000|145.50000|None|None|" + NewChannelTail + "RPT1H";
-    QTest::newRow("plus, Tone")
-        << QByteArray("1,,145.500000,+,0.600000,Tone,100.0,67.0,754,RR,023,DTCS->,FM,25.00,,5.0W,,,,,")
-        << "145.50000|146.10000|None|100.0|" + NewChannelTail;
+    QTest::newRow("plus, Tone") << QByteArray(
+        "1,,145.500000,+,0.600000,Tone,100.0,67.0,754,RR,023,DTCS->,FM,25.00,,5.0W,,,,,")
+                                << "145.50000|146.10000|None|100.0|" + NewChannelTail;
     QTest::newRow("minus, TSQL uses cToneFreq")
         << QByteArray("1,,446.006250,-,5.000000,TSQL,67.0,88.5,023,NN,023,Tone->Tone,NFM,6.25,S,1.0W,,,,,")
         << "446.00625|441.00625|88.5|88.5|Low|Narrow|No|Off|Off|Off|Off|";
@@ -247,24 +249,24 @@ void tst_ChannelCsvExchange::importTakesRowsAsTyped_data()
     QTest::newRow("DTCS, transmit polarity first")
         << QByteArray("1,,145.500000,,0.000000,DTCS,88.5,88.5,23,NR,754,Tone->Tone,FM,25.00,,5.0W,,,,,")
         << "145.50000|145.50000|D023I|D023N|" + NewChannelTail;
-    QTest::newRow("Tone->Tone")
-        << QByteArray("1,,145.500000,,0.000000,Cross,100.0,88.5,023,NN,023,Tone->Tone,FM,25.00,,5.0W,,,,,")
-        << "145.50000|145.50000|88.5|100.0|" + NewChannelTail;
-    QTest::newRow("Tone->DTCS")
-        << QByteArray("1,,145.500000,,0.000000,Cross,100.0,88.5,023,NR,754,Tone->DTCS,FM,25.00,,5.0W,,,,,")
-        << "145.50000|145.50000|D754I|100.0|" + NewChannelTail;
-    QTest::newRow("DTCS->Tone")
-        << QByteArray("1,,145.500000,,0.000000,Cross,100.0,88.5,023,RN,754,DTCS->Tone,FM,25.00,,5.0W,,,,,")
-        << "145.50000|145.50000|88.5|D023I|" + NewChannelTail;
-    QTest::newRow("DTCS->DTCS")
-        << QByteArray("1,,145.500000,,0.000000,Cross,88.5,88.5,023,NN,754,DTCS->DTCS,FM,25.00,,5.0W,,,,,")
-        << "145.50000|145.50000|D754N|D023N|" + NewChannelTail;
-    QTest::newRow("DTCS->")
-        << QByteArray("1,,145.500000,,0.000000,Cross,88.5,88.5,023,NN,754,DTCS->,FM,25.00,,5.0W,,,,,")
-        << "145.50000|145.50000|None|D023N|" + NewChannelTail;
-    QTest::newRow("Tone->")
-        << QByteArray("1,,145.500000,,0.000000,Cross,67.0,88.5,023,NN,754,Tone->,FM,25.00,,5.0W,,,,,")
-        << "145.50000|145.50000|None|67.0|" + NewChannelTail;
+    QTest::newRow("Tone->Tone") << QByteArray(
+        "1,,145.500000,,0.000000,Cross,100.0,88.5,023,NN,023,Tone->Tone,FM,25.00,,5.0W,,,,,")
+                                << "145.50000|145.50000|88.5|100.0|" + NewChannelTail;
+    QTest::newRow("Tone->DTCS") << QByteArray(
+        "1,,145.500000,,0.000000,Cross,100.0,88.5,023,NR,754,Tone->DTCS,FM,25.00,,5.0W,,,,,")
+                                << "145.50000|145.50000|D754I|100.0|" + NewChannelTail;
+    QTest::newRow("DTCS->Tone") << QByteArray(
+        "1,,145.500000,,0.000000,Cross,100.0,88.5,023,RN,754,DTCS->Tone,FM,25.00,,5.0W,,,,,")
+                                << "145.50000|145.50000|88.5|D023I|" + NewChannelTail;
+    QTest::newRow("DTCS->DTCS") << QByteArray(
+        "1,,145.500000,,0.000000,Cross,88.5,88.5,023,NN,754,DTCS->DTCS,FM,25.00,,5.0W,,,,,")
+                                << "145.50000|145.50000|D754N|D023N|" + NewChannelTail;
+    QTest::newRow("DTCS->") << QByteArray(
+        "1,,145.500000,,0.000000,Cross,88.5,88.5,023,NN,754,DTCS->,FM,25.00,,5.0W,,,,,")
+                            << "145.50000|145.50000|None|D023N|" + NewChannelTail;
+    QTest::newRow("Tone->") << QByteArray(
+        "1,,145.500000,,0.000000,Cross,67.0,88.5,023,NN,754,Tone->,FM,25.00,,5.0W,,,,,")
+                            << "145.50000|145.50000|None|67.0|" + NewChannelTail;
     QTest::newRow("unused tone columns are not read")
         << QByteArray("1,,145.500000,,0.000000,,x,,999,??,,nonsense,FM,25.00,,5.0W,,,,,")
         << "145.50000|145.50000|None|None|" + NewChannelTail;
@@ -277,12 +279,12 @@ void tst_ChannelCsvExchange::importTakesRowsAsTyped_data()
     QTest::newRow("high power, empty mode")
         << QByteArray("1,,145.500000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,,25.00,,10W,,,,,")
         << "145.50000|145.50000|None|None|" + NewChannelTail;
-    QTest::newRow("no power given")
-        << QByteArray("1,,145.500000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,,,,,,")
-        << "145.50000|145.50000|None|None|" + NewChannelTail;
-    QTest::newRow("quoted fields")
-        << QByteArray("\"1\",\"A,B\",\"145.500000\",,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,5.0W,\"say \"\"hi\"\"\",,,,")
-        << "145.50000|145.50000|None|None|" + NewChannelTail + "AB";
+    QTest::newRow("no power given") << QByteArray(
+        "1,,145.500000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,,,,,,")
+                                    << "145.50000|145.50000|None|None|" + NewChannelTail;
+    QTest::newRow("quoted fields") << QByteArray(
+        "\"1\",\"A,B\",\"145.500000\",,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,5.0W,\"say \"\"hi\"\"\",,,,")
+                                   << "145.50000|145.50000|None|None|" + NewChannelTail + "AB";
 }
 
 void tst_ChannelCsvExchange::importTakesRowsAsTyped()
@@ -344,25 +346,24 @@ void tst_ChannelCsvExchange::importRefusesRows_data()
                                 << "Line 2: Location \"0\" is not a channel number 1..128";
     QTest::newRow("location 129") << QByteArray("129,,145.5,,0," + noTone + Rest)
                                   << "Line 2: Location \"129\" is not a channel number 1..128";
-    QTest::newRow("location not a number") << QByteArray("-1,,145.5,,0," + noTone + Rest)
-                                           << "Line 2: Location \"-1\" is not a channel number 1..128";
-    QTest::newRow("frequency above the limit") << row("600", "", "0", noTone)
-                                               << "Line 2: Rx Freq 600.000000 MHz is outside 100..550 MHz";
-    QTest::newRow("transmit below the limit") << row("100.5", "-", "0.6", noTone)
-                                              << "Line 2: Tx Freq 99.900000 MHz is outside 100..550 MHz";
-    QTest::newRow("frequency not a number") << row("14x.5", "", "0", noTone)
-                                            << "Line 2: Frequency \"14x.5\" is not a number";
+    QTest::newRow("location not a number")
+        << QByteArray("-1,,145.5,,0," + noTone + Rest) << "Line 2: Location \"-1\" is not a channel number 1..128";
+    QTest::newRow("frequency above the limit")
+        << row("600", "", "0", noTone) << "Line 2: Rx Freq 600.000000 MHz is outside 100..550 MHz";
+    QTest::newRow("transmit below the limit")
+        << row("100.5", "-", "0.6", noTone) << "Line 2: Tx Freq 99.900000 MHz is outside 100..550 MHz";
+    QTest::newRow("frequency not a number")
+        << row("14x.5", "", "0", noTone) << "Line 2: Frequency \"14x.5\" is not a number";
     QTest::newRow("decimal comma") << row("\"145,5\"", "", "0", noTone)
                                    << "Line 2: Frequency \"145,5\" is not a number";
-    QTest::newRow("off the grids") << row("145.0031", "", "0", noTone)
-                                   << "Line 2: Rx Freq 145.003100 MHz cannot be held exactly; the channel would take 145.00250";
-    QTest::newRow("finer than 10 Hz") << row("145.000001", "", "0", noTone)
-                                      << "Line 2: Rx Freq 145.000001 MHz cannot be held exactly; the channel would take 145.00000";
-    QTest::newRow("transmit off the receive grid")
-        << row("145.00625", "+", "0.0025", noTone)
-        << "Line 2: Tx Freq 145.008750 MHz cannot be held exactly; the channel would take 145.00625";
-    QTest::newRow("no transmit") << row("145.5", "off", "0", noTone)
-                                 << "Line 2: Duplex \"off\" (no transmit) cannot be stored: every channel of the radio transmits";
+    QTest::newRow("off the grids") << row("145.0031", "", "0",
+        noTone) << "Line 2: Rx Freq 145.003100 MHz cannot be held exactly; the channel would take 145.00250";
+    QTest::newRow("finer than 10 Hz") << row("145.000001", "", "0",
+        noTone) << "Line 2: Rx Freq 145.000001 MHz cannot be held exactly; the channel would take 145.00000";
+    QTest::newRow("transmit off the receive grid") << row("145.00625", "+", "0.0025",
+        noTone) << "Line 2: Tx Freq 145.008750 MHz cannot be held exactly; the channel would take 145.00625";
+    QTest::newRow("no transmit") << row("145.5", "off", "0",
+        noTone) << "Line 2: Duplex \"off\" (no transmit) cannot be stored: every channel of the radio transmits";
     QTest::newRow("unknown duplex") << row("145.5", "x", "0", noTone) << "Line 2: Duplex \"x\" is not understood";
     QTest::newRow("mode") << QByteArray("7,,145.5,,0," + noTone + ",AM,25.00,,5.0W,,,,,")
                           << "Line 2: Mode \"AM\" is not understood";
@@ -397,16 +398,15 @@ void tst_ChannelCsvExchange::importReplacesOnlyNamedChannels()
     const QString kept = "400.00000|400.00000|None|None|High|Wide|Yes|Off|On|Off|Off|KEEP";
     for (int row : {2, 3, 4})
         setRowText(imported.table, row, kept);
-    const QByteArray csv = Header + "\r\n"
-                         + "3,NEW,145.500000,,0" + ",,88.5,88.5,023,NN,023,Tone->Tone" + Rest + "\r\n"
-                         + "4,,145.500000,,0,Tone,69.4,88.5,023,NN,023,Tone->Tone" + Rest + "\r\n"
-                         + "\r\n" + ",,,,\r\n" + "  \r\n"
-                         + "3,TWICE,146.500000,,0,,88.5,88.5,023,NN,023,Tone->Tone" + Rest + "\r\n";
+    const QByteArray csv = Header + "\r\n" + "3,NEW,145.500000,,0" + ",,88.5,88.5,023,NN,023,Tone->Tone" + Rest + "\r\n"
+        + "4,,145.500000,,0,Tone,69.4,88.5,023,NN,023,Tone->Tone" + Rest + "\r\n" + "\r\n" + ",,,,\r\n" + "  \r\n"
+        + "3,TWICE,146.500000,,0,,88.5,88.5,023,NN,023,Tone->Tone" + Rest + "\r\n";
     const auto result = ChannelCsvExchange::importCsv(csv, imported.table, image, {});
     QCOMPARE(result.channels, QList<int>{3});
     QCOMPARE(result.refused.size(), 2);
     QCOMPARE(ChannelCsvExchange::describe(result.refused[1], 0), "Line 7: Channel 3 is already given on line 2");
-    QCOMPARE(ChannelCsvExchange::describe(result.refused[0], 0), "Line 3: CTCSS tone 69.4 Hz is not in the radio's tone list");
+    QCOMPARE(ChannelCsvExchange::describe(result.refused[0], 0),
+        "Line 3: CTCSS tone 69.4 Hz is not in the radio's tone list");
 
     result.edit.redo(imported.table);
     QCOMPARE(rowText(imported.table, 2), kept);
@@ -422,9 +422,9 @@ void tst_ChannelCsvExchange::importIntoChineseTable()
     const MemoryImage image = imageWithNonstandardTones();
     Imported imported(image, 1);
     importInto(imported,
-               Header + "\n" + "1,,145.5,,0,Tone,69.4,88.5,023,NN,023,Tone->Tone" + Rest + "\n"
-                   + "2,,145.5,+,0.6,TSQL,88.5,88.5,023,NN,023,Tone->Tone,NFM,25.00,S,2.0W,,,,,\n",
-               image);
+        Header + "\n" + "1,,145.5,,0,Tone,69.4,88.5,023,NN,023,Tone->Tone" + Rest + "\n"
+            + "2,,145.5,+,0.6,TSQL,88.5,88.5,023,NN,023,Tone->Tone,NFM,25.00,S,2.0W,,,,,\n",
+        image);
     QCOMPARE(imported.refused, QStringList{"第 2 行：CTCSS 哑音 69.4 Hz 不在本机的哑音列表中"});
     QCOMPARE(rowText(imported.table, 2), "145.50000|146.10000|88.5|88.5|中|窄带|否|关|关|关|关|");
 }

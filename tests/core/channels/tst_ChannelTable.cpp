@@ -1,10 +1,10 @@
 #include "channels/ChannelTable.h"
 
+#include "TestSupport.h"
 #include "channels/ChannelRecord.h"
 #include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
-#include "TestSupport.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -49,7 +49,10 @@ void allNonstandardEntriesSet(MemoryImage &image)
 class RandomChannels
 {
 public:
-    explicit RandomChannels(quint32 seed) : m_random(seed) {}
+    explicit RandomChannels(quint32 seed)
+        : m_random(seed)
+    {
+    }
 
     Row next(const QStringList &tones)
     {
@@ -61,8 +64,8 @@ public:
         if (transmit == 0)
             receive = 0; // a receive tone always comes with a transmit tone
         return {QString(), frequencyText(rx), frequencyText(tx), tones[receive], tones[transmit],
-                pick({"Low", "Mid", "High"}), pick({"Wide", "Narrow"}), pick({"Yes", "No"}), QString(),
-                pick({"On", "Off"}), pick({"On", "Off"}), pick({"Off", "Compand", "Scramble"}), name()};
+            pick({"Low", "Mid", "High"}), pick({"Wide", "Narrow"}), pick({"Yes", "No"}), QString(), pick({"On", "Off"}),
+            pick({"On", "Off"}), pick({"Off", "Compand", "Scramble"}), name()};
     }
 
 private:
@@ -125,7 +128,8 @@ void tst_ChannelTable::freshImageGivesEmptyRows()
     for (int row = 1; row <= 128; ++row) {
         QCOMPARE(table.cell(row, ChannelTable::ChannelColumn), QString::number(row));
         for (int column = 1; column < ChannelTable::ColumnCount; ++column)
-            QVERIFY2(table.cell(row, column).isEmpty(), qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column)));
+            QVERIFY2(
+                table.cell(row, column).isEmpty(), qPrintable(QStringLiteral("row %1 column %2").arg(row).arg(column)));
     }
     table.SaveCHData(image);
     QCOMPARE(image.toByteArray(), fresh.toByteArray());
@@ -136,14 +140,19 @@ void tst_ChannelTable::storesDocumentedBytes_data()
     QTest::addColumn<QString>("rx");
     QTest::addColumn<QString>("tx");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("400.025 simplex") << "400.02500" << "400.02500"
-                                     << QByteArray::fromHex("0FA0CA000AC00000FE6EFFFFFFFF");
-    QTest::newRow("145.00625 simplex, 6.25 kHz unit") << "145.00625" << "145.00625"
-                                                      << QByteArray::fromHex("05AAC1000AC00000FE4EFFFFFFFF");
-    QTest::newRow("5 MHz above") << "145.00000" << "150.00000"
-                                 << QByteArray::fromHex("05AAC0003240" "0000FE6EFFFFFFFF");
-    QTest::newRow("12.5 kHz below") << "145.01250" << "145.00000"
-                                    << QByteArray::fromHex("05AAC5000085" "0000FE6EFFFFFFFF");
+    QTest::newRow("400.025 simplex") << "400.02500"
+                                     << "400.02500" << QByteArray::fromHex("0FA0CA000AC00000FE6EFFFFFFFF");
+    QTest::newRow("145.00625 simplex, 6.25 kHz unit")
+        << "145.00625"
+        << "145.00625" << QByteArray::fromHex("05AAC1000AC00000FE4EFFFFFFFF");
+    QTest::newRow("5 MHz above") << "145.00000"
+                                 << "150.00000"
+                                 << QByteArray::fromHex("05AAC0003240"
+                                                        "0000FE6EFFFFFFFF");
+    QTest::newRow("12.5 kHz below") << "145.01250"
+                                    << "145.00000"
+                                    << QByteArray::fromHex("05AAC5000085"
+                                                           "0000FE6EFFFFFFFF");
 }
 
 void tst_ChannelTable::storesDocumentedBytes()
@@ -255,15 +264,17 @@ void tst_ChannelTable::frequenciesOutsideTheTypedRangeSurviveLoadAndStore_data()
     QTest::addColumn<QString>("receiveText");
     QTest::addColumn<QString>("transmitText");
 
-    QTest::newRow("below 100 MHz") << "145.00000" << qint64(9912500) << qint64(9912500) << "99.12500" << "99.12500";
+    QTest::newRow("below 100 MHz") << "145.00000" << qint64(9912500) << qint64(9912500) << "99.12500"
+                                   << "99.12500";
     QTest::newRow("below 100 MHz, 6.25 kHz") << "145.00625" << qint64(9900625) << qint64(10150625) << "99.00625"
                                              << "101.50625";
     QTest::newRow("transmit from 1000 MHz") << "145.00000" << qint64(50000000) << qint64(102400000) << "500.00000"
                                             << "1024.00000";
     QTest::newRow("transmit below 10 MHz") << "145.00000" << qint64(40000000) << qint64(950000) << "400.00000"
                                            << "9.50000";
-    QTest::newRow("largest coarse count of a channel") << "145.00000" << qint64(652790000) << qint64(652790000)
-                                                       << "6527.90000" << "6527.90000";
+    QTest::newRow("largest coarse count of a channel")
+        << "145.00000" << qint64(652790000) << qint64(652790000) << "6527.90000"
+        << "6527.90000";
 }
 
 // A file or a radio may hold frequencies that cannot be typed; showing and storing them again

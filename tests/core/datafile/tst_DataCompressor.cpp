@@ -94,7 +94,7 @@ void tst_DataCompressor::workedExamples()
 void tst_DataCompressor::singlePassFlagStream_data()
 {
     QTest::addColumn<QByteArray>("input");
-    QTest::addColumn<QByteArray>("flags");    // E, K and the flag bytes
+    QTest::addColumn<QByteArray>("flags"); // E, K and the flag bytes
     QTest::addColumn<QByteArray>("literals");
     const QByteArray sevenE(7, char(0xFF));
     QTest::newRow("all equal, multiple of 7") << QByteArray(14, char(0x55)) << hex("5500000E7F7F") << QByteArray();

@@ -1,6 +1,6 @@
+#include "TestSupport.h"
 #include "datafile/DataCompressor.h"
 #include "datafile/DataFile.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -49,7 +49,8 @@ public:
     enum class Mode { Once, Endless, Silent };
 
     FifoWriter(const QString &path, Mode mode, const QByteArray &bytes)
-        : m_path(QFile::encodeName(path)), m_thread([this, mode, bytes] { run(mode, bytes); })
+        : m_path(QFile::encodeName(path))
+        , m_thread([this, mode, bytes] { run(mode, bytes); })
     {
     }
 
@@ -281,7 +282,6 @@ void tst_DataFile::writeIntoMissingDirectoryFails()
     QVERIFY(!DataFile::write(dir.filePath("no/such/dir/radio.dat"), freshImage(), &error));
     QVERIFY(!error.isEmpty());
 }
-
 
 QTEST_GUILESS_MAIN(tst_DataFile)
 #include "tst_DataFile.moc"

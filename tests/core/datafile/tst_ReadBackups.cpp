@@ -1,7 +1,7 @@
+#include "TestSupport.h"
 #include "datafile/DataFile.h"
 #include "datafile/ReadBackups.h"
 #include "image/MemoryImage.h"
-#include "TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -25,7 +25,12 @@ QStringList entries(const QString &path)
 class EnvironmentGuard
 {
 public:
-    explicit EnvironmentGuard(const char *name) : m_name(name), m_set(qEnvironmentVariableIsSet(name)), m_value(qgetenv(name)) {}
+    explicit EnvironmentGuard(const char *name)
+        : m_name(name)
+        , m_set(qEnvironmentVariableIsSet(name))
+        , m_value(qgetenv(name))
+    {
+    }
     ~EnvironmentGuard()
     {
         if (m_set)
@@ -84,8 +89,8 @@ void tst_ReadBackups::readsInOneSecondGetDistinctNames()
         QVERIFY2(result.saved, qPrintable(result.problem));
         names.append(QFileInfo(result.path).fileName());
     }
-    QCOMPARE(names, (QStringList{"read-2026-12-15_093012.dat", "read-2026-12-15_093012-2.dat",
-                                 "read-2026-12-15_093012-3.dat"}));
+    QCOMPARE(names,
+        (QStringList{"read-2026-12-15_093012.dat", "read-2026-12-15_093012-2.dat", "read-2026-12-15_093012-3.dat"}));
     for (quint32 seed = 1; seed <= 3; ++seed) {
         MemoryImage saved;
         QCOMPARE(DataFile::read(dir.filePath(names.at(seed - 1)), saved), DataFile::ReadStatus::Ok);
@@ -99,15 +104,15 @@ void tst_ReadBackups::readsInOneSecondGetDistinctNames()
 void tst_ReadBackups::keepsTheNewestTwoHundred()
 {
     QTemporaryDir dir;
-    const QStringList oldest{"read-2020-01-01_000000.dat", "read-2020-01-01_000000-2.dat",
-                             "read-2020-01-01_000000-10.dat"};
+    const QStringList oldest{
+        "read-2020-01-01_000000.dat", "read-2020-01-01_000000-2.dat", "read-2020-01-01_000000-10.dat"};
     QStringList backupNames = oldest;
     for (int day = 1; day <= 197; ++day)
         backupNames.append(QStringLiteral("read-2021-01-01_%1.dat").arg(day, 6, 10, QChar(u'0')));
     for (const QString &name : std::as_const(backupNames))
         QVERIFY(writeFile(dir.filePath(name), "old"));
     const QStringList others{"notes.txt", "read-2019-01-01_000000.dat.bak", "read-2019-01-01_000000.DAT",
-                             "read-2019-1-1_000000.dat", "Read-2019-01-01_000000.dat", "read-2019-01-01_000000-0.dat"};
+        "read-2019-1-1_000000.dat", "Read-2019-01-01_000000.dat", "read-2019-01-01_000000-0.dat"};
     for (const QString &name : others)
         QVERIFY(writeFile(dir.filePath(name), "mine"));
     QVERIFY(QDir(dir.path()).mkdir("read-2019-01-01_000001.dat")); // a folder with a backup's name
@@ -149,11 +154,14 @@ void tst_ReadBackups::folderThatCannotBeWritten_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("mentioned");
     // A regular file stands where a folder is needed: works the same for every user, root included.
-    QTest::newRow("a file on the path") << "@DIR@/file/backups" << "@DIR@/file/backups";
-    QTest::newRow("the folder is a file") << "@DIR@/file" << "@DIR@/file";
+    QTest::newRow("a file on the path") << "@DIR@/file/backups"
+                                        << "@DIR@/file/backups";
+    QTest::newRow("the folder is a file") << "@DIR@/file"
+                                          << "@DIR@/file";
 #ifdef Q_OS_LINUX
     // A folder where no file can be made, whoever runs the test.
-    QTest::newRow("a folder that takes no files") << "/proc" << "/proc/read-2026-12-15_093012.dat";
+    QTest::newRow("a folder that takes no files") << "/proc"
+                                                  << "/proc/read-2026-12-15_093012.dat";
 #endif
 }
 

@@ -102,14 +102,22 @@ void TestFrequencyCodec::normalise_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("normalised");
-    QTest::newRow("text form") << "400.02500" << "400.02500";
-    QTest::newRow("short decimals") << "145.0062" << "145.0062";
-    QTest::newRow("no point") << "4500" << "450.";
-    QTest::newRow("fourth digit dropped") << "435125" << "435.25";
-    QTest::newRow("comma as point") << "145,5" << "145.5";
-    QTest::newRow("beyond ninth dropped") << "1234567890" << "123.56789";
-    QTest::newRow("point early") << "45.5" << "45..";
-    QTest::newRow("empty") << "" << ".";
+    QTest::newRow("text form") << "400.02500"
+                               << "400.02500";
+    QTest::newRow("short decimals") << "145.0062"
+                                    << "145.0062";
+    QTest::newRow("no point") << "4500"
+                              << "450.";
+    QTest::newRow("fourth digit dropped") << "435125"
+                                          << "435.25";
+    QTest::newRow("comma as point") << "145,5"
+                                    << "145.5";
+    QTest::newRow("beyond ninth dropped") << "1234567890"
+                                          << "123.56789";
+    QTest::newRow("point early") << "45.5"
+                                 << "45..";
+    QTest::newRow("empty") << ""
+                           << ".";
 }
 
 void TestFrequencyCodec::normalise()
@@ -182,22 +190,36 @@ void TestFrequencyCodec::snap_data()
     QTest::addColumn<QString>("receiveText");
     QTest::addColumn<QString>("snapped");
 
-    QTest::newRow("rx on 2.5k grid") << "400.025" << 1 << "" << "400.02500";
-    QTest::newRow("rx on 6.25k grid only") << "145.00625" << 1 << "" << "145.00625";
-    QTest::newRow("rx nearer 2.5k") << "145.0031" << 1 << "" << "145.00250";
-    QTest::newRow("rx nearer 6.25k") << "145.006" << 1 << "" << "145.00625";
-    QTest::newRow("rx half rounds up, tie to 2.5k") << "145.00125" << 1 << "" << "145.00250";
-    QTest::newRow("rx normalised first") << "4500" << 1 << "" << "450.00000";
-    QTest::newRow("rx high limit") << "550" << 1 << "" << "550.00000";
+    QTest::newRow("rx on 2.5k grid") << "400.025" << 1 << ""
+                                     << "400.02500";
+    QTest::newRow("rx on 6.25k grid only") << "145.00625" << 1 << ""
+                                           << "145.00625";
+    QTest::newRow("rx nearer 2.5k") << "145.0031" << 1 << ""
+                                    << "145.00250";
+    QTest::newRow("rx nearer 6.25k") << "145.006" << 1 << ""
+                                     << "145.00625";
+    QTest::newRow("rx half rounds up, tie to 2.5k") << "145.00125" << 1 << ""
+                                                    << "145.00250";
+    QTest::newRow("rx normalised first") << "4500" << 1 << ""
+                                         << "450.00000";
+    QTest::newRow("rx high limit") << "550" << 1 << ""
+                                   << "550.00000";
 
-    QTest::newRow("tx on 6.25k rx") << "145.6031" << 2 << "145.00625" << "145.60000";
-    QTest::newRow("tx on 2.5k rx") << "145.6031" << 2 << "145.00000" << "145.60250";
-    QTest::newRow("tx rx text normalised") << "145.6031" << 2 << "145,00625" << "145.60000";
-    QTest::newRow("tx on 6.25k rx below 100 MHz") << "145.6031" << 2 << "99.00625" << "145.60000";
-    QTest::newRow("tx empty rx") << "145.006" << 2 << "" << "145.00500";
+    QTest::newRow("tx on 6.25k rx") << "145.6031" << 2 << "145.00625"
+                                    << "145.60000";
+    QTest::newRow("tx on 2.5k rx") << "145.6031" << 2 << "145.00000"
+                                   << "145.60250";
+    QTest::newRow("tx rx text normalised") << "145.6031" << 2 << "145,00625"
+                                           << "145.60000";
+    QTest::newRow("tx on 6.25k rx below 100 MHz") << "145.6031" << 2 << "99.00625"
+                                                  << "145.60000";
+    QTest::newRow("tx empty rx") << "145.006" << 2 << ""
+                                 << "145.00500";
 
-    QTest::newRow("other column not rounded") << "145.0031" << 3 << "" << "145.0031";
-    QTest::newRow("other column normalised") << "435125" << 0 << "" << "435.25";
+    QTest::newRow("other column not rounded") << "145.0031" << 3 << ""
+                                              << "145.0031";
+    QTest::newRow("other column normalised") << "435125" << 0 << ""
+                                             << "435.25";
 }
 
 void TestFrequencyCodec::snap()
@@ -218,28 +240,26 @@ void TestFrequencyCodec::decode_data()
     QTest::addColumn<QVariant>("rx");
     QTest::addColumn<QVariant>("tx");
 
-    QTest::newRow("vfo default") << 128 << QByteArray::fromHex("0FA0CA000AC0") << 250
-                                 << "400.02500" << freq(40002500) << freq(40002500);
-    QTest::newRow("unit applies") << 129 << QByteArray::fromHex("0FA0CA000AC0") << 625
-                                  << "400.06250" << freq(40006250) << freq(40006250);
-    QTest::newRow("record across rows, 6.25k") << 1 << QByteArray::fromHex("05AA01003240") << 625
-                                               << "145.00625" << freq(14500625) << freq(15000625);
-    QTest::newRow("tx below") << 17 << QByteArray::fromHex("05AA00000085") << 250 << "145.00000"
-                              << freq(14500000) << freq(14498750);
-    QTest::newRow("direction 00 ignores offset") << 18 << QByteArray::fromHex("05AA00123405") << 250
-                                                 << "145.00000" << freq(14500000) << freq(14500000);
-    QTest::newRow("tx uses normalised rx text") << 0 << QByteArray::fromHex("05AA00000A40") << 250
-                                                << "145,00625" << freq(14500000) << freq(14600625);
-    QTest::newRow("no frequency") << 5 << QByteArray::fromHex("FF0000000AC0") << 250 << ""
-                                  << none() << freq(0);
-    QTest::newRow("erased record") << 127 << QByteArray::fromHex("FFFFFFFFFFFF") << 625 << ""
-                                   << none() << freq(0);
+    QTest::newRow("vfo default") << 128 << QByteArray::fromHex("0FA0CA000AC0") << 250 << "400.02500" << freq(40002500)
+                                 << freq(40002500);
+    QTest::newRow("unit applies") << 129 << QByteArray::fromHex("0FA0CA000AC0") << 625 << "400.06250" << freq(40006250)
+                                  << freq(40006250);
+    QTest::newRow("record across rows, 6.25k")
+        << 1 << QByteArray::fromHex("05AA01003240") << 625 << "145.00625" << freq(14500625) << freq(15000625);
+    QTest::newRow("tx below") << 17 << QByteArray::fromHex("05AA00000085") << 250 << "145.00000" << freq(14500000)
+                              << freq(14498750);
+    QTest::newRow("direction 00 ignores offset")
+        << 18 << QByteArray::fromHex("05AA00123405") << 250 << "145.00000" << freq(14500000) << freq(14500000);
+    QTest::newRow("tx uses normalised rx text")
+        << 0 << QByteArray::fromHex("05AA00000A40") << 250 << "145,00625" << freq(14500000) << freq(14600625);
+    QTest::newRow("no frequency") << 5 << QByteArray::fromHex("FF0000000AC0") << 250 << "" << none() << freq(0);
+    QTest::newRow("erased record") << 127 << QByteArray::fromHex("FFFFFFFFFFFF") << 625 << "" << none() << freq(0);
 
     // Out of the stored format: the parts simply add up.
-    QTest::newRow("fine count past 100 kHz") << 2 << QByteArray::fromHex("0FA03F00003F") << 250
-                                             << "400.00000" << freq(40015750) << freq(40000000);
-    QTest::newRow("high coarse byte") << 3 << QByteArray::fromHex("FEFFFFFFFFBF") << 625
-                                      << "100.00000" << freq(652829375) << freq(-645389375);
+    QTest::newRow("fine count past 100 kHz")
+        << 2 << QByteArray::fromHex("0FA03F00003F") << 250 << "400.00000" << freq(40015750) << freq(40000000);
+    QTest::newRow("high coarse byte") << 3 << QByteArray::fromHex("FEFFFFFFFFBF") << 625 << "100.00000"
+                                      << freq(652829375) << freq(-645389375);
 }
 
 void TestFrequencyCodec::decode()
@@ -254,14 +274,12 @@ void TestFrequencyCodec::decode()
     MemoryImage image;
     writeRecordBytes(image, record, bytes);
 
-    const std::optional<Frequency> receive =
-        DecodeFrequency(image, record, FrequencyKind::Rx, unit, receiveText);
+    const std::optional<Frequency> receive = DecodeFrequency(image, record, FrequencyKind::Rx, unit, receiveText);
     QCOMPARE(receive.has_value(), rx.isValid());
     if (receive)
         QCOMPARE(*receive, rx.toLongLong());
 
-    const std::optional<Frequency> transmit =
-        DecodeFrequency(image, record, FrequencyKind::Tx, unit, receiveText);
+    const std::optional<Frequency> transmit = DecodeFrequency(image, record, FrequencyKind::Tx, unit, receiveText);
     QVERIFY(transmit.has_value());
     QCOMPARE(*transmit, tx.toLongLong());
 }
@@ -280,15 +298,15 @@ void TestFrequencyCodec::encode_data()
     const QByteArray erased = QByteArray::fromHex("FFFFFFFFFFFF");
     const QByteArray zeros = QByteArray::fromHex("000000000000");
 
-    QTest::newRow("rx 2.5k") << 0 << true << "400.02500" << 250 << "" << erased
-                             << QByteArray::fromHex("0FA0CAFFFFFF") << "400.02500";
-    QTest::newRow("rx keeps byte 2 bits 6-7") << 1 << true << "400.02500" << 250 << ""
-                                              << QByteArray::fromHex("00007F000000")
-                                              << QByteArray::fromHex("0FA04A000000") << "400.02500";
-    QTest::newRow("rx 6.25k") << 17 << true << "145.00625" << 625 << "" << zeros
-                              << QByteArray::fromHex("05AA01000000") << "145.00625";
-    QTest::newRow("rx fine count truncated") << 18 << true << "145.00625" << 250 << "" << zeros
-                                             << QByteArray::fromHex("05AA02000000") << "145.00625";
+    QTest::newRow("rx 2.5k") << 0 << true << "400.02500" << 250 << "" << erased << QByteArray::fromHex("0FA0CAFFFFFF")
+                             << "400.02500";
+    QTest::newRow("rx keeps byte 2 bits 6-7")
+        << 1 << true << "400.02500" << 250 << "" << QByteArray::fromHex("00007F000000")
+        << QByteArray::fromHex("0FA04A000000") << "400.02500";
+    QTest::newRow("rx 6.25k") << 17 << true << "145.00625" << 625 << "" << zeros << QByteArray::fromHex("05AA01000000")
+                              << "145.00625";
+    QTest::newRow("rx fine count truncated")
+        << 18 << true << "145.00625" << 250 << "" << zeros << QByteArray::fromHex("05AA02000000") << "145.00625";
     QTest::newRow("rx text normalised") << 129 << true << "4500" << 250 << "" << zeros
                                         << QByteArray::fromHex("119400000000") << "450.";
 
@@ -298,15 +316,13 @@ void TestFrequencyCodec::encode_data()
                                     << QByteArray::fromHex("FFFFFF003240") << "150.00000";
     QTest::newRow("tx 12.5 kHz below") << 2 << false << "144.98750" << 250 << "145.00000" << zeros
                                        << QByteArray::fromHex("000000000085") << "144.98750";
-    QTest::newRow("tx large 6.25k offset") << 3 << false << "435.12500" << 625 << "145.00625"
-                                           << zeros << QByteArray::fromHex("0000000B5543")
-                                           << "435.12500";
+    QTest::newRow("tx large 6.25k offset") << 3 << false << "435.12500" << 625 << "145.00625" << zeros
+                                           << QByteArray::fromHex("0000000B5543") << "435.12500";
     QTest::newRow("tx clears old direction and fine")
         << 4 << false << "146.00000" << 250 << "145.00000" << QByteArray::fromHex("000000FFFFBF")
         << QByteArray::fromHex("000000000A40") << "146.00000";
-    QTest::newRow("tx text normalised, equal") << 128 << false << "1450000" << 625 << "1450000"
-                                               << zeros << QByteArray::fromHex("000000000AC0")
-                                               << "145.000";
+    QTest::newRow("tx text normalised, equal")
+        << 128 << false << "1450000" << 625 << "1450000" << zeros << QByteArray::fromHex("000000000AC0") << "145.000";
 }
 
 void TestFrequencyCodec::encode()
@@ -326,8 +342,7 @@ void TestFrequencyCodec::encode()
     MemoryImage expected = image;
     writeRecordBytes(expected, record, after);
 
-    EncodeFrequency(image, record, receive ? FrequencyKind::Rx : FrequencyKind::Tx, text, unit,
-                    receiveText);
+    EncodeFrequency(image, record, receive ? FrequencyKind::Rx : FrequencyKind::Tx, text, unit, receiveText);
 
     QCOMPARE(text, normalised);
     QCOMPARE(recordBytes(image, record, FrequencyByteCount), after);

@@ -107,8 +107,8 @@ QStringList describeAll(const QList<ImageDifference> &differences)
 QString accountingProblem(
     const MemoryImage &before, const MemoryImage &after, const QList<ImageDifference> &differences)
 {
-    std::array<quint8, MemoryImage::Size> byMeaning {};
-    std::array<quint8, MemoryImage::Size> raw {};
+    std::array<quint8, MemoryImage::Size> byMeaning{};
+    std::array<quint8, MemoryImage::Size> raw{};
     for (const ImageDifference &difference : differences) {
         if (difference.bits.isEmpty())
             return QStringLiteral("no bits: ") + describe(difference);
@@ -246,65 +246,65 @@ void tst_ImageDiff::differencesByMeaning_data()
     QTest::addColumn<QStringList>("expected");
 
     QTest::newRow("channel power") << test::changeCells(1, {{ChannelTable::PowerColumn, "High"}})
-                                   << QStringList {"channel 1 TX Power: Low -> High"};
+                                   << QStringList{"channel 1 TX Power: Low -> High"};
     // The transmit frequency is stored as an offset, so it moves with the receive frequency.
     QTest::newRow("channel receive frequency")
         << test::changeCells(1, {{ChannelTable::RxFreqColumn, "401.02500"}, {ChannelTable::TxFreqColumn, "406.02500"}})
-        << QStringList {"channel 1 Rx Freq: 400.02500 -> 401.02500", "channel 1 Tx Freq: 405.02500 -> 406.02500"};
+        << QStringList{"channel 1 Rx Freq: 400.02500 -> 401.02500", "channel 1 Tx Freq: 405.02500 -> 406.02500"};
     // The two low bits of the name's last byte belong to no character: storing a name clears them.
     QTest::newRow("channel name and scan")
         << test::changeCells(64, {{ChannelTable::NameColumn, "RPT"}, {ChannelTable::ScanAddColumn, "No"}})
-        << QStringList {"channel 64 Scan Add: Yes -> No", "channel 64 Name:  -> RPT",
+        << QStringList{"channel 64 Scan Add: Yes -> No", "channel 64 Name:  -> RPT",
                QStringLiteral("bytes %1: ff -> fc").arg(RecordAddress(63) + 13, 3, 16)};
     QTest::newRow("channel added") << test::changeCells(
         5, {{ChannelTable::RxFreqColumn, "146.00000"}, {ChannelTable::TxFreqColumn, "146.00000"}})
-                                   << QStringList {
+                                   << QStringList{
                                           "channel 5 added: 146.00000|146.00000|None|None|Mid|Wide|Yes|Off|Off|Off|"};
     QTest::newRow("channel removed") << test::changeCells(1,
         {{ChannelTable::RxFreqColumn,
-            ""}}) << QStringList {"channel 1 removed: 400.02500|405.02500|None|None|Low|Wide|Yes|Off|Off|Off|AB-1"};
+            ""}}) << QStringList{"channel 1 removed: 400.02500|405.02500|None|None|Low|Wide|Yes|Off|Off|Off|AB-1"};
     // Power code 3 shows High, as 2 does: nothing shown changes.
     QTest::newRow("power code 3") << bits(RecordAddress(63) + 8, 0x03,
-        0x03) << QStringList {QStringLiteral("bytes %1: fe -> ff").arg(RecordAddress(63) + 8, 3, 16)};
+        0x03) << QStringList{QStringLiteral("bytes %1: fe -> ff").arg(RecordAddress(63) + 8, 3, 16)};
     QTest::newRow("unused bit of an empty channel") << bits(RecordAddress(9) + 4, 0x10,
-        0x00) << QStringList {QStringLiteral("bytes %1: ff -> ef").arg(RecordAddress(9) + 4, 3, 16)};
+        0x00) << QStringList{QStringLiteral("bytes %1: ff -> ef").arg(RecordAddress(9) + 4, 3, 16)};
     QTest::newRow("time-out timer") << bits(ImageMap::TimersAddress, 0xF0, 0x40)
-                                    << QStringList {"setting TOT: 3m -> 4m"};
+                                    << QStringList{"setting TOT: 3m -> 4m"};
     // Storing the settings also clears 0xE96 and copies the row to 0xEB5..0xEBB, which nothing shows.
     QTest::newRow("squelch stored by the settings")
         << settings([](FunctionSettings::Settings &values) { values.vfo[0].squelch = 3; })
-        << QStringList {"setting VFO-A squelch: 5 -> 3", "bytes e96: 05 -> 00", "bytes eb5: 02 02 4e -> 55 00 ce",
+        << QStringList{"setting VFO-A squelch: 5 -> 3", "bytes e96: 05 -> 00", "bytes eb5: 02 02 4e -> 55 00 ce",
                "bytes eb9: 12 5f -> 32 e9"};
     QTest::newRow("VFO-B frequency and tone")
         << settings([](FunctionSettings::Settings &values) {
                values.vfo[1].frequency = QStringLiteral("145.50000");
                values.vfo[1].receiveTone = 3;
            })
-        << QStringList {"setting VFO-B frequency: 400.02500 -> 145.50000", "setting VFO-B RX tone: None -> 71.9",
+        << QStringList{"setting VFO-B frequency: 400.02500 -> 145.50000", "setting VFO-B RX tone: None -> 71.9",
                "setting VFO-B TX tone: None -> 67.0", "bytes e96: 05 -> 00", "bytes eb5: 02 02 4e -> 55 00 ce",
                "bytes eb9: 12 5f -> 32 e9"};
     // A blank (63) and an absent character (0xFF) both show nothing, but they are stored apart.
     QTest::newRow("message") << bytes(ImageMap::MessageAddress, QByteArray::fromHex("0a0b263f3f"))
-                             << QStringList {"setting Power-on message:  -> AB-", "bytes ea0: ff ff -> 3f 3f"};
+                             << QStringList{"setting Power-on message:  -> AB-", "bytes ea0: ff ff -> 3f 3f"};
     QTest::newRow("key") << bits(ImageMap::KeysP1P2Address, 0xF0, 0x20)
-                         << QStringList {"key P1: Change A/B Freq -> TDR"};
+                         << QStringList{"key P1: Change A/B Freq -> TDR"};
     QTest::newRow("key code without a function")
-        << bits(ImageMap::KeysP3P4Address, 0xF0, 0x90) << QStringList {"key P3: FM Radio -> Scan Add Delete"};
+        << bits(ImageMap::KeysP3P4Address, 0xF0, 0x90) << QStringList{"key P3: FM Radio -> Scan Add Delete"};
     QTest::newRow("nonstandard entry set") << Change([](MemoryImage &image) {
         NonstandardData tones = LoadNonData(image);
         tones.ctcss[15] = QStringLiteral("123.4");
         tones.dcs[8] = QStringLiteral("754");
         SaveNonData(image, tones);
-    }) << QStringList {"nonstandard QT016:  -> 123.4", "nonstandard DT009:  -> 754"};
+    }) << QStringList{"nonstandard QT016:  -> 123.4", "nonstandard DT009:  -> 754"};
     // The channel shows None for an entry marked empty: both tell the same bit.
     QTest::newRow("nonstandard entry marked empty") << bits(ImageMap::CtcssNonstandardBitsAddress, 0x04,
-        0x04) << QStringList {"channel 64 Dec.: QT003 -> None", "nonstandard QT003: 67.0 -> 67.0 (marked empty)"};
+        0x04) << QStringList{"channel 64 Dec.: QT003 -> None", "nonstandard QT003: 67.0 -> 67.0 (marked empty)"};
     QTest::newRow("nonstandard group") << bits(ImageMap::CtcssEntriesAddress + 2 * 3 + 2, 0xFF, 0x05)
-                                       << QStringList {"nonstandard QT003: 67.0 -> 67.0 (group 5)"};
+                                       << QStringList{"nonstandard QT003: 67.0 -> 67.0 (group 5)"};
     QTest::newRow("nonstandard switch") << bits(ImageMap::NonstandardEnableAddress, 0x80, 0x00)
-                                        << QStringList {"nonstandard switch: On -> Off"};
+                                        << QStringList{"nonstandard switch: On -> Off"};
     QTest::newRow("bytes across a row") << bytes(0x10C,
-        QByteArray(6, 0x12)) << QStringList {"bytes 10c: ff ff ff ff -> 12 12 12 12", "bytes 110: ff ff -> 12 12"};
+        QByteArray(6, 0x12)) << QStringList{"bytes 10c: ff ff ff ff -> 12 12 12 12", "bytes 110: ff ff -> 12 12"};
 }
 
 void tst_ImageDiff::differencesByMeaning()
@@ -372,7 +372,7 @@ void tst_ImageDiff::everyDifferingBitIsToldOnce_data()
     // A few random bytes set to random values, in the whole image or in the settings and tones.
     QRandomGenerator random(48);
     for (const int count : {1, 3, 20, 200}) {
-        for (const auto &[first, last] : {std::pair {0, MemoryImage::Size - 1}, std::pair {0xE00, 0xF5F}}) {
+        for (const auto &[first, last] : {std::pair{0, MemoryImage::Size - 1}, std::pair{0xE00, 0xF5F}}) {
             const MemoryImage before = count % 2 ? baseImage() : test::randomImage(random);
             MemoryImage after = before;
             for (int k = 0; k < count; ++k)

@@ -42,17 +42,17 @@ QByteArray firstDifference(const QByteArray &actual, const QByteArray &expected)
     for (int address = 0; address < actual.size(); ++address) {
         if (actual[address] != expected[address]) {
             return "address 0x" + QByteArray::number(address, 16) + ": 0x"
-                   + QByteArray::number(quint8(actual[address]), 16) + ", expected 0x"
-                   + QByteArray::number(quint8(expected[address]), 16);
+                + QByteArray::number(quint8(actual[address]), 16) + ", expected 0x"
+                + QByteArray::number(quint8(expected[address]), 16);
         }
     }
     return {};
 }
 
-#define COMPARE_BYTES(actual, expected)                                                                 \
-    do {                                                                                                \
-        const QByteArray difference = firstDifference((actual), (expected));                          \
-        QVERIFY2(difference.isEmpty(), difference.constData());                                         \
+#define COMPARE_BYTES(actual, expected)                                                                                \
+    do {                                                                                                               \
+        const QByteArray difference = firstDifference((actual), (expected));                                           \
+        QVERIFY2(difference.isEmpty(), difference.constData());                                                        \
     } while (false)
 
 } // namespace
@@ -237,10 +237,10 @@ void TestMemoryImage::recordsNeverOverlap()
         QVERIFY(start >= 0 && start + RecordSize <= MemoryImage::Size);
         for (int address = start; address < start + RecordSize; ++address) {
             QVERIFY2(owner[std::size_t(address)] < 0,
-                     qPrintable(QStringLiteral("records %1 and %2 share 0x%3")
-                                        .arg(owner[std::size_t(address)])
-                                        .arg(record)
-                                        .arg(address, 0, 16)));
+                qPrintable(QStringLiteral("records %1 and %2 share 0x%3")
+                               .arg(owner[std::size_t(address)])
+                               .arg(record)
+                               .arg(address, 0, 16)));
             owner[std::size_t(address)] = record;
         }
     }

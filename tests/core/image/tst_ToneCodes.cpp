@@ -17,9 +17,9 @@ char *toString(const TonePositions &p)
 char *toString(const ToneBytes &b)
 {
     return QTest::toString(QStringLiteral("byte9 0x%1, rx %2, tx %3")
-                                   .arg(int(b.byte9), 2, 16, QChar(u'0'))
-                                   .arg(int(b.receive))
-                                   .arg(int(b.transmit)));
+                               .arg(int(b.byte9), 2, 16, QChar(u'0'))
+                               .arg(int(b.receive))
+                               .arg(int(b.transmit)));
 }
 
 } // namespace vx48
@@ -117,8 +117,8 @@ void TestToneCodes::listShape()
     for (int p = 2; p <= 50; ++p)
         QVERIFY2(textAt(p - 1).toDouble() < textAt(p).toDouble(), qPrintable(textAt(p)));
     for (int p = 68; p <= 173; ++p)
-        QVERIFY2(textAt(p - 1).mid(1, 3).toInt(nullptr, 8) < textAt(p).mid(1, 3).toInt(nullptr, 8),
-                 qPrintable(textAt(p)));
+        QVERIFY2(
+            textAt(p - 1).mid(1, 3).toInt(nullptr, 8) < textAt(p).mid(1, 3).toInt(nullptr, 8), qPrintable(textAt(p)));
     for (int p = 67; p <= 189; ++p)
         QCOMPARE(textAt(p + 123).chopped(1) + u'N', textAt(p));
 }
@@ -171,8 +171,7 @@ void TestToneCodes::toneBytes()
     const ToneBytes bytes = TonePairCode::encode(p, p, 0);
     QCOMPARE(bytes, (ToneBytes{quint8(pairCode), quint8(toneByte), quint8(toneByte)}));
     QCOMPARE(int(TonePairCode::encode(0, p, 0).transmit), toneByte);
-    QCOMPARE(TonePairCode::decode(quint8(pairCode), quint8(toneByte), quint8(toneByte)),
-             (TonePositions{p, p}));
+    QCOMPARE(TonePairCode::decode(quint8(pairCode), quint8(toneByte), quint8(toneByte)), (TonePositions{p, p}));
 }
 
 void TestToneCodes::encodePair_data()
@@ -187,18 +186,35 @@ void TestToneCodes::encodePair_data()
     QTest::addColumn<QString>("decodedTransmit");
 
     // A receive tone without transmit tone is stored with transmit "67.0".
-    QTest::newRow("D023N / None") << "D023N" << "None" << 0x00 << 0x04 << 1 << 0 << "D023N" << "67.0";
-    QTest::newRow("67.0 / None") << "67.0" << "None" << 0x00 << 0x01 << 0 << 0 << "67.0" << "67.0";
-    QTest::newRow("67.0 / empty") << "67.0" << "" << 0x6E << 0x69 << 0 << 0 << "67.0" << "67.0";
+    QTest::newRow("D023N / None") << "D023N"
+                                  << "None" << 0x00 << 0x04 << 1 << 0 << "D023N"
+                                  << "67.0";
+    QTest::newRow("67.0 / None") << "67.0"
+                                 << "None" << 0x00 << 0x01 << 0 << 0 << "67.0"
+                                 << "67.0";
+    QTest::newRow("67.0 / empty") << "67.0"
+                                  << "" << 0x6E << 0x69 << 0 << 0 << "67.0"
+                                  << "67.0";
 
-    QTest::newRow("0x6E 67.0 / 71.9") << "67.0" << "71.9" << 0x6E << 0x61 << 0 << 2 << "67.0" << "71.9";
-    QTest::newRow("0x6E None / 71.9") << "None" << "71.9" << 0x6E << 0x68 << 0 << 2 << "None" << "71.9";
-    QTest::newRow("0x6E None / None") << "None" << "None" << 0x6E << 0x6E << 0 << 0 << "None" << "None";
-    QTest::newRow("0x6E D023I / D754N")
-            << "D023I" << "D754N" << 0x6E << 0x6B << 124 << 106 << "D023I" << "D754N";
+    QTest::newRow("0x6E 67.0 / 71.9") << "67.0"
+                                      << "71.9" << 0x6E << 0x61 << 0 << 2 << "67.0"
+                                      << "71.9";
+    QTest::newRow("0x6E None / 71.9") << "None"
+                                      << "71.9" << 0x6E << 0x68 << 0 << 2 << "None"
+                                      << "71.9";
+    QTest::newRow("0x6E None / None") << "None"
+                                      << "None" << 0x6E << 0x6E << 0 << 0 << "None"
+                                      << "None";
+    QTest::newRow("0x6E D023I / D754N") << "D023I"
+                                        << "D754N" << 0x6E << 0x6B << 124 << 106 << "D023I"
+                                        << "D754N";
 
-    QTest::newRow("unknown / 71.9") << "xyz" << "71.9" << 0x6E << 0x68 << 0 << 2 << "None" << "71.9";
-    QTest::newRow("empty / empty") << "" << "" << 0x6E << 0x6E << 0 << 0 << "None" << "None";
+    QTest::newRow("unknown / 71.9") << "xyz"
+                                    << "71.9" << 0x6E << 0x68 << 0 << 2 << "None"
+                                    << "71.9";
+    QTest::newRow("empty / empty") << ""
+                                   << "" << 0x6E << 0x6E << 0 << 0 << "None"
+                                   << "None";
 }
 
 void TestToneCodes::encodePair()
@@ -265,8 +281,7 @@ void TestToneCodes::encodeOutOfRangePositions_data()
     QTest::newRow("negative receive") << -1 << 5 << 0 << 5;
     QTest::newRow("receive past end") << ToneCount << 70 << 0 << 70;
     QTest::newRow("transmit past end") << 5 << ToneCount << 5 << 0;
-    QTest::newRow("both extreme") << std::numeric_limits<int>::min() << std::numeric_limits<int>::max()
-                                  << 0 << 0;
+    QTest::newRow("both extreme") << std::numeric_limits<int>::min() << std::numeric_limits<int>::max() << 0 << 0;
 }
 
 void TestToneCodes::encodeOutOfRangePositions()
@@ -276,8 +291,7 @@ void TestToneCodes::encodeOutOfRangePositions()
     QFETCH(int, validReceive);
     QFETCH(int, validTransmit);
 
-    QCOMPARE(TonePairCode::encode(receive, transmit, 0x6E),
-             TonePairCode::encode(validReceive, validTransmit, 0x6E));
+    QCOMPARE(TonePairCode::encode(receive, transmit, 0x6E), TonePairCode::encode(validReceive, validTransmit, 0x6E));
 }
 
 void TestToneCodes::decode_data()
@@ -315,7 +329,7 @@ void TestToneCodes::decode()
     QFETCH(int, transmit);
 
     QCOMPARE(TonePairCode::decode(quint8(code), quint8(receiveByte), quint8(transmitByte)),
-             (TonePositions{receive, transmit}));
+        (TonePositions{receive, transmit}));
 }
 
 // Every pair survives storing, except a receive tone alone, which comes back with "67.0".
@@ -325,11 +339,13 @@ void TestToneCodes::roundTripAllPairs()
         for (int t = 0; t < ToneCount; ++t) {
             const ToneBytes bytes = TonePairCode::encode(r, t, 0x6E);
             const TonePositions expected{r, (r != 0 && t == 0) ? FirstCtcssPosition : t};
-            const TonePositions decoded = TonePairCode::decode(bytes.byte9, bytes.receive,
-                                                               bytes.transmit);
+            const TonePositions decoded = TonePairCode::decode(bytes.byte9, bytes.receive, bytes.transmit);
             if (decoded != expected)
                 QFAIL(qPrintable(QStringLiteral("r=%1 t=%2 decodes as %3 / %4")
-                                         .arg(r).arg(t).arg(decoded.receive).arg(decoded.transmit)));
+                                     .arg(r)
+                                     .arg(t)
+                                     .arg(decoded.receive)
+                                     .arg(decoded.transmit)));
         }
     }
 }

@@ -1,10 +1,10 @@
+#include "TestSupport.h"
 #include "channels/ChannelTable.h"
 #include "image/MemoryImage.h"
 #include "link/CloneSession.h"
 #include "link/RadioEmulator.h"
 #include "link/SerialLink.h"
 #include "link/SerialTrace.h"
-#include "TestSupport.h"
 
 #include <QEventLoop>
 #include <QRegularExpression>
@@ -37,8 +37,8 @@ MemoryImage programmedImage()
     InitMemoryImage(image);
     storeChannels(image, [](int row) {
         const QString rx = QStringLiteral("%1.01250").arg(row % 2 ? 145 : 440);
-        return QStringList{rx, rx, "None", "67.0", "High", "Wide", "Yes", "Off", "Off", "Off", "Off",
-                           QStringLiteral("C%1").arg(row)};
+        return QStringList{
+            rx, rx, "None", "67.0", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", QStringLiteral("C%1").arg(row)};
     });
     return image;
 }
@@ -208,7 +208,8 @@ void tst_CloneSession::framesOfBothDirections_data()
     QTest::newRow("read tone table") << true << 139 << QByteArray::fromHex("5210B260") << 17;
     QTest::newRow("read end") << true << 140 << QByteArray("DONE") << 0;
     QTest::newRow("write page 1") << false << 17 << QByteArray::fromHex("5710A200") + QByteArray(16, char(0x11)) << 1;
-    QTest::newRow("write tone table") << false << 124 << QByteArray::fromHex("5710B260") + QByteArray(16, char(0x11)) << 1;
+    QTest::newRow("write tone table") << false << 124 << QByteArray::fromHex("5710B260") + QByteArray(16, char(0x11))
+                                      << 1;
     QTest::newRow("write fixed bytes") << false << 125 << QByteArray::fromHex("5703AED3090A1B") << 1;
     QTest::newRow("write end") << false << 126 << QByteArray("DONE") << 0;
 }
@@ -231,11 +232,16 @@ void tst_CloneSession::bandFilter_data()
     QTest::addColumn<QString>("rx");
     QTest::addColumn<QString>("tx");
     QTest::addColumn<QByteArray>("sent"); // bytes 0..5 of the record as sent
-    QTest::newRow("inside") << "140.50000" << "140.50000" << QByteArray::fromHex("057DC0000AC0");
-    QTest::newRow("between the bands") << "180.00000" << "180.00000" << QByteArray::fromHex("FFFFFFFFFFFF");
-    QTest::newRow("transmit outside") << "145.00000" << "300.00000" << QByteArray::fromHex("05AAC00000C0");
-    QTest::newRow("upper band edge") << "480.00000" << "480.00000" << QByteArray::fromHex("12C0C0000AC0");
-    QTest::newRow("above the bands") << "481.00000" << "481.00000" << QByteArray::fromHex("FFFFFFFFFFFF");
+    QTest::newRow("inside") << "140.50000"
+                            << "140.50000" << QByteArray::fromHex("057DC0000AC0");
+    QTest::newRow("between the bands") << "180.00000"
+                                       << "180.00000" << QByteArray::fromHex("FFFFFFFFFFFF");
+    QTest::newRow("transmit outside") << "145.00000"
+                                      << "300.00000" << QByteArray::fromHex("05AAC00000C0");
+    QTest::newRow("upper band edge") << "480.00000"
+                                     << "480.00000" << QByteArray::fromHex("12C0C0000AC0");
+    QTest::newRow("above the bands") << "481.00000"
+                                     << "481.00000" << QByteArray::fromHex("FFFFFFFFFFFF");
 }
 
 void tst_CloneSession::bandFilter()
@@ -279,13 +285,18 @@ void tst_CloneSession::bandsComeFromTheRadio()
 void tst_CloneSession::writeCopyFixUps_data()
 {
     QTest::addColumn<QList<int>>("programmed"); // 1-based channels with a receive frequency
-    QTest::addColumn<QByteArray>("before");     // 0xE91..0xE93
+    QTest::addColumn<QByteArray>("before"); // 0xE91..0xE93
     QTest::addColumn<QByteArray>("sent");
-    QTest::newRow("all channels empty") << QList<int>{} << QByteArray::fromHex("010405") << QByteArray::fromHex("000405");
-    QTest::newRow("index of an empty channel") << QList<int>{3, 7} << QByteArray::fromHex("010402") << QByteArray::fromHex("010202");
-    QTest::newRow("both indexes empty") << QList<int>{128} << QByteArray::fromHex("01007E") << QByteArray::fromHex("017F7F");
-    QTest::newRow("index past the channels") << QList<int>{3} << QByteArray::fromHex("018090") << QByteArray::fromHex("018090");
-    QTest::newRow("programmed channels kept") << QList<int>{5, 6} << QByteArray::fromHex("010405") << QByteArray::fromHex("010405");
+    QTest::newRow("all channels empty") << QList<int>{} << QByteArray::fromHex("010405")
+                                        << QByteArray::fromHex("000405");
+    QTest::newRow("index of an empty channel")
+        << QList<int>{3, 7} << QByteArray::fromHex("010402") << QByteArray::fromHex("010202");
+    QTest::newRow("both indexes empty") << QList<int>{128} << QByteArray::fromHex("01007E")
+                                        << QByteArray::fromHex("017F7F");
+    QTest::newRow("index past the channels")
+        << QList<int>{3} << QByteArray::fromHex("018090") << QByteArray::fromHex("018090");
+    QTest::newRow("programmed channels kept")
+        << QList<int>{5, 6} << QByteArray::fromHex("010405") << QByteArray::fromHex("010405");
 }
 
 void tst_CloneSession::writeCopyFixUps()
@@ -320,8 +331,8 @@ void tst_CloneSession::silentRadio()
     MemoryImage image;
     InitMemoryImage(image);
     ChannelTable table;
-    CloneSession session(link.port, image,
-                         reading ? CloneSession::readRequest(Ident) : CloneSession::writeRequest(Ident, table));
+    CloneSession session(
+        link.port, image, reading ? CloneSession::readRequest(Ident) : CloneSession::writeRequest(Ident, table));
 
     QCOMPARE(link.run(session, {false}), CloneSession::Outcome::Cancelled);
 
@@ -467,7 +478,8 @@ void tst_CloneSession::repliesNeverMispaired()
     const MemoryImage radio = randomImage(8);
     link.emulator->loadImage(radio);
     int delayed = 0;
-    link.emulator->setReplyDelay([&](const QByteArray &frame) { return frame == request && delayed++ == 0 ? delayMs : 0; });
+    link.emulator->setReplyDelay(
+        [&](const QByteArray &frame) { return frame == request && delayed++ == 0 ? delayMs : 0; });
     const MemoryImage before = randomImage(9);
     MemoryImage image = before;
     CloneSession session(link.port, image, CloneSession::readRequest(Ident));
@@ -557,7 +569,8 @@ void tst_CloneSession::verifyAfterWrite()
     std::sort(expectedWrong.begin(), expectedWrong.end());
     QCOMPARE(storedWrongly, expectedWrong);
     if (narrowBandsAndRetry)
-        QCOMPARE(link.emulator->image().toByteArray().mid(RecordAddress(1), RecordSize), QByteArray(RecordSize, char(0xFF)));
+        QCOMPARE(
+            link.emulator->image().toByteArray().mid(RecordAddress(1), RecordSize), QByteArray(RecordSize, char(0xFF)));
     QCOMPARE(image.toByteArray(), original.toByteArray());
     // The write, then a read request for exactly each write frame's addresses.
     const QList<QByteArray> frames = link.frames();

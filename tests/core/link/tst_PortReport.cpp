@@ -176,7 +176,7 @@ void tst_PortReport::judgesFacts()
     QFETCH(DeviceFacts, facts);
     QFETCH(PortAccess, access);
     QFETCH(QString, reason);
-    QCOMPARE(judgeDevice(facts), (PortVerdict {access, reason}));
+    QCOMPARE(judgeDevice(facts), (PortVerdict{access, reason}));
 }
 
 void tst_PortReport::factsOfPaths_data()
@@ -208,7 +208,7 @@ void tst_PortReport::factsOfPaths()
     QVERIFY(pty.open());
     const QString path = target == u"pty" ? pty.slavePath() : target == u"null" ? target : m_dir->filePath(target);
 
-    QCOMPARE(judgeDevice(deviceFacts(path)), (PortVerdict {access, reason}));
+    QCOMPARE(judgeDevice(deviceFacts(path)), (PortVerdict{access, reason}));
 }
 
 void tst_PortReport::groupOfDevice_data()
@@ -253,7 +253,7 @@ void tst_PortReport::serialPortHoldsLock()
 
     port.close();
     QCOMPARE(deviceFacts(pty.slavePath()).lockPid, 0);
-    QCOMPARE(judgeDevice(deviceFacts(pty.slavePath())), (PortVerdict {PortAccess::Ok, "ok"}));
+    QCOMPARE(judgeDevice(deviceFacts(pty.slavePath())), (PortVerdict{PortAccess::Ok, "ok"}));
 }
 
 void tst_PortReport::lockFiles_data()
@@ -299,21 +299,21 @@ void tst_PortReport::reportRows()
     named[4] = QStringLiteral("/dev/not-listed");
     const PortMap map = PortMap::assign(
         named, {{QStringLiteral("/dev/ttyS0"), false}, {QStringLiteral("/dev/ttyUSB0"), true}, {device, true}});
-    SerialDeviceInfo ftdi {
+    SerialDeviceInfo ftdi{
         QStringLiteral("/dev/ttyUSB0"), QStringLiteral("FTDI"), QStringLiteral("FT232R USB UART"), 0x0403, 0x6001};
-    SerialDeviceInfo acm {device, QString(), QStringLiteral("USB Serial"), 0x2341, std::nullopt};
+    SerialDeviceInfo acm{device, QString(), QStringLiteral("USB Serial"), 0x2341, std::nullopt};
     QStringList checked;
     const QList<PortReportRow> rows = portReport(map, {ftdi, acm}, [&checked](const QString &path) {
         checked.append(path);
-        return PortVerdict {PortAccess::Ok, QStringLiteral("checked ") + path};
+        return PortVerdict{PortAccess::Ok, QStringLiteral("checked ") + path};
     });
 
     QCOMPARE(rows.size(), PortMap::PortCount);
     for (int k = 0; k < rows.size(); ++k)
         QCOMPARE(rows[k].number, k + 1);
-    const QStringList paths {QStringLiteral("/dev/ttyUSB0"), link, QStringLiteral("/dev/ttyS0"), QString(),
+    const QStringList paths{QStringLiteral("/dev/ttyUSB0"), link, QStringLiteral("/dev/ttyS0"), QString(),
         QStringLiteral("/dev/not-listed")};
-    QCOMPARE(checked, (QStringList {paths[0], paths[1], paths[2], paths[4]}));
+    QCOMPARE(checked, (QStringList{paths[0], paths[1], paths[2], paths[4]}));
     for (int k = 0; k < rows.size(); ++k) {
         const PortReportRow &row = rows[k];
         QCOMPARE(row.path, paths.value(k));

@@ -1,6 +1,6 @@
+#include "TestSupport.h"
 #include "image/MemoryImage.h"
 #include "link/RadioEmulator.h"
-#include "TestSupport.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -361,7 +361,7 @@ void tst_RadioEmulator::writeStoresInRadioMemory()
 void tst_RadioEmulator::framesAreParsed_data()
 {
     QTest::addColumn<QList<QByteArray>>("chunks");
-    QTest::addColumn<QList<QByteArray>>("frames");  // every complete frame, in order
+    QTest::addColumn<QList<QByteArray>>("frames"); // every complete frame, in order
     QTest::addColumn<QList<QByteArray>>("replies"); // IdentReply stands for the identification reply
 
     const MemoryImage image = randomImage(5);
@@ -382,8 +382,8 @@ void tst_RadioEmulator::framesAreParsed_data()
     QTest::newRow("requests after the identification")
         << Bytes{Ident + read + write} << Bytes{Ident, read, write} << Bytes{IdentReply, readReply, ack()};
     QTest::newRow("noise between frames")
-        << Bytes{Ident + QByteArray("\x00\x13zz", 4) + read + "\xAA" + write + "DOx" + "q"}
-        << Bytes{Ident, read, write} << Bytes{IdentReply, readReply, ack()};
+        << Bytes{Ident + QByteArray("\x00\x13zz", 4) + read + "\xAA" + write + "DOx" + "q"} << Bytes{Ident, read, write}
+        << Bytes{IdentReply, readReply, ack()};
     QTest::newRow("identification again in a session")
         << Bytes{Ident + read + Ident + read} << Bytes{Ident, read, Ident, read}
         << Bytes{IdentReply, readReply, IdentReply, readReply};
@@ -392,9 +392,9 @@ void tst_RadioEmulator::framesAreParsed_data()
     QTest::newRow("requests after the abort byte need an identification")
         << Bytes{Ident + Abort + read} << Bytes{Ident, Abort} << Bytes{IdentReply};
     QTest::newRow("identification in pieces") << Bytes{"PR", "OG4", "8"} << Bytes{Ident} << Bytes{IdentReply};
-    QTest::newRow("requests in pieces")
-        << Bytes{Ident + read.left(1), read.mid(1, 2), read.mid(3) + write.left(3), write.mid(3, 5), write.mid(8)}
-        << Bytes{Ident, read, write} << Bytes{IdentReply, readReply, ack()};
+    QTest::newRow("requests in pieces") << Bytes{Ident + read.left(1), read.mid(1, 2), read.mid(3) + write.left(3),
+        write.mid(3, 5), write.mid(8)} << Bytes{Ident, read, write}
+                                        << Bytes{IdentReply, readReply, ack()};
     QTest::newRow("DONE in pieces") << Bytes{Ident + "DO", "N", "E"} << Bytes{Ident, Done} << Bytes{IdentReply};
     QTest::newRow("requests past the end of the address space")
         << Bytes{Ident + pastEndRead + pastEndWrite + read} << Bytes{Ident, pastEndRead, pastEndWrite, read}
@@ -512,10 +512,10 @@ void tst_RadioEmulator::replyFilterChangesReply()
 void tst_RadioEmulator::writeFilterChangesWhatIsStored_data()
 {
     QTest::addColumn<QByteArray>("applied"); // the frame the filter returns
-    QTest::addColumn<QByteArray>("stored");  // what radio 0xA010..0xA013 holds then
+    QTest::addColumn<QByteArray>("stored"); // what radio 0xA010..0xA013 holds then
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("a wrong byte") << writeFrame(0xA010, QByteArray::fromHex("0102FF04")) << QByteArray::fromHex("0102FF04")
-                                  << ack();
+    QTest::newRow("a wrong byte") << writeFrame(0xA010, QByteArray::fromHex("0102FF04"))
+                                  << QByteArray::fromHex("0102FF04") << ack();
     QTest::newRow("another length") << writeFrame(0xA010, QByteArray::fromHex("010203")) << filled(4, '\xFF')
                                     << QByteArray();
 }
@@ -561,9 +561,9 @@ void tst_RadioEmulator::testModeIsServed_data()
 {
     QTest::addColumn<QList<QByteArray>>("chunks");
     QTest::addColumn<QList<QByteArray>>("replies"); // IdentReply stands for the identification reply
-    QTest::addColumn<int>("liveCode");              // -1: none
+    QTest::addColumn<int>("liveCode"); // -1: none
     QTest::addColumn<int>("liveValue");
-    QTest::addColumn<int>("storedAddress");         // -1: nothing stored
+    QTest::addColumn<int>("storedAddress"); // -1: nothing stored
     QTest::addColumn<QByteArray>("storedBytes");
 
     const QByteArray enter = "TEST48";
@@ -580,17 +580,20 @@ void tst_RadioEmulator::testModeIsServed_data()
         << Bytes{enter + QByteArray::fromHex("41061A60") + done} << Bytes{IdentReply, ack(), ack()} << 6 << 300 << -1
         << QByteArray();
     QTest::newRow("store A5 Low 25") << Bytes{enter + done + QByteArray::fromHex("5701AEEE4D00") + Done}
-                                     << Bytes{IdentReply, ack(), ack()} << -1 << 0 << 0xAEEE << QByteArray::fromHex("4D");
+                                     << Bytes{IdentReply, ack(), ack()} << -1 << 0 << 0xAEEE
+                                     << QByteArray::fromHex("4D");
     QTest::newRow("store A4 Low 25") << Bytes{enter + done + QByteArray::fromHex("5702AEE63FE0") + Done}
-                                     << Bytes{IdentReply, ack(), ack()} << -1 << 0 << 0xAEE6 << QByteArray::fromHex("3FE0");
-    QTest::newRow("in pieces") << Bytes{"TE", "ST48A", QByteArray::fromHex("0B"), QByteArray::fromHex("0700") + "do", "ne"}
-                               << Bytes{IdentReply, ack(), ack()} << 11 << 7 << -1 << QByteArray();
+                                     << Bytes{IdentReply, ack(), ack()} << -1 << 0 << 0xAEE6
+                                     << QByteArray::fromHex("3FE0");
+    QTest::newRow("in pieces") << Bytes{"TE", "ST48A", QByteArray::fromHex("0B"), QByteArray::fromHex("0700") + "do",
+        "ne"} << Bytes{IdentReply, ack(), ack()}
+                               << 11 << 7 << -1 << QByteArray();
     QTest::newRow("nothing before the identification")
         << Bytes{QByteArray::fromHex("54000200") + QByteArray::fromHex("41000100") + done} << Bytes{} << -1 << 0 << -1
         << QByteArray();
     QTest::newRow("codes the radio does not know")
-        << Bytes{enter + QByteArray::fromHex("540F0200") + QByteArray::fromHex("41FF0000")} << Bytes{IdentReply} << -1 << 0
-        << -1 << QByteArray();
+        << Bytes{enter + QByteArray::fromHex("540F0200") + QByteArray::fromHex("41FF0000")} << Bytes{IdentReply} << -1
+        << 0 << -1 << QByteArray();
     QTest::newRow("DONE ends test mode") << Bytes{enter + Done + QByteArray::fromHex("54000200")} << Bytes{IdentReply}
                                          << -1 << 0 << -1 << QByteArray();
 }
@@ -635,11 +638,11 @@ void tst_RadioEmulator::testModeIsServed()
 
 void tst_RadioEmulator::pacedReplyTakesLineTime_data()
 {
-    QTest::addColumn<QByteArray>("setup");       // an identification answered before the measurement
-    QTest::addColumn<QByteArray>("frames");      // sent at once, measured until all replies arrived
+    QTest::addColumn<QByteArray>("setup"); // an identification answered before the measurement
+    QTest::addColumn<QByteArray>("frames"); // sent at once, measured until all replies arrived
     QTest::addColumn<int>("replyLength");
-    QTest::addColumn<int>("lineBytes");          // bytes that cross the line in that time at least
-    QTest::addColumn<bool>("twoStopBits");       // 11 bits a byte instead of 10
+    QTest::addColumn<int>("lineBytes"); // bytes that cross the line in that time at least
+    QTest::addColumn<bool>("twoStopBits"); // 11 bits a byte instead of 10
 
     const QByteArray read = readRequest(0xA000, 14);
     QTest::newRow("identification") << QByteArray() << Ident << 18 << 6 + 18 << false;
@@ -694,7 +697,7 @@ void tst_RadioEmulator::pacedReplyTakesLineTime()
     // 10 (or 11) bits a byte at 2400 baud.
     const qint64 lineTimeNs = qint64(lineBytes) * (twoStopBits ? 11 : 10) * 1'000'000'000 / 2400;
     QVERIFY2(elapsedNs >= lineTimeNs,
-             qPrintable(QStringLiteral("complete after %1 ns, line time %2 ns").arg(elapsedNs).arg(lineTimeNs)));
+        qPrintable(QStringLiteral("complete after %1 ns, line time %2 ns").arg(elapsedNs).arg(lineTimeNs)));
 }
 
 QTEST_GUILESS_MAIN(tst_RadioEmulator)

@@ -1,5 +1,5 @@
-#include "link/SerialTrace.h"
 #include "TestSupport.h"
+#include "link/SerialTrace.h"
 
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -25,25 +25,29 @@ void tst_SerialTrace::passwordMasked_data()
     QTest::addColumn<QByteArray>("request"); // empty: bytes is a frame, else the reply to it
     QTest::addColumn<QString>("text");
     // The password is at radio 0xAEA2..0xAEA5.
-    QTest::newRow("write frame of its row")
-        << QByteArray::fromHex("5710AEA0" "A1A2313233343536373839303132" "3334") << QByteArray()
-        << "57 10 AE A0 A1 A2 ** ** ** ** 35 36 37 38 39 30 31 32 33 34";
-    QTest::newRow("write frame over its end")
-        << QByteArray::fromHex("5703AEA4" "010203") << QByteArray() << "57 03 AE A4 ** ** 03";
+    QTest::newRow("write frame of its row") << QByteArray::fromHex(
+        "5710AEA0"
+        "A1A2313233343536373839303132"
+        "3334") << QByteArray() << "57 10 AE A0 A1 A2 ** ** ** ** 35 36 37 38 39 30 31 32 33 34";
+    QTest::newRow("write frame over its end") << QByteArray::fromHex("5703AEA4"
+                                                                     "010203")
+                                              << QByteArray() << "57 03 AE A4 ** ** 03";
     QTest::newRow("write frame beside it")
-        << QByteArray::fromHex("5710AE90" "00112233445566778899AABBCCDDEEFF") << QByteArray()
-        << "57 10 AE 90 00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF";
+        << QByteArray::fromHex("5710AE90"
+                               "00112233445566778899AABBCCDDEEFF")
+        << QByteArray() << "57 10 AE 90 00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF";
     QTest::newRow("reply to the read of its row")
-        << QByteArray::fromHex("06" "A1A2010203045556575859606162636465") << QByteArray::fromHex("5210AEA0")
-        << "06 A1 A2 ** ** ** ** 55 56 57 58 59 60 61 62 63 64 65";
+        << QByteArray::fromHex("06"
+                               "A1A2010203045556575859606162636465")
+        << QByteArray::fromHex("5210AEA0") << "06 A1 A2 ** ** ** ** 55 56 57 58 59 60 61 62 63 64 65";
     QTest::newRow("reply to another read")
-        << QByteArray::fromHex("06" "0102030405060708090A0B0C0D0E") << QByteArray::fromHex("520EA000")
-        << "06 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E";
+        << QByteArray::fromHex("06"
+                               "0102030405060708090A0B0C0D0E")
+        << QByteArray::fromHex("520EA000") << "06 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E";
     QTest::newRow("read request") << QByteArray::fromHex("5210AEA0") << QByteArray() << "52 10 AE A0";
     // The test mode's frames lie elsewhere and are shown whole.
     QTest::newRow("test-mode store") << QByteArray::fromHex("5701AEEE4D00") << QByteArray() << "57 01 AE EE 4D 00";
-    QTest::newRow("test-mode value") << QByteArray::fromHex("0620A0") << QByteArray::fromHex("54060200")
-                                     << "06 20 A0";
+    QTest::newRow("test-mode value") << QByteArray::fromHex("0620A0") << QByteArray::fromHex("54060200") << "06 20 A0";
 }
 
 void tst_SerialTrace::passwordMasked()

@@ -154,7 +154,7 @@ void tst_TestModeSession::tuningPoints()
     QFETCH(bool, narrow);
     QFETCH(int, code);
     QFETCH(int, address);
-    const TuningPoint point {
+    const TuningPoint point{
         item, high ? TestFrequency::High : TestFrequency::Low, narrow ? Bandwidth::Narrow : Bandwidth::Wide};
     QCOMPARE(int(point.code()), code);
     QCOMPARE(int(point.address()), address);
@@ -181,24 +181,24 @@ void tst_TestModeSession::exchanges_data()
     QTest::addColumn<QByteArray>("storedAfter");
 
     QTest::newRow("read A4 High 12.5") << 4 << true << true << QByteArray::fromHex("20A0") << 250 << -1 << ""
-                                       << QStringList {"ident", "54060200"} << QByteArray::fromHex("20A0");
+                                       << QStringList{"ident", "54060200"} << QByteArray::fromHex("20A0");
     QTest::newRow("set A4 High 12.5 to 300")
         << 4 << true << true << QByteArray::fromHex("20A0") << 250 << 300 << ""
-        << QStringList {"ident", "54060200", "41061a60"} << QByteArray::fromHex("20A0");
+        << QStringList{"ident", "54060200", "41061a60"} << QByteArray::fromHex("20A0");
     QTest::newRow("OK on A5 Low 25 with 77")
         << 5 << false << false << QByteArray::fromHex("10") << 16 << 77 << "ok"
-        << QStringList {"ident", "54070200", "41074d00", "646f6e65", "5701aeee4d00", "444f4e45"}
+        << QStringList{"ident", "54070200", "41074d00", "646f6e65", "5701aeee4d00", "444f4e45"}
         << QByteArray::fromHex("4D");
     QTest::newRow("OK on A4 Low 25 stores two bytes")
         << 4 << false << false << QByteArray::fromHex("0000") << 511 << 0 << "ok"
-        << QStringList {"ident", "54030200", "41033fe0", "646f6e65", "5702aee63fe0", "444f4e45"}
+        << QStringList{"ident", "54030200", "41033fe0", "646f6e65", "5702aee63fe0", "444f4e45"}
         << QByteArray::fromHex("3FE0");
     QTest::newRow("Cancel on A1") << 1 << false << false << QByteArray::fromHex("80") << 128 << 90 << "cancel"
-                                  << QStringList {"ident", "54000200", "41005a00", "646f6e65", "444f4e45"}
+                                  << QStringList{"ident", "54000200", "41005a00", "646f6e65", "444f4e45"}
                                   << QByteArray::fromHex("80");
     QTest::newRow("Cancel right after Run")
         << 6 << true << false << QByteArray::fromHex("33") << 0x33 << -1 << "cancel"
-        << QStringList {"ident", "540c0200", "646f6e65", "444f4e45"} << QByteArray::fromHex("33");
+        << QStringList{"ident", "540c0200", "646f6e65", "444f4e45"} << QByteArray::fromHex("33");
 }
 
 void tst_TestModeSession::exchanges()
@@ -347,7 +347,7 @@ void tst_TestModeSession::controlsLockedOutsideIdle()
     QVERIFY(!session.pressClose());
     QCOMPARE(bench.nextChain(), std::make_pair(State::Leaving, true));
     QVERIFY(session.pressClose());
-    QCOMPARE(bench.framesHex(), (QStringList {"ident", "54010200", "646f6e65", "444f4e45"}));
+    QCOMPARE(bench.framesHex(), (QStringList{"ident", "54010200", "646f6e65", "444f4e45"}));
 }
 
 QTEST_GUILESS_MAIN(tst_TestModeSession)

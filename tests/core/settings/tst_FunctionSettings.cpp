@@ -1,8 +1,8 @@
 #include "settings/FunctionSettings.h"
 
+#include "TestSupport.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
-#include "TestSupport.h"
 
 #include <QTest>
 
@@ -45,11 +45,19 @@ quint8 writableBits(int address)
         return k == 2 ? 0x7F : k == 8 ? 0x03 : 0xFF; // bit 7 of the fine byte and bits 2-7 of power carried
     }
     switch (address) {
-    case 0xE91: return 0x03;
-    case 0xE95: case 0xE96: case 0xE98: case 0xE99: return 0xFF;
-    case 0xE9A: return 0xF8;
-    case 0xE9B: return 0xC3;
-    default: break;
+    case 0xE91:
+        return 0x03;
+    case 0xE95:
+    case 0xE96:
+    case 0xE98:
+    case 0xE99:
+        return 0xFF;
+    case 0xE9A:
+        return 0xF8;
+    case 0xE9B:
+        return 0xC3;
+    default:
+        break;
     }
     if ((address >= 0xE9D && address <= 0xEA5) || (address >= 0xEB5 && address <= 0xEBB))
         return 0xFF;
@@ -129,11 +137,31 @@ void tst_FunctionSettings::vfoFrequencies_data()
     QTest::addColumn<QString>("written"); // bytes 0xE1C..0xE1E after
     QTest::addColumn<QString>("shownAfter");
 
-    QTest::newRow("10K truncates to its 2.5 kHz unit") << "0f a0 ca" << "10K" << "145.00625" << "05 aa c2" << "145.00500";
-    QTest::newRow("12.5K stores it exactly") << "0f a0 ca" << "12.5K" << "145.00625" << "05 aa c1" << "145.00625";
-    QTest::newRow("25K to 12.5K on 400.025") << "0f a0 ca" << "12.5K" << "400.02500" << "0f a0 c4" << "400.02500";
-    QTest::newRow("0.00000 is a frequency") << "ff ff ff" << "25K" << "0.00000" << "00 00 c0" << "0.00000";
-    QTest::newRow("empty stores no frequency") << "0f a0 4a" << "25K" << "" << "ff ff ff" << "0.00000";
+    QTest::newRow("10K truncates to its 2.5 kHz unit") << "0f a0 ca"
+                                                       << "10K"
+                                                       << "145.00625"
+                                                       << "05 aa c2"
+                                                       << "145.00500";
+    QTest::newRow("12.5K stores it exactly") << "0f a0 ca"
+                                             << "12.5K"
+                                             << "145.00625"
+                                             << "05 aa c1"
+                                             << "145.00625";
+    QTest::newRow("25K to 12.5K on 400.025") << "0f a0 ca"
+                                             << "12.5K"
+                                             << "400.02500"
+                                             << "0f a0 c4"
+                                             << "400.02500";
+    QTest::newRow("0.00000 is a frequency") << "ff ff ff"
+                                            << "25K"
+                                            << "0.00000"
+                                            << "00 00 c0"
+                                            << "0.00000";
+    QTest::newRow("empty stores no frequency") << "0f a0 4a"
+                                               << "25K"
+                                               << ""
+                                               << "ff ff ff"
+                                               << "0.00000";
 }
 
 void tst_FunctionSettings::vfoFrequencies()
@@ -164,12 +192,30 @@ void tst_FunctionSettings::vfoTonePairs_data()
     QTest::addColumn<QString>("written"); // 0xE22, 0xE23, 0xE25
     QTest::addColumn<QString>("transmitAfter");
 
-    QTest::newRow("none, none") << "None" << "None" << "00 00 6e" << "None";
-    QTest::newRow("67.0, none") << "67.0" << "None" << "00 00 69" << "67.0";
-    QTest::newRow("D023N, none") << "D023N" << "None" << "01 00 6c" << "67.0";
-    QTest::newRow("67.0, 71.9 clears bit 3") << "67.0" << "71.9" << "00 02 61" << "71.9";
-    QTest::newRow("none, 71.9") << "None" << "71.9" << "00 02 68" << "71.9";
-    QTest::newRow("D023I, D754N") << "D023I" << "D754N" << "7c 6a 6b" << "D754N";
+    QTest::newRow("none, none") << "None"
+                                << "None"
+                                << "00 00 6e"
+                                << "None";
+    QTest::newRow("67.0, none") << "67.0"
+                                << "None"
+                                << "00 00 69"
+                                << "67.0";
+    QTest::newRow("D023N, none") << "D023N"
+                                 << "None"
+                                 << "01 00 6c"
+                                 << "67.0";
+    QTest::newRow("67.0, 71.9 clears bit 3") << "67.0"
+                                             << "71.9"
+                                             << "00 02 61"
+                                             << "71.9";
+    QTest::newRow("none, 71.9") << "None"
+                                << "71.9"
+                                << "00 02 68"
+                                << "71.9";
+    QTest::newRow("D023I, D754N") << "D023I"
+                                  << "D754N"
+                                  << "7c 6a 6b"
+                                  << "D754N";
 }
 
 void tst_FunctionSettings::vfoTonePairs()
@@ -261,7 +307,7 @@ void tst_FunctionSettings::loadAndStoreTouchOnlyTheirBits()
         for (int address = 0; address < MemoryImage::Size; ++address) {
             const quint8 kept = quint8(~writableBits(address));
             QVERIFY2((image.byte(address) & kept) == (before.byte(address) & kept),
-                     qPrintable(QStringLiteral("seed %1 address %2").arg(seed).arg(address, 0, 16)));
+                qPrintable(QStringLiteral("seed %1 address %2").arg(seed).arg(address, 0, 16)));
         }
         // What was stored loads as it was shown, but for the two forms that storing settles: a
         // receive tone takes 67.0 as transmit tone when it has none, and a password of fewer than
@@ -288,14 +334,30 @@ void tst_FunctionSettings::settledFrequency_data()
     QTest::addColumn<QString>("step");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("above the limit") << "600" << "25K" << "550.00000";
-    QTest::newRow("below the limit") << "99" << "25K" << "100.00000";
-    QTest::newRow("empty") << "" << "25K" << "100.00000";
-    QTest::newRow("exactly 550 is snapped, not clamped") << "550" << "25K" << "550.00000";
-    QTest::newRow("2.5 kHz unit") << "145.0031" << "25K" << "145.00250";
-    QTest::newRow("6.25 kHz unit") << "145.0031" << "12.5K" << "145.00000";
-    QTest::newRow("comma for the point") << "145,5" << "25K" << "145.50000";
-    QTest::newRow("leading zero") << "0145.5" << "5K" << "145.50000";
+    QTest::newRow("above the limit") << "600"
+                                     << "25K"
+                                     << "550.00000";
+    QTest::newRow("below the limit") << "99"
+                                     << "25K"
+                                     << "100.00000";
+    QTest::newRow("empty") << ""
+                           << "25K"
+                           << "100.00000";
+    QTest::newRow("exactly 550 is snapped, not clamped") << "550"
+                                                         << "25K"
+                                                         << "550.00000";
+    QTest::newRow("2.5 kHz unit") << "145.0031"
+                                  << "25K"
+                                  << "145.00250";
+    QTest::newRow("6.25 kHz unit") << "145.0031"
+                                   << "12.5K"
+                                   << "145.00000";
+    QTest::newRow("comma for the point") << "145,5"
+                                         << "25K"
+                                         << "145.50000";
+    QTest::newRow("leading zero") << "0145.5"
+                                  << "5K"
+                                  << "145.50000";
 }
 
 void tst_FunctionSettings::settledFrequency()

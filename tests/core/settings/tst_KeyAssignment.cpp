@@ -51,10 +51,10 @@ void TestKeyAssignment::functionTexts_data()
     QTest::addColumn<QStringList>("texts");
 
     QTest::newRow("English") << 0
-                             << QStringList {
+                             << QStringList{
                                     "Scan Add Delete", "FM Radio", "TDR", "1750Hz", "FlashLight", "Change A/B Freq"};
     QTest::newRow("Chinese") << 1
-                             << QStringList {QStringLiteral("扫描添加删除"), QStringLiteral("收音机"), "TDR", "1750Hz",
+                             << QStringList{QStringLiteral("扫描添加删除"), QStringLiteral("收音机"), "TDR", "1750Hz",
                                     QStringLiteral("手电功能"), QStringLiteral("A/B 频段切换")};
 }
 
@@ -73,11 +73,11 @@ void TestKeyAssignment::load_data()
     QTest::addColumn<quint8>("p3p4");
     QTest::addColumn<Functions>("functions");
 
-    QTest::newRow("new image") << quint8(0x52) << quint8(0x14) << Functions {5, 2, 1, 4};
-    QTest::newRow("P1 code 15, P2 1750Hz") << quint8(0xF3) << quint8(0x14) << Functions {0, 3, 1, 4};
-    QTest::newRow("codes 6 and 9 read as 0") << quint8(0x60) << quint8(0x29) << Functions {0, 0, 2, 0};
-    QTest::newRow("erased bytes") << quint8(0xFF) << quint8(0xFF) << Functions {0, 0, 0, 0};
-    QTest::newRow("every key its own nibble") << quint8(0x01) << quint8(0x45) << Functions {0, 1, 4, 5};
+    QTest::newRow("new image") << quint8(0x52) << quint8(0x14) << Functions{5, 2, 1, 4};
+    QTest::newRow("P1 code 15, P2 1750Hz") << quint8(0xF3) << quint8(0x14) << Functions{0, 3, 1, 4};
+    QTest::newRow("codes 6 and 9 read as 0") << quint8(0x60) << quint8(0x29) << Functions{0, 0, 2, 0};
+    QTest::newRow("erased bytes") << quint8(0xFF) << quint8(0xFF) << Functions{0, 0, 0, 0};
+    QTest::newRow("every key its own nibble") << quint8(0x01) << quint8(0x45) << Functions{0, 1, 4, 5};
 }
 
 void TestKeyAssignment::load()
@@ -97,17 +97,17 @@ void TestKeyAssignment::save_data()
     QTest::addColumn<quint8>("storedP1P2");
     QTest::addColumn<quint8>("storedP3P4");
 
-    QTest::newRow("new image unchanged") << quint8(0x52) << quint8(0x14) << Functions {5, 2, 1, 4} << quint8(0x52)
+    QTest::newRow("new image unchanged") << quint8(0x52) << quint8(0x14) << Functions{5, 2, 1, 4} << quint8(0x52)
                                          << quint8(0x14);
     QTest::newRow("shown 0xF3 stored back as 0x03")
-        << quint8(0xF3) << quint8(0x14) << Functions {0, 3, 1, 4} << quint8(0x03) << quint8(0x14);
-    QTest::newRow("P1 changed, P2 kept") << quint8(0x52) << quint8(0x14) << Functions {3, 2, 1, 4} << quint8(0x32)
+        << quint8(0xF3) << quint8(0x14) << Functions{0, 3, 1, 4} << quint8(0x03) << quint8(0x14);
+    QTest::newRow("P1 changed, P2 kept") << quint8(0x52) << quint8(0x14) << Functions{3, 2, 1, 4} << quint8(0x32)
                                          << quint8(0x14);
-    QTest::newRow("P4 changed, P3 kept") << quint8(0x52) << quint8(0x14) << Functions {5, 2, 1, 0} << quint8(0x52)
+    QTest::newRow("P4 changed, P3 kept") << quint8(0x52) << quint8(0x14) << Functions{5, 2, 1, 0} << quint8(0x52)
                                          << quint8(0x10);
-    QTest::newRow("all keys") << quint8(0x00) << quint8(0x00) << Functions {1, 2, 3, 4} << quint8(0x12) << quint8(0x34);
+    QTest::newRow("all keys") << quint8(0x00) << quint8(0x00) << Functions{1, 2, 3, 4} << quint8(0x12) << quint8(0x34);
     QTest::newRow("codes outside the list stored as 0")
-        << quint8(0x52) << quint8(0x14) << Functions {6, -1, 15, 5} << quint8(0x00) << quint8(0x05);
+        << quint8(0x52) << quint8(0x14) << Functions{6, -1, 15, 5} << quint8(0x00) << quint8(0x05);
 }
 
 void TestKeyAssignment::save()
@@ -123,7 +123,7 @@ void TestKeyAssignment::save()
     expected.setByte(ImageMap::KeysP1P2Address, storedP1P2);
     expected.setByte(ImageMap::KeysP3P4Address, storedP3P4);
 
-    SaveKeyData(image, KeyData {functions});
+    SaveKeyData(image, KeyData{functions});
 
     QCOMPARE(image.byte(ImageMap::KeysP1P2Address), storedP1P2);
     QCOMPARE(image.byte(ImageMap::KeysP3P4Address), storedP3P4);

@@ -119,7 +119,7 @@ void TestNonstandardTable::newImageIsEnabledAndEmpty()
 
     const NonstandardData data = LoadNonData(image);
     QVERIFY(data.enabled);
-    QCOMPARE(data, NonstandardData {true});
+    QCOMPARE(data, NonstandardData{true});
 
     SaveNonData(image, data);
     QVERIFY(image == original);

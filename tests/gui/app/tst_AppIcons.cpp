@@ -41,7 +41,7 @@ void tst_AppIcons::toolbarIconsAreSharpOnHighDpi_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("file");
-    for (const auto &[tool, file] : {std::pair {"miNew", "new"}, {"miOpen", "open"}, {"miSave", "save"},
+    for (const auto &[tool, file] : {std::pair{"miNew", "new"}, {"miOpen", "open"}, {"miSave", "save"},
              {"miPrint", "print"}, {"miRead", "read"}, {"miWrite", "write"}, {"miAbout", "about"}})
         QTest::newRow(tool) << tool << file;
 }

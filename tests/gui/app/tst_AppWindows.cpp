@@ -1,3 +1,5 @@
+#include "ScriptedPrompter.h"
+#include "TestSupport.h"
 #include "app/AppState.h"
 #include "app/ChannelPrinter.h"
 #include "app/ModelChoice.h"
@@ -5,8 +7,6 @@
 #include "app/frmModel.h"
 #include "channels/ChannelTable.h"
 #include "image/MemoryImage.h"
-#include "ScriptedPrompter.h"
-#include "TestSupport.h"
 
 #include <QComboBox>
 #include <QPdfWriter>
@@ -48,19 +48,22 @@ void tst_AppWindows::modelDialog_data()
     QTest::addColumn<QString>("shownBand");
     QTest::addColumn<int>("chosenModel"); // -1: leave the lists as they opened
     QTest::addColumn<int>("chosenBand");
-    QTest::addColumn<int>("answer");      // to the clearing question; 0: none expected
+    QTest::addColumn<int>("answer"); // to the clearing question; 0: none expected
     QTest::addColumn<int>("codeAfter");
     QTest::addColumn<bool>("accepted");
 
-    QTest::newRow("same band asks nothing") << 2 << "Tamel VX48(VHF)" << "136 - 174(MHz)" << -1 << -1 << 0 << 2 << true;
-    QTest::newRow("VHF to UHF 400-470") << 2 << "Tamel VX48(VHF)" << "136 - 174(MHz)" << 1 << 4
-                                        << int(QMessageBox::Ok) << 4 << true;
-    QTest::newRow("clearing refused keeps the dialog") << 2 << "Tamel VX48(VHF)" << "136 - 174(MHz)" << 1 << 4
-                                                       << int(QMessageBox::Cancel) << 2 << false;
-    QTest::newRow("to 150-174") << 4 << "Tamel VX48(UHF)" << "400 - 470(MHz)" << 0 << 2 << int(QMessageBox::Ok) << 0
-                                << true;
-    QTest::newRow("code 15 shows 400-470 and asks") << 15 << "Tamel VX48(UHF)" << "400 - 470(MHz)" << -1 << -1
-                                                    << int(QMessageBox::Ok) << 4 << true;
+    QTest::newRow("same band asks nothing") << 2 << "Tamel VX48(VHF)"
+                                            << "136 - 174(MHz)" << -1 << -1 << 0 << 2 << true;
+    QTest::newRow("VHF to UHF 400-470") << 2 << "Tamel VX48(VHF)"
+                                        << "136 - 174(MHz)" << 1 << 4 << int(QMessageBox::Ok) << 4 << true;
+    QTest::newRow("clearing refused keeps the dialog")
+        << 2 << "Tamel VX48(VHF)"
+        << "136 - 174(MHz)" << 1 << 4 << int(QMessageBox::Cancel) << 2 << false;
+    QTest::newRow("to 150-174") << 4 << "Tamel VX48(UHF)"
+                                << "400 - 470(MHz)" << 0 << 2 << int(QMessageBox::Ok) << 0 << true;
+    QTest::newRow("code 15 shows 400-470 and asks")
+        << 15 << "Tamel VX48(UHF)"
+        << "400 - 470(MHz)" << -1 << -1 << int(QMessageBox::Ok) << 4 << true;
 }
 
 void tst_AppWindows::modelDialog()
@@ -135,7 +138,8 @@ void tst_AppWindows::aboutLines_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("firstLines");
     QTest::newRow("English") << 0 << "About Tamel VX48"
-                             << QStringList{"  Tamel VX48 USER PROGRAM SOFTWARE", "   VERSION 1.0", "   RELEASED  2014-12-17"};
+                             << QStringList{
+                                    "  Tamel VX48 USER PROGRAM SOFTWARE", "   VERSION 1.0", "   RELEASED  2014-12-17"};
     QTest::newRow("Chinese") << 1 << "关于 Tamel VX48"
                              << QStringList{"  Tamel VX48 用户程序软件", "   版本 1.0", "   发布于  2014-12-17"};
 }
@@ -162,7 +166,8 @@ void tst_AppWindows::printsTheProgrammedChannels()
         QSKIP("pdftotext (poppler-utils) is needed to read the printed file");
     ChannelTable cells;
     for (int row = 1; row <= 128; row += 2)
-        test::setRowText(cells, row, QStringLiteral("146.52000|146.52000|None|None|High|Wide|Yes|Off|Off|Off|Off|R%1").arg(row));
+        test::setRowText(
+            cells, row, QStringLiteral("146.52000|146.52000|None|None|High|Wide|Yes|Off|Off|Off|Off|R%1").arg(row));
     AppState state;
     state.FileName = QStringLiteral("/tmp/dealer.dat");
     const ChannelPrinter printer(cells, state, QStringLiteral("2026-12-15"));
@@ -178,7 +183,10 @@ void tst_AppWindows::printsTheProgrammedChannels()
     QProcess info;
     info.start(QStringLiteral("pdfinfo"), {path});
     QVERIFY(info.waitForFinished());
-    const QString pages = QString::fromUtf8(info.readAllStandardOutput()).section(QStringLiteral("Pages:"), 1).trimmed().section(u'\n', 0, 0);
+    const QString pages = QString::fromUtf8(info.readAllStandardOutput())
+                              .section(QStringLiteral("Pages:"), 1)
+                              .trimmed()
+                              .section(u'\n', 0, 0);
     QVERIFY2(pages.toInt() >= 2, qPrintable(pages));
 
     QProcess text;

@@ -33,7 +33,9 @@ bool writeLayout(const QString &path, const QString &fileMenuTitle)
     QFile file(path);
     return file.open(QIODevice::WriteOnly)
         && file.write(QStringLiteral("band Menu Bar | menubar\ntool miFile | %1 | opens=miFile\nband miFile | menu\n")
-                          .arg(fileMenuTitle).toUtf8()) > 0;
+                          .arg(fileMenuTitle)
+                          .toUtf8())
+        > 0;
 }
 
 } // namespace
@@ -44,11 +46,14 @@ void tst_CommandLayout::shippedLayoutHoldsEveryAddressedTool_data()
     QTest::addColumn<QStringList>("tools");
     QTest::newRow("Menu Bar") << "Menu Bar" << QStringList{"miFile", "miProgram", "miClone", "miSetup", "miHelp"};
     QTest::newRow("miFile") << "miFile"
-                            << QStringList{"miNew", "miOpen", "miSave", "miSaveAs", "miPrint", "miPrintPreview", "miExit"};
+                            << QStringList{
+                                   "miNew", "miOpen", "miSave", "miSaveAs", "miPrint", "miPrintPreview", "miExit"};
     QTest::newRow("miProgram") << "miProgram"
-                               << QStringList{"miCH-Information", "miFunctionSet", "miKey", "miNons", "miBatchEdit", "miModel"};
+                               << QStringList{
+                                      "miCH-Information", "miFunctionSet", "miKey", "miNons", "miBatchEdit", "miModel"};
     QTest::newRow("miClone") << "miClone" << QStringList{"miRead", "miWrite"};
-    QTest::newRow("miSetup") << "miSetup" << QStringList{"miCommunicationPort", "miLanguage", "miSeparator", "miTestMode"};
+    QTest::newRow("miSetup") << "miSetup"
+                             << QStringList{"miCommunicationPort", "miLanguage", "miSeparator", "miTestMode"};
     QTest::newRow("miLanguage") << "miLanguage" << QStringList{"miChinese", "miEnglish"};
     QTest::newRow("miHelp") << "miHelp" << QStringList{"miAbout"};
     QTest::newRow("tlbAction") << "tlbAction"
@@ -98,16 +103,27 @@ void tst_CommandLayout::refusesBrokenLayouts_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("reason");
     const QString menuBar = "band Menu Bar | menubar\n";
-    QTest::newRow("empty") << "" << "Menu Bar";
-    QTest::newRow("tool outside a band") << "tool miNew | New\n" << "line 1";
-    QTest::newRow("unknown band kind") << "band Menu Bar | ribbon\n" << "line 1";
-    QTest::newRow("unknown entry") << menuBar + "button miNew | New\n" << "line 2";
-    QTest::newRow("unknown option") << menuBar + "tool miNew | New | colour=red\n" << "line 2";
-    QTest::newRow("tool without caption field") << menuBar + "tool miNew\n" << "line 2";
-    QTest::newRow("opens a missing band") << menuBar + "tool miFile | File | opens=miFile\n" << "miFile";
-    QTest::newRow("opens a toolbar") << menuBar + "tool miFile | File | opens=tlb\nband tlb | toolbar\n" << "tlb";
-    QTest::newRow("band twice") << menuBar + "band a | menu\nband a | menu\n" << "twice";
-    QTest::newRow("binary") << QString::fromLatin1("\x01\x02\xff\xfe" " band", 9) << "line 1";
+    QTest::newRow("empty") << ""
+                           << "Menu Bar";
+    QTest::newRow("tool outside a band") << "tool miNew | New\n"
+                                         << "line 1";
+    QTest::newRow("unknown band kind") << "band Menu Bar | ribbon\n"
+                                       << "line 1";
+    QTest::newRow("unknown entry") << menuBar + "button miNew | New\n"
+                                   << "line 2";
+    QTest::newRow("unknown option") << menuBar + "tool miNew | New | colour=red\n"
+                                    << "line 2";
+    QTest::newRow("tool without caption field") << menuBar + "tool miNew\n"
+                                                << "line 2";
+    QTest::newRow("opens a missing band") << menuBar + "tool miFile | File | opens=miFile\n"
+                                          << "miFile";
+    QTest::newRow("opens a toolbar") << menuBar + "tool miFile | File | opens=tlb\nband tlb | toolbar\n"
+                                     << "tlb";
+    QTest::newRow("band twice") << menuBar + "band a | menu\nband a | menu\n"
+                                << "twice";
+    QTest::newRow("binary") << QString::fromLatin1("\x01\x02\xff\xfe"
+                                                   " band",
+        9) << "line 1";
 }
 
 void tst_CommandLayout::refusesBrokenLayouts()
@@ -125,7 +141,9 @@ void tst_CommandLayout::unusableFileFallsBackToBuiltIn_data()
     QTest::addColumn<bool>("create");
     QTest::newRow("missing") << QByteArray() << false;
     QTest::newRow("empty") << QByteArray() << true;
-    QTest::newRow("garbage") << QByteArray("\x00\x01" "band\xff", 8) << true;
+    QTest::newRow("garbage") << QByteArray("\x00\x01"
+                                           "band\xff",
+        8) << true;
 }
 
 void tst_CommandLayout::unusableFileFallsBackToBuiltIn()
@@ -179,7 +197,7 @@ void tst_CommandLayout::findsLayoutBesideOrInstalled()
         QVERIFY2(reason.isEmpty(), qPrintable(reason));
     } else {
         QVERIFY2(reason.contains(programDir + "/VX48.tbr") && reason.contains(prefix.filePath("share/vx48/VX48.tbr")),
-                 qPrintable(reason));
+            qPrintable(reason));
     }
 }
 

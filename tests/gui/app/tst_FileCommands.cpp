@@ -1,11 +1,11 @@
+#include "ProgramFixture.h"
+#include "TestSupport.h"
 #include "app/CommandBar.h"
 #include "app/RecentFiles.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
 #include "datafile/DataCompressor.h"
 #include "datafile/DataFile.h"
-#include "ProgramFixture.h"
-#include "TestSupport.h"
 
 #include <QAction>
 #include <QApplication>
@@ -211,7 +211,7 @@ void tst_FileCommands::openQuestionFlows()
     QCOMPARE(QFile::exists(editsPath), editsSaved);
     QCOMPARE(program.image == otherImage, opened);
     QCOMPARE(program.window.channelForm().table().cell(5, ChannelTable::NameColumn),
-             opened ? QString() : QStringLiteral("EDIT"));
+        opened ? QString() : QStringLiteral("EDIT"));
     QCOMPARE(program.state.FileName, opened ? other : editsSaved ? editsPath : QStringLiteral("Untitled.dat"));
 }
 
@@ -367,7 +367,7 @@ void tst_FileCommands::recentMenuListsOpenedAndSavedFiles()
     storeSetting(m_settings, "Language", "1");
     Program program(m_settings);
     QCOMPARE(recentEntries(program),
-             (QStringList{"&1 " + QString(saved).replace("&", "&&"), "&2 " + opened, "--", "清除列表(&C)"}));
+        (QStringList{"&1 " + QString(saved).replace("&", "&&"), "&2 " + opened, "--", "清除列表(&C)"}));
     QCOMPARE(recentMenu(program).title(), QStringLiteral("最近的文件(&F)"));
 
     triggerRecentEntry(program, 3);
@@ -399,7 +399,7 @@ void tst_FileCommands::recentEntryOpensWithTheQuestion()
     QCOMPARE(program.image == imageMarked(0x42), opened);
     QCOMPARE(program.state.FileName, opened ? path : QStringLiteral("Untitled.dat"));
     QCOMPARE(program.window.channelForm().table().cell(7, ChannelTable::NameColumn),
-             opened ? QString() : QStringLiteral("EDIT"));
+        opened ? QString() : QStringLiteral("EDIT"));
     QCOMPARE(program.prompter.unexpected, 0);
 }
 
@@ -420,7 +420,7 @@ void tst_FileCommands::goneRecentFileIsSaidAndDropped()
 
     QCOMPARE(program.prompter.messages.size(), 1);
     QCOMPARE(program.prompter.messages.first().text,
-             QStringLiteral("The file %1 cannot be found. It has been taken off the list of recent files.").arg(gone));
+        QStringLiteral("The file %1 cannot be found. It has been taken off the list of recent files.").arg(gone));
     QCOMPARE(program.state.FileName, gone);
     QVERIFY(program.image == imageMarked(2));
     QCOMPARE(recentEntries(program), (QStringList{"&1 " + kept, "--", "&Clear List"}));

@@ -1,36 +1,39 @@
+#include "ProgramFixture.h"
+#include "TestSupport.h"
 #include "app/AppState.h"
 #include "app/CommandBar.h"
 #include "app/MDIForm1.h"
 #include "app/RegKeys.h"
 #include "channels/ChannelForm.h"
-#include "image/MemoryImage.h"
-#include "ProgramFixture.h"
-#include "TestSupport.h"
 #include "channels/ChannelRowsEdit.h"
 #include "channels/FrmBatch.h"
+#include "image/MemoryImage.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QMdiSubWindow>
-#include <QRegularExpression>
-#include <QTableView>
-#include <QTemporaryDir>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStatusBar>
-#include <QUndoStack>
+#include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 
 using namespace vx48;
-
 
 class tst_MDIForm1 : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void init() { QVERIFY(m_dir.isValid()); m_settings = m_dir.filePath(QStringLiteral("vx48-%1.ini").arg(++m_run)); }
+    void init()
+    {
+        QVERIFY(m_dir.isValid());
+        m_settings = m_dir.filePath(QStringLiteral("vx48-%1.ini").arg(++m_run));
+    }
 
     void startsWithFreshImageInEnglish();
     void startsInStoredLanguage_data();
@@ -97,10 +100,25 @@ void tst_MDIForm1::startsInStoredLanguage_data()
     QTest::addColumn<QString>("newButton");
     QTest::addColumn<QString>("rxHeader");
     QTest::addColumn<QString>("windowTitle");
-    QTest::newRow("Chinese") << "1" << "文件(&F)" << "新建" << "接收频率" << "信道信息";
-    QTest::newRow("English") << "0" << "&File" << "New" << "Rx Freq" << "Channel Information";
-    QTest::newRow("missing") << QString() << "&File" << "New" << "Rx Freq" << "Channel Information";
-    QTest::newRow("no such language") << "7" << "&File" << "New" << "Rx Freq" << "Channel Information";
+    QTest::newRow("Chinese") << "1"
+                             << "文件(&F)"
+                             << "新建"
+                             << "接收频率"
+                             << "信道信息";
+    QTest::newRow("English") << "0"
+                             << "&File"
+                             << "New"
+                             << "Rx Freq"
+                             << "Channel Information";
+    QTest::newRow("missing") << QString() << "&File"
+                             << "New"
+                             << "Rx Freq"
+                             << "Channel Information";
+    QTest::newRow("no such language") << "7"
+                                      << "&File"
+                                      << "New"
+                                      << "Rx Freq"
+                                      << "Channel Information";
 }
 
 void tst_MDIForm1::startsInStoredLanguage()
@@ -248,7 +266,8 @@ void tst_MDIForm1::languageSwitchReachesEverything()
 
     const MemoryImage inChinese = program.image;
     click(program, "miLanguage", "miEnglish");
-    QCOMPARE(test::rowText(cells, 3), QStringLiteral("146.52000|146.52000|88.5|88.5|Low|Narrow|No|Off|On|Off|Compand|AB"));
+    QCOMPARE(
+        test::rowText(cells, 3), QStringLiteral("146.52000|146.52000|88.5|88.5|Low|Narrow|No|Off|On|Off|Compand|AB"));
     QCOMPARE(program.image, inChinese); // switching back and forth leaves the image as it was
     QCOMPARE(program.window.statusPanelText(1), dateBefore);
 }
@@ -295,8 +314,8 @@ void tst_MDIForm1::statusBarGestureTogglesTestMode_data()
     QTest::newRow("default") << QString() << Qt::LeftButton << ctrlShift << true;
     QTest::newRow("plain click") << QString() << Qt::LeftButton << Qt::KeyboardModifiers() << false;
     QTest::newRow("other button") << QString() << Qt::RightButton << ctrlShift << false;
-    QTest::newRow("set in the settings file") << "Meta+Middle" << Qt::MiddleButton
-                                              << Qt::KeyboardModifiers(Qt::MetaModifier) << true;
+    QTest::newRow("set in the settings file")
+        << "Meta+Middle" << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::MetaModifier) << true;
 }
 
 void tst_MDIForm1::statusBarGestureTogglesTestMode()

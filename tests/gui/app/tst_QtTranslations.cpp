@@ -37,8 +37,9 @@ QStringList messageBoxTexts(QMessageBox::StandardButtons buttons)
     WidgetPrompter prompter;
     inspectModal(
         [&] {
-            prompter.ask(nullptr, {QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("text"), buttons,
-                                   QMessageBox::NoButton, QStringLiteral("details")});
+            prompter.ask(nullptr,
+                {QMessageBox::Critical, QStringLiteral("Error"), QStringLiteral("text"), buttons, QMessageBox::NoButton,
+                    QStringLiteral("details")});
         },
         [&](QWidget *dialog) {
             auto *box = qobject_cast<QMessageBox *>(dialog);
@@ -73,9 +74,11 @@ private slots:
 void tst_QtTranslations::messageBoxButtons_data()
 {
     QTest::addColumn<QList<int>>("languages"); // applied in this order
-    QTest::addColumn<QStringList>("texts");    // details button first, then in the order of the flags
-    QTest::newRow("Chinese") << QList<int>{1} << QStringList{"details: 显示详情...", "确定", "是(&Y)", "否(&N)", "重试", "取消"};
-    QTest::newRow("English") << QList<int>{0} << QStringList{"details: Show Details...", "OK", "&Yes", "&No", "Retry", "Cancel"};
+    QTest::addColumn<QStringList>("texts"); // details button first, then in the order of the flags
+    QTest::newRow("Chinese") << QList<int>{1}
+                             << QStringList{"details: 显示详情...", "确定", "是(&Y)", "否(&N)", "重试", "取消"};
+    QTest::newRow("English") << QList<int>{0}
+                             << QStringList{"details: Show Details...", "OK", "&Yes", "&No", "Retry", "Cancel"};
     QTest::newRow("Chinese, then English again")
         << QList<int>{1, 0} << QStringList{"details: Show Details...", "OK", "&Yes", "&No", "Retry", "Cancel"};
 }
@@ -87,7 +90,8 @@ void tst_QtTranslations::messageBoxButtons()
     QtTranslations translations;
     for (int language : languages)
         QVERIFY(translations.apply(language));
-    const auto buttons = QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Retry | QMessageBox::Cancel;
+    const auto buttons
+        = QMessageBox::Ok | QMessageBox::Yes | QMessageBox::No | QMessageBox::Retry | QMessageBox::Cancel;
     QCOMPARE(messageBoxTexts(buttons), texts);
 }
 
@@ -96,8 +100,10 @@ void tst_QtTranslations::fileDialog_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("accept");
     QTest::addColumn<QString>("lookIn");
-    QTest::newRow("Chinese") << 1 << "打开(&O)" << "查找范围：";
-    QTest::newRow("English") << 0 << "&Open" << "Look in:";
+    QTest::newRow("Chinese") << 1 << "打开(&O)"
+                             << "查找范围：";
+    QTest::newRow("English") << 0 << "&Open"
+                             << "Look in:";
 }
 
 // The open dialog of the real prompter.
@@ -113,15 +119,15 @@ void tst_QtTranslations::fileDialog()
     QString lookInText;
     QString chosen = QStringLiteral("not cancelled");
     inspectModal([&] { chosen = prompter.openFileName(nullptr, QStringLiteral("DAZ Data Files (*.dat)")); },
-                 [&](QWidget *dialog) {
-                     auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
-                     if (!fileDialog)
-                         return;
-                     if (auto *box = fileDialog->findChild<QDialogButtonBox *>())
-                         acceptText = box->button(QDialogButtonBox::Open)->text();
-                     if (auto *label = fileDialog->findChild<QLabel *>(QStringLiteral("lookInLabel")))
-                         lookInText = label->text();
-                 });
+        [&](QWidget *dialog) {
+            auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+            if (!fileDialog)
+                return;
+            if (auto *box = fileDialog->findChild<QDialogButtonBox *>())
+                acceptText = box->button(QDialogButtonBox::Open)->text();
+            if (auto *label = fileDialog->findChild<QLabel *>(QStringLiteral("lookInLabel")))
+                lookInText = label->text();
+        });
     QCOMPARE(acceptText, accept);
     QCOMPARE(lookInText, lookIn);
     QCOMPARE(chosen, QString());

@@ -1,9 +1,9 @@
+#include "ProgramFixture.h"
+#include "TestSupport.h"
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
 #include "image/frmMemoryMap.h"
-#include "ProgramFixture.h"
-#include "TestSupport.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -33,8 +33,12 @@ const QString NewChannel435 = "435.12500|435.12500|None|None|High|Wide|Yes|Off|O
 void press(const QStringList &steps)
 {
     static const QHash<QString, Qt::Key> named{
-        {"<Enter>", Qt::Key_Return}, {"<Esc>", Qt::Key_Escape},   {"<Back>", Qt::Key_Backspace},
-        {"<Down>", Qt::Key_Down},    {"<Right>", Qt::Key_Right}, {"<Left>", Qt::Key_Left},
+        {"<Enter>", Qt::Key_Return},
+        {"<Esc>", Qt::Key_Escape},
+        {"<Back>", Qt::Key_Backspace},
+        {"<Down>", Qt::Key_Down},
+        {"<Right>", Qt::Key_Right},
+        {"<Left>", Qt::Key_Left},
         {"<Tab>", Qt::Key_Tab},
     };
     for (const QString &step : steps) {
@@ -139,24 +143,23 @@ void tst_ChannelForm::keySequences_data()
 
     const QString ch1 = NewChannel435;
     const QString noTx = "435.12500||None||High|Wide|Yes|Off|Off|Off|Off|";
-    QTest::newRow("new channel takes its defaults") << QStringList() << QPoint(1, 1) << QStringList{"435.125", "<Enter>"}
-                                                    << 1 << ch1 << QPoint(1, 2) << 0;
-    QTest::newRow("the channel numbers are not a cell") << QStringList() << QPoint(1, 1)
-                                                        << QStringList{"<Left>", "435.125", "<Enter>"} << 1 << ch1
-                                                        << QPoint(1, 2) << 0;
+    QTest::newRow("new channel takes its defaults")
+        << QStringList() << QPoint(1, 1) << QStringList{"435.125", "<Enter>"} << 1 << ch1 << QPoint(1, 2) << 0;
+    QTest::newRow("the channel numbers are not a cell")
+        << QStringList() << QPoint(1, 1) << QStringList{"<Left>", "435.125", "<Enter>"} << 1 << ch1 << QPoint(1, 2)
+        << 0;
     QTest::newRow("digit on column 2 of an empty row edits column 1")
         << QStringList() << QPoint(3, 2) << QStringList{"4", "35.125", "<Enter>"} << 3 << ch1 << QPoint(3, 2) << 0;
     QTest::newRow("above the limit puts the limit, transmit too")
         << QStringList() << QPoint(1, 1) << QStringList{"600", "<Enter>"} << 1
         << "550.00000|550.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 2) << 1;
-    QTest::newRow("receive rounded to the nearer grid") << QStringList() << QPoint(1, 1)
-                                                        << QStringList{"145.0031", "<Enter>"} << 1
-                                                        << "145.00250|145.00250|None|None|High|Wide|Yes|Off|Off|Off|Off|"
-                                                        << QPoint(1, 2) << 0;
+    QTest::newRow("receive rounded to the nearer grid")
+        << QStringList() << QPoint(1, 1) << QStringList{"145.0031", "<Enter>"} << 1
+        << "145.00250|145.00250|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 2) << 0;
     QTest::newRow("transmit rounded to the receive grid")
         << QStringList{"145.00625|145.00625|None|None|High|Wide|Yes|Off|Off|Off|Off|"} << QPoint(1, 2)
-        << QStringList{"145.6031", "<Enter>"} << 1
-        << "145.00625|145.60000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 3) << 0;
+        << QStringList{"145.6031", "<Enter>"} << 1 << "145.00625|145.60000|None|None|High|Wide|Yes|Off|Off|Off|Off|"
+        << QPoint(1, 3) << 0;
     QTest::newRow("a leading zero is not a digit of the megahertz")
         << QStringList() << QPoint(1, 1) << QStringList{"0145.5", "<Enter>"} << 1
         << "145.50000|145.50000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 2) << 0;
@@ -168,32 +171,31 @@ void tst_ChannelForm::keySequences_data()
     QTest::newRow("empty receive deletes the channel")
         << QStringList{ch1} << QPoint(1, 1) << QStringList{"<Enter>", "<Back>", "<Enter>"} << 1 << "|||||||||||"
         << QPoint(1, 2) << 0;
-    QTest::newRow("escape keeps the old text") << QStringList{ch1} << QPoint(1, 1)
-                                               << QStringList{"146.52", "<Esc>"} << 1 << ch1 << QPoint(1, 1) << 0;
+    QTest::newRow("escape keeps the old text")
+        << QStringList{ch1} << QPoint(1, 1) << QStringList{"146.52", "<Esc>"} << 1 << ch1 << QPoint(1, 1) << 0;
     QTest::newRow("letters are not typed into a frequency")
         << QStringList{ch1} << QPoint(1, 2) << QStringList{"<Enter>", "x4y", "<Enter>"} << 1
         << "435.12500|100.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 3) << 1;
     QTest::newRow("typing on a list column does nothing")
         << QStringList{ch1} << QPoint(1, 5) << QStringList{"7", "L"} << 1 << ch1 << QPoint(1, 5) << 0;
     QTest::newRow("name in capitals, then the next row")
-        << QStringList{ch1} << QPoint(1, 12) << QStringList{"ab-1", "<Enter>"} << 1 << ch1 + "AB-1" << QPoint(2, 1) << 0;
-    QTest::newRow("name editor opened by a star") << QStringList{ch1} << QPoint(1, 12) << QStringList{"*x", "<Enter>"}
-                                                  << 1 << ch1 + "*X" << QPoint(2, 1) << 0;
-    QTest::newRow("name longer than five is cut") << QStringList{ch1} << QPoint(1, 12)
-                                                  << QStringList{"abcdefg", "<Enter>"} << 1 << ch1 + "ABCDE"
-                                                  << QPoint(2, 1) << 0;
+        << QStringList{ch1} << QPoint(1, 12) << QStringList{"ab-1", "<Enter>"} << 1 << ch1 + "AB-1" << QPoint(2, 1)
+        << 0;
+    QTest::newRow("name editor opened by a star")
+        << QStringList{ch1} << QPoint(1, 12) << QStringList{"*x", "<Enter>"} << 1 << ch1 + "*X" << QPoint(2, 1) << 0;
+    QTest::newRow("name longer than five is cut")
+        << QStringList{ch1} << QPoint(1, 12) << QStringList{"abcdefg", "<Enter>"} << 1 << ch1 + "ABCDE" << QPoint(2, 1)
+        << 0;
     QTest::newRow("list Enter from column 3 without transmit goes to 5")
         << QStringList{noTx} << QPoint(1, 3) << QStringList{"<Enter>", "<Enter>"} << 1 << noTx << QPoint(1, 5) << 0;
-    QTest::newRow("list Enter skips the hidden beat shift") << QStringList{ch1} << QPoint(1, 7)
-                                                            << QStringList{"<Enter>", "<Enter>"} << 1 << ch1
-                                                            << QPoint(1, 9) << 0;
-    QTest::newRow("list Enter skips the hidden option") << QStringList{ch1} << QPoint(1, 10)
-                                                        << QStringList{"<Enter>", "<Down>", "<Enter>"} << 1
-                                                        << "435.12500|435.12500|None|None|High|Wide|Yes|Off|Off|On|Off|"
-                                                        << QPoint(1, 12) << 0;
+    QTest::newRow("list Enter skips the hidden beat shift")
+        << QStringList{ch1} << QPoint(1, 7) << QStringList{"<Enter>", "<Enter>"} << 1 << ch1 << QPoint(1, 9) << 0;
+    QTest::newRow("list Enter skips the hidden option")
+        << QStringList{ch1} << QPoint(1, 10) << QStringList{"<Enter>", "<Down>", "<Enter>"} << 1
+        << "435.12500|435.12500|None|None|High|Wide|Yes|Off|Off|On|Off|" << QPoint(1, 12) << 0;
     QTest::newRow("Enter on the transmit tone without transmit edits the transmit")
-        << QStringList{noTx} << QPoint(1, 4) << QStringList{"<Enter>", "435.125", "<Enter>"} << 1 << ch1
-        << QPoint(1, 3) << 0;
+        << QStringList{noTx} << QPoint(1, 4) << QStringList{"<Enter>", "435.125", "<Enter>"} << 1 << ch1 << QPoint(1, 3)
+        << 0;
     QTest::newRow("a receive tone brings a transmit tone")
         << QStringList{ch1} << QPoint(1, 3) << QStringList{"<Enter>", "<Down>", "<Enter>"} << 1
         << "435.12500|435.12500|67.0|67.0|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 4) << 0;
@@ -281,10 +283,14 @@ void tst_ChannelForm::nonstandardToneChoice_data()
     QTest::addColumn<QString>("chosen");
     QTest::addColumn<QString>("cell");
 
-    QTest::newRow("entry set, enabled") << quint8(0xFE) << quint8(0xCE) << "QT001" << "QT001";
-    QTest::newRow("entry empty") << quint8(0xFF) << quint8(0xCE) << "QT001" << "None";
-    QTest::newRow("entry set, disabled") << quint8(0xFE) << quint8(0x4E) << "QT001" << "None";
-    QTest::newRow("standard tone while disabled") << quint8(0xFF) << quint8(0x4E) << "88.5" << "88.5";
+    QTest::newRow("entry set, enabled") << quint8(0xFE) << quint8(0xCE) << "QT001"
+                                        << "QT001";
+    QTest::newRow("entry empty") << quint8(0xFF) << quint8(0xCE) << "QT001"
+                                 << "None";
+    QTest::newRow("entry set, disabled") << quint8(0xFE) << quint8(0x4E) << "QT001"
+                                         << "None";
+    QTest::newRow("standard tone while disabled") << quint8(0xFF) << quint8(0x4E) << "88.5"
+                                                  << "88.5";
 }
 
 void tst_ChannelForm::nonstandardToneChoice()
@@ -309,7 +315,7 @@ void tst_ChannelForm::nonstandardToneChoice()
     QCOMPARE(program.prompter.messages.size(), refused ? 1 : 0);
     if (refused) {
         QCOMPARE(program.prompter.messages[0].text,
-                 QStringLiteral("Nonstandard CTS/DCS is invalid,Please set Nonstandard CTS/DCS"));
+            QStringLiteral("Nonstandard CTS/DCS is invalid,Please set Nonstandard CTS/DCS"));
         QCOMPARE(program.prompter.messages[0].icon, QMessageBox::Warning);
     }
 }
@@ -318,8 +324,8 @@ void tst_ChannelForm::channelButtons_data()
 {
     QTest::addColumn<int>("startRow");
     QTest::addColumn<QStringList>("buttons");
-    QTest::addColumn<int>("channelRow");  // where channel "C" of the start row ends up
-    QTest::addColumn<int>("currentRow");  // the editing's current row afterwards
+    QTest::addColumn<int>("channelRow"); // where channel "C" of the start row ends up
+    QTest::addColumn<int>("currentRow"); // the editing's current row afterwards
     QTest::addColumn<int>("selectedRow"); // the grid's selected row afterwards
 
     QTest::newRow("up on row 1 does nothing") << 1 << QStringList{"CmdCHUp"} << 1 << 1 << 1;
@@ -363,7 +369,8 @@ void tst_ChannelForm::undoAndRedoReplayEveryChange()
     form().setCurrentCell({1, Table::RxFreqColumn});
     click(program, "miEdit", "miPaste");
     states.append(rowText(table(), 1) + rowText(table(), 2));
-    QCOMPARE(states.last(), QStringLiteral("146.52000|146.52000|None|None|Low|Wide|Yes|Off|Off|Off|Off|") + NewChannel435);
+    QCOMPARE(
+        states.last(), QStringLiteral("146.52000|146.52000|None|None|Low|Wide|Yes|Off|Off|Off|Off|") + NewChannel435);
 
     const MemoryImage imageBefore = program.image;
     for (int k = int(states.size()) - 2; k >= 0; --k) {
@@ -393,7 +400,8 @@ void tst_ChannelForm::imageReplacingCommandsClearTheUndoStack()
 
 void tst_ChannelForm::copyAndPasteRowsThroughTheClipboard()
 {
-    Program &program = start({NewChannel435 + "AB", "", "146.52000|146.52000|88.5|D023N|Low|Narrow|No|Off|On|On|Off|X"});
+    Program &program
+        = start({NewChannel435 + "AB", "", "146.52000|146.52000|88.5|D023N|Low|Narrow|No|Off|On|On|Off|X"});
     clickCell(form(), 1, Table::ChannelColumn);
     clickCell(form(), 3, Table::ChannelColumn, Qt::ShiftModifier);
     QCOMPARE(form().selectedRows(), (QList<int>{1, 2, 3}));
@@ -426,7 +434,8 @@ void tst_ChannelForm::pasteListsCellsItCannotTake()
                                        "146.52\t146.52\t67.0\t\t宽带\n");
     form().setCurrentCell({127, Table::RxFreqColumn});
     click(program, "miEdit", "miPaste");
-    QCOMPARE(rowText(table(), 127), QStringLiteral("145.00250|145.00250|None|None|High|Narrow|Yes|Off|Off|Off|Off|NEW-1"));
+    QCOMPARE(
+        rowText(table(), 127), QStringLiteral("145.00250|145.00250|None|None|High|Narrow|Yes|Off|Off|Off|Off|NEW-1"));
     QCOMPARE(rowText(table(), 128), QStringLiteral("146.52000|146.52000|67.0|67.0|High|Wide|Yes|Off|Off|Off|Off|"));
     QCOMPARE(program.prompter.messages.size(), 1);
     const Prompter::Message &message = program.prompter.messages[0];
@@ -483,13 +492,13 @@ void tst_ChannelForm::memoryMapGesture_data()
     QTest::newRow("default") << QString() << Qt::RightButton << ctrlShift << false << true;
     QTest::newRow("default on a button") << QString() << Qt::RightButton << ctrlShift << true << false;
     QTest::newRow("plain right press") << QString() << Qt::RightButton << Qt::KeyboardModifiers() << false << false;
-    QTest::newRow("one modifier too many") << QString() << Qt::RightButton
-                                           << (ctrlShift | Qt::AltModifier) << false << false;
+    QTest::newRow("one modifier too many")
+        << QString() << Qt::RightButton << (ctrlShift | Qt::AltModifier) << false << false;
     QTest::newRow("set combination") << "alt+middle" << Qt::MiddleButton << Qt::KeyboardModifiers(Qt::AltModifier)
                                      << false << true;
     QTest::newRow("default no longer once set") << "alt+middle" << Qt::RightButton << ctrlShift << false << false;
-    QTest::newRow("unreadable setting keeps the default") << "ctrl+nose" << Qt::RightButton << ctrlShift << false
-                                                          << true;
+    QTest::newRow("unreadable setting keeps the default")
+        << "ctrl+nose" << Qt::RightButton << ctrlShift << false << true;
 }
 
 void tst_ChannelForm::memoryMapGesture()
@@ -559,7 +568,7 @@ void tst_ChannelForm::whatTheGridShowsIsWhatIsStored()
     Program &program = start();
     program.image.setByte(0xF50, 0xFE); // QT001 has a value
     press({"145.0031", "<Enter>", "145.6031", "<Enter>", "<Enter>", "QT001", "<Enter>", "<Enter>", "D023I", "<Enter>",
-           "<Enter>", "<Down>", "<Enter>"});
+        "<Enter>", "<Down>", "<Enter>"});
     form().setCurrentCell({2, Table::RxFreqColumn});
     press({"438.5", "<Enter>", "<Right>", "<Enter>", "D754N", "<Enter>"});
     form().setCurrentCell({3, Table::NameColumn});

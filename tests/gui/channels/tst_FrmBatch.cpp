@@ -1,10 +1,10 @@
 #include "channels/FrmBatch.h"
 
+#include "ScriptedPrompter.h"
+#include "TestSupport.h"
 #include "app/AppState.h"
 #include "channels/ChannelRowsEdit.h"
 #include "channels/ChannelTable.h"
-#include "ScriptedPrompter.h"
-#include "TestSupport.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -50,8 +50,7 @@ struct Window
             qWarning("batch window not active");
     }
 
-    template<typename T = QWidget>
-    T *find(const QString &name) const
+    template <typename T = QWidget> T *find(const QString &name) const
     {
         T *widget = window->findChild<T *>(name);
         if (!widget)
@@ -67,9 +66,15 @@ struct Window
     void press(const QStringList &steps) const
     {
         static const QHash<QString, Qt::Key> named{
-            {"<Enter>", Qt::Key_Return}, {"<Esc>", Qt::Key_Escape}, {"<Back>", Qt::Key_Backspace},
-            {"<Up>", Qt::Key_Up},        {"<Down>", Qt::Key_Down},  {"<Tab>", Qt::Key_Tab},
-            {"<Space>", Qt::Key_Space},  {"<Left>", Qt::Key_Left},  {"<Right>", Qt::Key_Right},
+            {"<Enter>", Qt::Key_Return},
+            {"<Esc>", Qt::Key_Escape},
+            {"<Back>", Qt::Key_Backspace},
+            {"<Up>", Qt::Key_Up},
+            {"<Down>", Qt::Key_Down},
+            {"<Tab>", Qt::Key_Tab},
+            {"<Space>", Qt::Key_Space},
+            {"<Left>", Qt::Key_Left},
+            {"<Right>", Qt::Key_Right},
         };
         for (const QString &step : steps) {
             if (step.startsWith(u'@')) {
@@ -152,16 +157,16 @@ void tst_FrmBatch::opensWithCaptionsAndStartValues_data()
     QTest::addColumn<QStringList>("captions"); // name=text
     QTest::newRow("English") << 0
                              << QStringList{"OptBatch1_0=All Channel", "OptBatch1_1=From Channel",
-                                            "lblBatch1_1=To Channel", "lblBatch2_0=Rx Freq:",
-                                            "lblBatch2_1=Incept Freq(Mhz)", "lblBatch2_2=RX Step(KHz)",
-                                            "OptBatch3_1=Offset Freq(Mhz)", "lblBatch3_3=TX Step(KHz)",
-                                            "OptBatch3A_1=Minus", "lblBatch4_0=DECODE:", "lblBatch5_0=ENCODE:",
-                                            "ChkBatch5=Random", "OptBatch5A_1=DESC", "lblBatch6_8=OPTION",
-                                            "lblBatch7=Alias:", "Command1_0=&Apply", "Command1_1=&Close"};
+                                    "lblBatch1_1=To Channel", "lblBatch2_0=Rx Freq:", "lblBatch2_1=Incept Freq(Mhz)",
+                                    "lblBatch2_2=RX Step(KHz)", "OptBatch3_1=Offset Freq(Mhz)",
+                                    "lblBatch3_3=TX Step(KHz)", "OptBatch3A_1=Minus",
+                                    "lblBatch4_0=DECODE:", "lblBatch5_0=ENCODE:", "ChkBatch5=Random",
+                                    "OptBatch5A_1=DESC", "lblBatch6_8=OPTION", "lblBatch7=Alias:", "Command1_0=&Apply",
+                                    "Command1_1=&Close"};
     QTest::newRow("Chinese") << 1
                              << QStringList{"OptBatch1_0=全部信道", "lblBatch2_1=起始频率(Mhz)",
-                                            "lblBatch2_2=接收步进(KHz)", "OptBatch3_2=起始频率(Mhz)",
-                                            "lblBatch4_2=间隔", "OptBatch4A_0=递增", "Command1_0=应用(&A)"};
+                                    "lblBatch2_2=接收步进(KHz)", "OptBatch3_2=起始频率(Mhz)", "lblBatch4_2=间隔",
+                                    "OptBatch4A_0=递增", "Command1_0=应用(&A)"};
 }
 
 void tst_FrmBatch::opensWithCaptionsAndStartValues()
@@ -176,7 +181,7 @@ void tst_FrmBatch::opensWithCaptionsAndStartValues()
         QWidget *control = w.find(name);
         QVERIFY2(control, qPrintable(name));
         const QString shown = qobject_cast<QLabel *>(control) ? qobject_cast<QLabel *>(control)->text()
-                                                               : qobject_cast<QAbstractButton *>(control)->text();
+                                                              : qobject_cast<QAbstractButton *>(control)->text();
         QCOMPARE(shown, caption.section(u'=', 1));
     }
 
@@ -192,8 +197,8 @@ void tst_FrmBatch::opensWithCaptionsAndStartValues()
     QCOMPARE(w.text("TxtBatch1_2"), QStringLiteral("0.00000"));
     QCOMPARE(w.text("TxtBatch1_3"), QStringLiteral("100.00000"));
     QCOMPARE(w.text("TxtBatch2_2"), QStringLiteral("0"));
-    for (const char *locked : {"TxtBatch1_2", "OptBatch3A_0", "OptBatch3A_1", "TxtBatch1_3", "TxtBatch2_2",
-                               "OptBatch3B_0", "OptBatch3B_1"})
+    for (const char *locked :
+        {"TxtBatch1_2", "OptBatch3A_0", "OptBatch3A_1", "TxtBatch1_3", "TxtBatch2_2", "OptBatch3B_0", "OptBatch3B_1"})
         QVERIFY2(!w.enabled(locked), locked);
     // The signalling: the 313 tones from "None"; the transmit side follows the receive side.
     for (const char *list : {"CboBatch_0", "CboBatch_1"}) {
@@ -209,8 +214,11 @@ void tst_FrmBatch::opensWithCaptionsAndStartValues()
         QVERIFY2(!w.enabled(locked), locked);
     // The common values.
     const QList<std::pair<const char *, QList<int>>> lists{
-        {"CboBatch6_2", {1147, 1148}},       {"CboBatch6_0", {1145, 1146}}, {"CboBatch6_1", {1151, 1152}},
-        {"CboBatch6_3", {1152, 1151, 1152}}, {"CboBatch6_7", {1152, 1151, 1152}},
+        {"CboBatch6_2", {1147, 1148}},
+        {"CboBatch6_0", {1145, 1146}},
+        {"CboBatch6_1", {1151, 1152}},
+        {"CboBatch6_3", {1152, 1151, 1152}},
+        {"CboBatch6_7", {1152, 1151, 1152}},
         {"CboBatch6_8", {1150, 1150, 1384, 1385}},
     };
     for (const auto &[name, numbers] : lists) {
@@ -238,24 +246,32 @@ void tst_FrmBatch::rangeOptionsAndChannelBoxes_data()
     QTest::addColumn<QString>("last");
 
     const QString from = "@OptBatch1_0"; // and the Right arrow key chooses "From"
-    QTest::newRow("From unlocks the boxes") << QStringList{from, "<Right>", "<Tab>", "7", "<Tab>", "9", "<Enter>"}
-                                            << "7" << "9";
+    QTest::newRow("From unlocks the boxes")
+        << QStringList{from, "<Right>", "<Tab>", "7", "<Tab>", "9", "<Enter>"} << "7"
+        << "9";
     QTest::newRow("leading zeros go, above 128 stops at 128")
-        << QStringList{from, "<Right>", "<Tab>", "0", "0", "5", "<Tab>", "999"} << "5" << "128";
-    QTest::newRow("0 becomes 1 when left") << QStringList{from, "<Right>", "<Tab>", "0", "<Enter>"} << "1" << "128";
+        << QStringList{from, "<Right>", "<Tab>", "0", "0", "5", "<Tab>", "999"} << "5"
+        << "128";
+    QTest::newRow("0 becomes 1 when left") << QStringList{from, "<Right>", "<Tab>", "0", "<Enter>"} << "1"
+                                           << "128";
     QTest::newRow("empty becomes 1 when left") << QStringList{from, "<Right>", "<Tab>", "<Back>", "<Tab>"} << "1"
                                                << "128";
     QTest::newRow("first above last moves last up")
-        << QStringList{from, "<Right>", "@TxtBatch0_1", "20", "@TxtBatch0_0", "50", "<Enter>"} << "50" << "50";
+        << QStringList{from, "<Right>", "@TxtBatch0_1", "20", "@TxtBatch0_0", "50", "<Enter>"} << "50"
+        << "50";
     QTest::newRow("last below first moves first down")
-        << QStringList{from, "<Right>", "@TxtBatch0_0", "50", "@TxtBatch0_1", "20", "<Enter>"} << "20" << "20";
-    QTest::newRow("Up from 1 wraps to 128") << QStringList{from, "<Right>", "@TxtBatch0_0", "<Up>"} << "128" << "128";
-    QTest::newRow("Down from 128 wraps to 1") << QStringList{from, "<Right>", "@TxtBatch0_1", "<Down>", "<Enter>"}
-                                              << "1" << "1";
+        << QStringList{from, "<Right>", "@TxtBatch0_0", "50", "@TxtBatch0_1", "20", "<Enter>"} << "20"
+        << "20";
+    QTest::newRow("Up from 1 wraps to 128") << QStringList{from, "<Right>", "@TxtBatch0_0", "<Up>"} << "128"
+                                            << "128";
+    QTest::newRow("Down from 128 wraps to 1")
+        << QStringList{from, "<Right>", "@TxtBatch0_1", "<Down>", "<Enter>"} << "1"
+        << "1";
     QTest::newRow("Down and Up") << QStringList{from, "<Right>", "@TxtBatch0_0", "<Down>", "<Down>", "<Up>"} << "2"
                                  << "128";
     QTest::newRow("All puts 1 and 128 back")
-        << QStringList{from, "<Right>", "<Tab>", "7", "<Tab>", "9", "@OptBatch1_1", "<Left>"} << "1" << "128";
+        << QStringList{from, "<Right>", "<Tab>", "7", "<Tab>", "9", "@OptBatch1_1", "<Left>"} << "1"
+        << "128";
 }
 
 void tst_FrmBatch::rangeOptionsAndChannelBoxes()
@@ -319,8 +335,8 @@ void tst_FrmBatch::signallingChoices()
     const auto signallingEnabled = [&w](int k) {
         const QString n = QString::number(k + 4);
         return QList<bool>{w.enabled(QStringLiteral("CboBatch_%1").arg(k)),
-                           w.enabled(QStringLiteral("TxtBatch3_%1").arg(k + 1)), w.enabled("ChkBatch" + n),
-                           w.enabled(QStringLiteral("OptBatch%1A_0").arg(n))};
+            w.enabled(QStringLiteral("TxtBatch3_%1").arg(k + 1)), w.enabled("ChkBatch" + n),
+            w.enabled(QStringLiteral("OptBatch%1A_0").arg(n))};
     };
     // Random locks its own list, interval and direction, and releases them again.
     w.press({"@ChkBatch4", "<Space>"});
@@ -333,8 +349,8 @@ void tst_FrmBatch::signallingChoices()
     w.press({"@OptBatch5_0", "<Down>"});
     QVERIFY(w.checked("OptBatch5_1"));
     QCOMPARE(signallingEnabled(1), (QList<bool>{true, true, true, true}));
-    w.press({"@CboBatch_1", "<Down>", "<Down>", "@TxtBatch3_2", "4", "@OptBatch5A_0", "<Right>", "@ChkBatch5",
-             "<Space>"});
+    w.press(
+        {"@CboBatch_1", "<Down>", "<Down>", "@TxtBatch3_2", "4", "@OptBatch5A_0", "<Right>", "@ChkBatch5", "<Space>"});
     QCOMPARE(w.find<QComboBox>("CboBatch_1")->currentIndex(), 2);
     QCOMPARE(signallingEnabled(1), (QList<bool>{false, false, true, false}));
     w.press({"@OptBatch5_1", "<Up>"});
@@ -361,17 +377,24 @@ void tst_FrmBatch::boxesSettleWhenLeft_data()
                                                     << "550.00000" << 1;
     QTest::newRow("start frequency below FreqLow, Chinese") << 1 << "TxtBatch1_1" << QStringList{"99.9"} << "99.9"
                                                             << "100.00000" << 1;
-    QTest::newRow("letters are not taken") << 0 << "TxtBatch1_1" << QStringList{"1a4-5"} << "145" << "145.00000" << 0;
-    QTest::newRow("step to the grid") << 0 << "TxtBatch2_1" << QStringList{"7"} << "7" << "7.5" << 0;
-    QTest::newRow("step above 1000") << 0 << "TxtBatch2_1" << QStringList{"1500"} << "1000" << "1000" << 0;
-    QTest::newRow("interval above 20") << 0 << "TxtBatch3_1" << QStringList{"25"} << "20" << "20" << 0;
-    QTest::newRow("interval empty") << 0 << "TxtBatch3_1" << QStringList{"<Back>"} << "" << "0" << 0;
-    QTest::newRow("interval Up from 0 wraps to 20") << 0 << "TxtBatch3_1" << QStringList{"<Up>"} << "20" << "20" << 0;
-    QTest::newRow("interval Down from 20 wraps to 0")
-        << 0 << "TxtBatch3_1" << QStringList{"20", "<Down>"} << "0" << "0" << 0;
+    QTest::newRow("letters are not taken") << 0 << "TxtBatch1_1" << QStringList{"1a4-5"} << "145"
+                                           << "145.00000" << 0;
+    QTest::newRow("step to the grid") << 0 << "TxtBatch2_1" << QStringList{"7"} << "7"
+                                      << "7.5" << 0;
+    QTest::newRow("step above 1000") << 0 << "TxtBatch2_1" << QStringList{"1500"} << "1000"
+                                     << "1000" << 0;
+    QTest::newRow("interval above 20") << 0 << "TxtBatch3_1" << QStringList{"25"} << "20"
+                                       << "20" << 0;
+    QTest::newRow("interval empty") << 0 << "TxtBatch3_1" << QStringList{"<Back>"} << ""
+                                    << "0" << 0;
+    QTest::newRow("interval Up from 0 wraps to 20") << 0 << "TxtBatch3_1" << QStringList{"<Up>"} << "20"
+                                                    << "20" << 0;
+    QTest::newRow("interval Down from 20 wraps to 0") << 0 << "TxtBatch3_1" << QStringList{"20", "<Down>"} << "0"
+                                                      << "0" << 0;
     QTest::newRow("name in capitals, five characters") << 0 << "TxtBatch7" << QStringList{"ab*c1%x"} << "ABC1%"
                                                        << "ABC1%" << 0;
-    QTest::newRow("name signs") << 0 << "TxtBatch7" << QStringList{" +/=]"} << " +/=]" << " +/=]" << 0;
+    QTest::newRow("name signs") << 0 << "TxtBatch7" << QStringList{" +/=]"} << " +/=]"
+                                << " +/=]" << 0;
 }
 
 void tst_FrmBatch::boxesSettleWhenLeft()
@@ -445,11 +468,11 @@ void tst_FrmBatch::everyControlIsReachableAndNamed()
             continue;
         // Tab visits one option of a group; the arrow keys move between its options.
         auto *option = qobject_cast<QRadioButton *>(control);
-        const bool groupVisited = option && option->group()
-            && std::any_of(visited.cbegin(), visited.cend(), [option](QWidget *widget) {
-                   auto *other = qobject_cast<QRadioButton *>(widget);
-                   return other && other->group() == option->group();
-               });
+        const bool groupVisited
+            = option && option->group() && std::any_of(visited.cbegin(), visited.cend(), [option](QWidget *widget) {
+                  auto *other = qobject_cast<QRadioButton *>(widget);
+                  return other && other->group() == option->group();
+              });
         if (!visited.contains(control) && !groupVisited)
             unreached.append(control->objectName());
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(control);
@@ -534,13 +557,13 @@ void tst_FrmBatch::keepsItsLanguageWhileOpen()
     w.state.LanguageIndex = 1;
     w.table.setLanguageIndex(1);
     w.press({"@TxtBatch1_1", "700", "<Enter>", "@OptBatch1_0", "<Right>", "@TxtBatch0_1", "1", "<Enter>",
-             "@CboBatch6_7", "<Up>", "@Command1_0", "<Enter>"});
+        "@CboBatch6_7", "<Up>", "@Command1_0", "<Enter>"});
     QCOMPARE(w.find<QLabel>("lblBatch7")->text(), QStringLiteral("Alias:"));
     QCOMPARE(w.prompter.messages.size(), 1);
     QCOMPARE(w.prompter.messages.front().text, QStringLiteral("Frequency is out of range."));
     QCOMPARE(applied.size(), 1);
     QCOMPARE(rowText(appliedEdit(applied).rowAfter(w.table, 1)),
-             QStringLiteral("550.00000|550.00000|无|无|高|宽带|是|关|关|开|关|"));
+        QStringLiteral("550.00000|550.00000|无|无|高|宽带|是|关|关|开|关|"));
 }
 
 void tst_FrmBatch::closeClosesTheWindowOrItsFrame()

@@ -1,9 +1,9 @@
+#include "ProgramFixture.h"
+#include "TestSupport.h"
 #include "app/CommandBar.h"
 #include "channels/ChannelCsvExchange.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
-#include "ProgramFixture.h"
-#include "TestSupport.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -119,11 +119,11 @@ void tst_CsvCommands::menuEntriesFollowSaveAs()
             continue;
         // Every entry of the menu is reached by its own letter.
         QVERIFY2(!mnemonic(action->text()).isNull() && !letters.contains(mnemonic(action->text())),
-                 qPrintable(action->text()));
+            qPrintable(action->text()));
         letters.append(mnemonic(action->text()));
     }
-    QCOMPARE(tools.mid(tools.indexOf("miSaveAs"), 5),
-             (QStringList{"miSaveAs", "-", "miImportCsv", "miExportCsv", "-"}));
+    QCOMPARE(
+        tools.mid(tools.indexOf("miSaveAs"), 5), (QStringList{"miSaveAs", "-", "miImportCsv", "miExportCsv", "-"}));
 }
 
 void tst_CsvCommands::importIsOneUndoStepAndListsRefusedRows()
@@ -131,7 +131,8 @@ void tst_CsvCommands::importIsOneUndoStepAndListsRefusedRows()
     Program &program = start();
     const MemoryImage imageBefore = program.image;
     click(program, "miProgram", "miCH-Information"); // the channel window is hidden
-    QByteArray csv = Header + "1,NEW,145.500000,-,0.600000,Tone,100.0,88.5,023,NN,023,Tone->Tone,NFM,5.00,,1.0W,,,,,\r\n";
+    QByteArray csv
+        = Header + "1,NEW,145.500000,-,0.600000,Tone,100.0,88.5,023,NN,023,Tone->Tone,NFM,5.00,,1.0W,,,,,\r\n";
     for (int k = 0; k < 12; ++k)
         csv += QByteArray::number(10 + k) + ",,145.5,,0,Tone,69.4,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,\r\n";
     csv += "129,,145.5,,0,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,\r\n";
@@ -178,7 +179,8 @@ void tst_CsvCommands::unreadableFileChangesNothing_data()
     QTest::newRow("not a channel list") << QByteArray("CH.,Rx Freq\n1,145.5\n")
                                         << "The file is not a channel list in CSV form: its first line names no "
                                            "Location column.";
-    QTest::newRow("larger than 4 MiB") << QByteArray(ChannelCsvExchange::MaxFileSize + 1, '\n') << "Incorrect File Type.";
+    QTest::newRow("larger than 4 MiB") << QByteArray(ChannelCsvExchange::MaxFileSize + 1, '\n')
+                                       << "Incorrect File Type.";
     QTest::newRow("missing") << QByteArray() << "The file cannot be read: ";
 }
 
@@ -230,10 +232,9 @@ void tst_CsvCommands::exportStoresThePendingEditFirst()
     // The same file in either language: what the stored channels give.
     QCOMPARE(csv, ChannelCsvExchange::exportCsv(program.image));
     QCOMPARE(csv.split('\n').mid(1, 3),
-             (QList<QByteArray>{
-                 "1,OLD,400.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,1.0W,,,,,\r",
-                 "2,KEEP,446.006250,,0.000000,TSQL,88.5,88.5,023,NN,023,Tone->Tone,NFM,6.25,S,5.0W,,,,,\r",
-                 "3,,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,\r"}));
+        (QList<QByteArray>{"1,OLD,400.000000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,1.0W,,,,,\r",
+            "2,KEEP,446.006250,,0.000000,TSQL,88.5,88.5,023,NN,023,Tone->Tone,NFM,6.25,S,5.0W,,,,,\r",
+            "3,,146.520000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,\r"}));
 }
 
 QTEST_MAIN(tst_CsvCommands)

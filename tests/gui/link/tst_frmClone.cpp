@@ -1,3 +1,5 @@
+#include "ProgramFixture.h"
+#include "TestSupport.h"
 #include "app/CommandBar.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
@@ -5,8 +7,6 @@
 #include "link/RadioEmulator.h"
 #include "link/SerialLink.h"
 #include "link/frmClone.h"
-#include "ProgramFixture.h"
-#include "TestSupport.h"
 
 #include "datafile/DataFile.h"
 
@@ -104,8 +104,8 @@ void tst_frmClone::labelShowsRoundedPercent()
     QCOMPARE(window.percentText(), QStringLiteral("Completion percentage:  0%"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Read data from radio"));
     QMap<int, QString> labels;
-    connect(&session, &CloneSession::progressChanged, this,
-            [&](int value) { labels.insert(value, window.percentText()); });
+    connect(
+        &session, &CloneSession::progressChanged, this, [&](int value) { labels.insert(value, window.percentText()); });
     QCOMPARE(window.exec(), int(QDialog::Accepted));
     QCOMPARE(labels.value(70), QStringLiteral("Completion percentage:  50%"));
     QCOMPARE(labels.value(1), QStringLiteral("Completion percentage:  1%"));
@@ -140,7 +140,7 @@ void tst_frmClone::readFromRadio()
     ChannelTable expected;
     expected.LoadChannelTable(program.image);
     QCOMPARE(program.window.channelForm().table().cell(20, ChannelTable::RxFreqColumn),
-             expected.cell(20, ChannelTable::RxFreqColumn));
+        expected.cell(20, ChannelTable::RxFreqColumn));
 }
 
 void tst_frmClone::writeToRadio()
@@ -150,7 +150,8 @@ void tst_frmClone::writeToRadio()
     mapPort(radio.devicePath());
     Program program(m_settings);
     ChannelTable &table = program.window.channelForm().table();
-    const QStringList cells{"146.52000", "146.52000", "None", "None", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", "SIMPL"};
+    const QStringList cells{
+        "146.52000", "146.52000", "None", "None", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", "SIMPL"};
     for (int column = 1; column < ChannelTable::ColumnCount; ++column)
         table.setCell(4, column, cells[column - 1]);
     program.prompter.answers.enqueue(QMessageBox::Ok);
@@ -214,7 +215,7 @@ void tst_frmClone::invalidIdentSetting()
     click(program, "miClone", "miRead");
     QCOMPARE(program.prompter.messages.size(), 2);
     QCOMPARE(program.prompter.messages.at(1).text,
-             QStringLiteral("The radio identification in the settings file is not valid."));
+        QStringLiteral("The radio identification in the settings file is not valid."));
     QVERIFY(program.prompter.messages.at(1).detail.contains("CloneIdent"));
     QVERIFY(radio.receivedFrames().isEmpty());
 }
@@ -288,16 +289,14 @@ void tst_frmClone::readKeepsBackup()
 void tst_frmClone::verifyAfterWriting_data()
 {
     QTest::addColumn<QString>("setting"); // VerifyAfterWrite before; empty: not set
-    QTest::addColumn<bool>("shown");      // the box's state when the question comes
-    QTest::addColumn<bool>("left");       // the state the user leaves it in
+    QTest::addColumn<bool>("shown"); // the box's state when the question comes
+    QTest::addColumn<bool>("left"); // the state the user leaves it in
     QTest::addColumn<bool>("storesWrongly");
-    QTest::addColumn<QString>("result");  // the last message
-    QTest::newRow("box checked, verified")
-        << "" << false << true << false << "Writing completed!";
+    QTest::addColumn<QString>("result"); // the last message
+    QTest::newRow("box checked, verified") << "" << false << true << false << "Writing completed!";
     QTest::newRow("remembered, wrong byte found")
         << "true" << true << true << true << "Verify failed: 1 byte differs, at 0x0A1C.";
-    QTest::newRow("box cleared, no verify")
-        << "true" << true << false << true << "Writing completed!";
+    QTest::newRow("box cleared, no verify") << "true" << true << false << true << "Writing completed!";
 }
 
 // The write's question carries the box; its state is remembered; a verify that finds a byte the
@@ -339,9 +338,10 @@ void tst_frmClone::verifyAfterWriting()
     QCOMPARE(program.prompter.messages.size(), 2);
     QCOMPARE(program.prompter.messages.at(0).text, "Write data to radio\nDo you wish to continue?");
     QCOMPARE(program.prompter.messages.at(1).text, result);
-    QCOMPARE(program.prompter.messages.at(1).icon, storesWrongly && left ? QMessageBox::Critical : QMessageBox::Information);
+    QCOMPARE(
+        program.prompter.messages.at(1).icon, storesWrongly && left ? QMessageBox::Critical : QMessageBox::Information);
     QCOMPARE(QSettings(m_settings, QSettings::IniFormat).value("Radio/VerifyAfterWrite").toString(),
-             left ? "true" : "false");
+        left ? "true" : "false");
     QCOMPARE(radio.receivedFrames().size(), left ? 127 + 127 : 127);
     QVERIFY(titles.contains("Write data to radio"));
     QCOMPARE(titles.contains("Verifying the written data"), left);
@@ -363,9 +363,9 @@ void tst_frmClone::confirmationCheckBox()
         QTRY_VERIFY(box->checkBox()->isChecked());
         QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
     });
-    const auto answer = prompter.askWithCheckBox(
-        nullptr, {QMessageBox::Question, "Tamel VX48", "Write?", QMessageBox::Ok | QMessageBox::Cancel},
-        "&Verify after writing", checked);
+    const auto answer = prompter.askWithCheckBox(nullptr,
+        {QMessageBox::Question, "Tamel VX48", "Write?", QMessageBox::Ok | QMessageBox::Cancel}, "&Verify after writing",
+        checked);
     QCOMPARE(answer, QMessageBox::Ok);
     QCOMPARE(text, "&Verify after writing");
     QVERIFY(checked);
@@ -388,11 +388,11 @@ void tst_frmClone::traceWhileTheRadioIsSilent()
     click(program, "miClone", "miRead");
 
     QCOMPARE(program.prompter.messages.size(), 2);
-    QCOMPARE(program.prompter.messages.at(1).text,
-             "Check Connection. Retry or Cancel?\n\nThe serial trace is in " + trace);
+    QCOMPARE(
+        program.prompter.messages.at(1).text, "Check Connection. Retry or Cancel?\n\nThe serial trace is in " + trace);
     const QStringList lines = QString::fromUtf8(readFile(trace)).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(!lines.isEmpty() && lines.first().endsWith(" vx48 read, port COM1 " + radio.devicePath()),
-             qPrintable(lines.value(0)));
+        qPrintable(lines.value(0)));
     QCOMPARE(lines.filter(" > 50 52 4F 47 34 38").size(), 8);
     QCOMPARE(lines.filter(" ! no whole reply in time (0 of 18 bytes)").size(), 8);
     QVERIFY2(lines.last().endsWith(" > 45"), qPrintable(lines.last())); // the abort byte

@@ -193,7 +193,8 @@ void TestFrmPort::optionsInFiveRowsOfFour()
 {
     AppState state;
     PortMap map;
-    map.setDevicePath(1, QStringLiteral("/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0"));
+    map.setDevicePath(
+        1, QStringLiteral("/dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0"));
     frmPort dialog(state, map, allUsable());
     QVERIFY(showActive(dialog));
 

@@ -12,9 +12,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSettings>
 #include <QSlider>
 #include <QSplitter>
-#include <QSettings>
 #include <QSplitterHandle>
 #include <QTemporaryDir>
 #include <QTest>
@@ -125,11 +125,11 @@ void tst_frmTestMode::captionsAndTree_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("captions"); // title, root, A1..A6, Run, Close, Data label, Min, Max, frames
     QTest::newRow("English") << 0
-                             << QStringList {"Test Mode", "Tuning Items", "RF High Power", "RF Mid Power",
+                             << QStringList{"Test Mode", "Tuning Items", "RF High Power", "RF Mid Power",
                                     "RF Low Power", "Max Deviation", "QTDeviation", "DQTDeviation", "&Run", "&Close",
                                     "Data  :", "Min", "Max", "Test Frequency", "W/N", "Low", "High"};
     QTest::newRow("Chinese") << 1
-                             << QStringList {"调试模式", "调试项目", "RF高功率", "RF中功率", "RF低功率", "最大频偏",
+                             << QStringList{"调试模式", "调试项目", "RF高功率", "RF中功率", "RF低功率", "最大频偏",
                                     "QT频偏", "DQT频偏", "运行(&R)", "退出(&C)", "数据  :", "下限", "上限", "测试频率",
                                     "宽/窄", "低", "高"};
 }
@@ -146,8 +146,8 @@ void tst_frmTestMode::captionsAndTree()
     const auto child = [&window](const char *name) { return window.findChild<QWidget *>(QString::fromLatin1(name)); };
     auto *tree = window.findChild<QTreeWidget *>("TreeTest");
 
-    QStringList shown {window.windowTitle(), tree->topLevelItem(0)->text(0)};
-    QStringList keys {tree->topLevelItem(0)->data(0, Qt::UserRole).toString()};
+    QStringList shown{window.windowTitle(), tree->topLevelItem(0)->text(0)};
+    QStringList keys{tree->topLevelItem(0)->data(0, Qt::UserRole).toString()};
     for (int i = 0; i < 6; ++i) {
         shown.append(tree->topLevelItem(0)->child(i)->text(0));
         keys.append(tree->topLevelItem(0)->child(i)->data(0, Qt::UserRole).toString());
@@ -161,7 +161,7 @@ void tst_frmTestMode::captionsAndTree()
     for (const char *name : {"Optdev1_0", "Optdev1_1"})
         shown.append(static_cast<QRadioButton *>(child(name))->text());
     QCOMPARE(shown, captions);
-    QCOMPARE(keys, (QStringList {"Root", "A1", "A2", "A3", "A4", "A5", "A6"}));
+    QCOMPARE(keys, (QStringList{"Root", "A1", "A2", "A3", "A4", "A5", "A6"}));
     QCOMPARE(static_cast<QRadioButton *>(child("Optdev2_1"))->text(), QStringLiteral("12.5KHz"));
 
     // At load: A1 selected, Low and 25 kHz, value 0 of 255, the text box labelled.
@@ -260,12 +260,12 @@ void tst_frmTestMode::runAdjustAndLeave_data()
     QTest::addColumn<QStringList>("frames");
     QTest::newRow("A4 High 12.5, 300, OK")
         << 4 << true << true << 250 << "300" << true
-        << QStringList {"ident", "54060200", "41061a60", "646f6e65", "5702aeec1a60", "444f4e45"};
+        << QStringList{"ident", "54060200", "41061a60", "646f6e65", "5702aeec1a60", "444f4e45"};
     QTest::newRow("A5 Low 25, 77, OK") << 5 << false << false << 16 << "77" << true
-                                       << QStringList {
+                                       << QStringList{
                                               "ident", "54070200", "41074d00", "646f6e65", "5701aeee4d00", "444f4e45"};
     QTest::newRow("A1, 90, Cancel") << 1 << false << false << 128 << "90" << false
-                                    << QStringList {"ident", "54000200", "41005a00", "646f6e65", "444f4e45"};
+                                    << QStringList{"ident", "54000200", "41005a00", "646f6e65", "444f4e45"};
 }
 
 void tst_frmTestMode::runAdjustAndLeave()
@@ -375,7 +375,7 @@ void tst_frmTestMode::escapeActsAsSecondButton()
     QVERIFY(fixture.window->isVisible());
     QCOMPARE(fixture.session().state(), State::Leaving);
     QVERIFY(fixture.settled());
-    QCOMPARE(fixture.framesHex(), (QStringList {"ident", "54000200", "646f6e65", "444f4e45"}));
+    QCOMPARE(fixture.framesHex(), (QStringList{"ident", "54000200", "646f6e65", "444f4e45"}));
     QTest::keyClick(fixture.window.get(), Qt::Key_Escape);
     QVERIFY(!fixture.window->isVisible());
     QCOMPARE(fixture.window->result(), int(QDialog::Rejected));
@@ -424,9 +424,12 @@ void tst_frmTestMode::programTracesTestMode()
         auto *run = window->findChild<QPushButton *>("CmdDev0");
         auto *close = window->findChild<QPushButton *>("CmdDev1");
         QTest::mouseClick(run, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([window] { return window->session().isLive() && !window->session().exchange().device(); }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [window] { return window->session().isLive() && !window->session().exchange().device(); }, 10000));
         QTest::mouseClick(close, Qt::LeftButton); // Cancel: leaves test mode
-        QVERIFY(QTest::qWaitFor([window] { return window->session().state() == State::Idle && !window->session().exchange().device(); }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [window] { return window->session().state() == State::Idle && !window->session().exchange().device(); },
+            10000));
         QTest::mouseClick(close, Qt::LeftButton); // Close
         driven = true;
     });
@@ -436,7 +439,7 @@ void tst_frmTestMode::programTracesTestMode()
     QVERIFY(driven);
     QStringList lines = QString::fromUtf8(test::readFile(trace)).split(u'\n', Qt::SkipEmptyParts);
     QVERIFY2(!lines.isEmpty() && lines.first().endsWith(" vx48 test mode, port COM1 " + radio.devicePath()),
-             qPrintable(lines.value(0)));
+        qPrintable(lines.value(0)));
     lines.removeFirst();
     QStringList sent;
     for (const QString &line : std::as_const(lines)) {

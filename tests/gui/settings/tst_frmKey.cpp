@@ -109,7 +109,7 @@ void TestFrmKey::captions_data()
                              << "&Cancel" << EnglishFunctions;
     QTest::newRow("Chinese") << 1 << QStringLiteral("键设定") << QStringLiteral("确定(&O)")
                              << QStringLiteral("取消(&C)")
-                             << QStringList {QStringLiteral("扫描添加删除"), QStringLiteral("收音机"), "TDR", "1750Hz",
+                             << QStringList{QStringLiteral("扫描添加删除"), QStringLiteral("收音机"), "TDR", "1750Hz",
                                     QStringLiteral("手电功能"), QStringLiteral("A/B 频段切换")};
 }
 
@@ -178,14 +178,14 @@ void TestFrmKey::shownFromTheImage_data()
     QTest::addColumn<QStringList>("shown");
 
     QTest::newRow("new image") << 0 << quint8(0x52) << quint8(0x14)
-                               << QStringList {"Change A/B Freq", "TDR", "FM Radio", "FlashLight"};
+                               << QStringList{"Change A/B Freq", "TDR", "FM Radio", "FlashLight"};
     QTest::newRow("0xF3: code 15 shows the first function")
-        << 0 << quint8(0xF3) << quint8(0x14) << QStringList {"Scan Add Delete", "1750Hz", "FM Radio", "FlashLight"};
+        << 0 << quint8(0xF3) << quint8(0x14) << QStringList{"Scan Add Delete", "1750Hz", "FM Radio", "FlashLight"};
     QTest::newRow("codes 6..15 on P3, P4")
         << 0 << quint8(0x01) << quint8(0x6A)
-        << QStringList {"Scan Add Delete", "FM Radio", "Scan Add Delete", "Scan Add Delete"};
+        << QStringList{"Scan Add Delete", "FM Radio", "Scan Add Delete", "Scan Add Delete"};
     QTest::newRow("Chinese") << 1 << quint8(0x03) << quint8(0x25)
-                             << QStringList {
+                             << QStringList{
                                     QStringLiteral("扫描添加删除"), "1750Hz", "TDR", QStringLiteral("A/B 频段切换")};
 }
 
@@ -213,17 +213,17 @@ void TestFrmKey::okStoresTheChoices_data()
     QTest::addColumn<quint8>("storedP3P4");
 
     QTest::newRow("new image, no change")
-        << quint8(0x52) << quint8(0x14) << QList<int> {0, 0, 0, 0} << quint8(0x52) << quint8(0x14);
+        << quint8(0x52) << quint8(0x14) << QList<int>{0, 0, 0, 0} << quint8(0x52) << quint8(0x14);
     QTest::newRow("0xF3, no change, stored as 0x03")
-        << quint8(0xF3) << quint8(0x14) << QList<int> {0, 0, 0, 0} << quint8(0x03) << quint8(0x14);
-    QTest::newRow("P1 up to TDR") << quint8(0x52) << quint8(0x14) << QList<int> {-3, 0, 0, 0} << quint8(0x22)
+        << quint8(0xF3) << quint8(0x14) << QList<int>{0, 0, 0, 0} << quint8(0x03) << quint8(0x14);
+    QTest::newRow("P1 up to TDR") << quint8(0x52) << quint8(0x14) << QList<int>{-3, 0, 0, 0} << quint8(0x22)
                                   << quint8(0x14);
     QTest::newRow("P2 down to FlashLight")
-        << quint8(0x52) << quint8(0x14) << QList<int> {0, 2, 0, 0} << quint8(0x54) << quint8(0x14);
-    QTest::newRow("P3 and P4") << quint8(0x52) << quint8(0x14) << QList<int> {0, 0, 4, -4} << quint8(0x52)
+        << quint8(0x52) << quint8(0x14) << QList<int>{0, 2, 0, 0} << quint8(0x54) << quint8(0x14);
+    QTest::newRow("P3 and P4") << quint8(0x52) << quint8(0x14) << QList<int>{0, 0, 4, -4} << quint8(0x52)
                                << quint8(0x50);
     QTest::newRow("unknown codes replaced on every key")
-        << quint8(0x9F) << quint8(0xCA) << QList<int> {1, 5, 0, 2} << quint8(0x15) << quint8(0x02);
+        << quint8(0x9F) << quint8(0xCA) << QList<int>{1, 5, 0, 2} << quint8(0x15) << quint8(0x02);
 }
 
 void TestFrmKey::okStoresTheChoices()
@@ -303,7 +303,7 @@ void TestFrmKey::enterMovesOnLikeTab()
         QVERIFY(dialog.isVisible());
     }
     // The lists kept their choices; Tab goes on to Cancel and round to the first list.
-    QCOMPARE(shownFunctions(dialog), (QStringList {"Change A/B Freq", "TDR", "FM Radio", "FlashLight"}));
+    QCOMPARE(shownFunctions(dialog), (QStringList{"Change A/B Freq", "TDR", "FM Radio", "FlashLight"}));
     QVERIFY(press(Qt::Key_Tab));
     QCOMPARE(QApplication::focusWidget(), button(dialog, "Command2"));
     QVERIFY(press(Qt::Key_Tab));

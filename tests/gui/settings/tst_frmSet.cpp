@@ -1,8 +1,8 @@
 #include "settings/frmSet.h"
 
+#include "ScriptedPrompter.h"
 #include "app/AppState.h"
 #include "image/MemoryImage.h"
-#include "ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -37,11 +37,7 @@ struct Window
             qWarning("settings window not active");
     }
 
-    template<typename T>
-    T *find(const char *name) const
-    {
-        return dialog->findChild<T *>(QString::fromLatin1(name));
-    }
+    template <typename T> T *find(const char *name) const { return dialog->findChild<T *>(QString::fromLatin1(name)); }
 
     // Types into the widget that has the focus, one key at a time.
     void type(const QString &text) const
@@ -92,18 +88,30 @@ void tst_frmSet::opensWithTheStoredValues_data()
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("shown");
 
-    QTest::newRow("time-out timer") << 0 << "CboSet2" << "3m";
-    QTest::newRow("scan mode") << 0 << "CboSet3" << "Time Operation";
-    QTest::newRow("VOX delay") << 0 << "CboSet9" << "2.0 s";
-    QTest::newRow("VFO-A step") << 0 << "CboSet6_7" << "25K";
-    QTest::newRow("VFO-B squelch") << 0 << "CboSet7_8" << "5";
-    QTest::newRow("VFO-A power") << 0 << "CboSet6_1" << "High";
-    QTest::newRow("VFO-B receive tone") << 0 << "CboSet7_3" << "None";
-    QTest::newRow("power-on display") << 0 << "Combo1" << "Off";
-    QTest::newRow("Chinese time-out timer") << 1 << "CboSet2" << "3分";
-    QTest::newRow("Chinese VOX delay") << 1 << "CboSet9" << "2.0 秒";
-    QTest::newRow("Chinese bandwidth") << 1 << "CboSet6_4" << "宽带";
-    QTest::newRow("Chinese tone") << 1 << "CboSet6_2" << "无";
+    QTest::newRow("time-out timer") << 0 << "CboSet2"
+                                    << "3m";
+    QTest::newRow("scan mode") << 0 << "CboSet3"
+                               << "Time Operation";
+    QTest::newRow("VOX delay") << 0 << "CboSet9"
+                               << "2.0 s";
+    QTest::newRow("VFO-A step") << 0 << "CboSet6_7"
+                                << "25K";
+    QTest::newRow("VFO-B squelch") << 0 << "CboSet7_8"
+                                   << "5";
+    QTest::newRow("VFO-A power") << 0 << "CboSet6_1"
+                                 << "High";
+    QTest::newRow("VFO-B receive tone") << 0 << "CboSet7_3"
+                                        << "None";
+    QTest::newRow("power-on display") << 0 << "Combo1"
+                                      << "Off";
+    QTest::newRow("Chinese time-out timer") << 1 << "CboSet2"
+                                            << "3分";
+    QTest::newRow("Chinese VOX delay") << 1 << "CboSet9"
+                                       << "2.0 秒";
+    QTest::newRow("Chinese bandwidth") << 1 << "CboSet6_4"
+                                       << "宽带";
+    QTest::newRow("Chinese tone") << 1 << "CboSet6_2"
+                                  << "无";
 }
 
 void tst_frmSet::opensWithTheStoredValues()
@@ -136,11 +144,16 @@ void tst_frmSet::frequencyFieldIsSettledWhenLeft_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("above the limit") << "600" << "550.00000";
-    QTest::newRow("below the limit") << "99" << "100.00000";
-    QTest::newRow("empty") << "" << "100.00000";
-    QTest::newRow("on the 2.5 kHz grid of 25K") << "145.0031" << "145.00250";
-    QTest::newRow("letters are not typed") << "1a4b6" << "146.00000";
+    QTest::newRow("above the limit") << "600"
+                                     << "550.00000";
+    QTest::newRow("below the limit") << "99"
+                                     << "100.00000";
+    QTest::newRow("empty") << ""
+                           << "100.00000";
+    QTest::newRow("on the 2.5 kHz grid of 25K") << "145.0031"
+                                                << "145.00250";
+    QTest::newRow("letters are not typed") << "1a4b6"
+                                           << "146.00000";
 }
 
 void tst_frmSet::frequencyFieldIsSettledWhenLeft()
@@ -218,7 +231,7 @@ void tst_frmSet::passwordShowsOnlyWhileHeld()
 
 void tst_frmSet::nonstandardToneNeedsAValue_data()
 {
-    QTest::addColumn<quint8>("emptyBits");  // 0xF50
+    QTest::addColumn<quint8>("emptyBits"); // 0xF50
     QTest::addColumn<quint8>("enableByte"); // 0xE97
     QTest::addColumn<QString>("chosen");
     QTest::newRow("entry 5 empty") << quint8(0xFF) << quint8(0xCE) << "None";
@@ -243,7 +256,8 @@ void tst_frmSet::nonstandardToneNeedsAValue()
     const bool refused = chosen == QStringLiteral("None");
     QCOMPARE(window.prompter.messages.size(), refused ? 1 : 0);
     if (refused)
-        QCOMPARE(window.prompter.messages[0].text, QStringLiteral("Nonstandard CTS/DCS is invalid,Please set Nonstandard CTS/DCS"));
+        QCOMPARE(window.prompter.messages[0].text,
+            QStringLiteral("Nonstandard CTS/DCS is invalid,Please set Nonstandard CTS/DCS"));
 }
 
 void tst_frmSet::powerOnDisplayWithoutChoiceIsKept()
