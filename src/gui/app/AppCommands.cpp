@@ -7,6 +7,7 @@
 #include "app/frmAbout.h"
 #include "app/frmModel.h"
 #include "app/frmPreview.h"
+#include "image/MemoryMapCommands.h"
 
 #include <QDate>
 #include <QLocale>
@@ -28,6 +29,8 @@ QString printDate(const AppState &state)
 
 void openModel(const CommandContext &context)
 {
+    if (!MemoryMapCommands::closeMemoryMap(context))
+        return;
     frmModel window(context.state, context.prompter, &context.window);
     if (window.exec() != QDialog::Accepted || !window.bandChanged())
         return;

@@ -25,6 +25,7 @@
 #include <QDateTime>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLocale>
 #include <QMdiArea>
@@ -32,6 +33,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QScreen>
+#include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
 #include <QUndoStack>
@@ -190,6 +192,11 @@ void MDIForm1::startUp(const QStringList &layoutPaths)
     followUndoStack();
     followRecentFiles();
     setAcceptDrops(true);
+#ifndef QT_NO_SESSIONMANAGER
+    // Logging out of the desktop asks about unsaved work as Exit does.
+    if (qGuiApp)
+        connect(qGuiApp, &QGuiApplication::commitDataRequest, this, &MDIForm1::commitData, Qt::DirectConnection);
+#endif
 
     m_commandBar->setChecked(QStringLiteral("miProgram"), ChannelInfoTool, true);
     m_commandBar->setVisible(QStringLiteral("miSetup"), QStringLiteral("miTestMode"), false);
@@ -470,13 +477,50 @@ void MDIForm1::exitProgram()
     close();
 }
 
+bool MDIForm1::mayEnd()
+{
+    m_channelForm->TransferFocus();
+    const CommandContext context = this->context();
+    if (!MemoryMapCommands::closeMemoryMap(context))
+        return false;
+    if (m_endAgreedFor && *m_endAgreedFor == FileCommands::imageToSave(context))
+        return true;
+    return FileCommands::mayDiscardImage(context);
+}
+
 void MDIForm1::closeEvent(QCloseEvent *event)
 {
+    if (!m_shutDownDone && !mayEnd()) {
+        event->ignore();
+        return;
+    }
     if (!m_shutDownDone) {
         m_shutDownDone = true;
         m_state.writeSettings(m_regKeys, m_image);
     }
     event->accept();
 }
+
+bool MDIForm1::endSession()
+{
+    if (!mayEnd())
+        return false;
+    m_endAgreedFor = FileCommands::imageToSave(context());
+    m_state.writeSettings(m_regKeys, m_image);
+    return true;
+}
+
+#ifndef QT_NO_SESSIONMANAGER
+void MDIForm1::commitData(QSessionManager &manager)
+{
+    // Without leave to interact nothing can be asked, and the desktop ends the program as it is.
+    if (!manager.allowsInteraction())
+        return;
+    const bool mayEndNow = endSession();
+    manager.release();
+    if (!mayEndNow)
+        manager.cancel();
+}
+#endif
 
 } // namespace vx48

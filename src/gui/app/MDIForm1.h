@@ -3,16 +3,20 @@
 #include "app/CommandContext.h"
 #include "app/QtTranslations.h"
 #include "channels/ChannelTable.h"
+#include "image/MemoryImage.h"
 
 #include <QMainWindow>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QMimeData;
+class QSessionManager;
 class QTimer;
 class QUndoStack;
 
@@ -22,7 +26,6 @@ class AppState;
 class ChannelForm;
 class FrmBatch;
 class CommandBar;
-class MemoryImage;
 class Prompter;
 class RegKeys;
 
@@ -64,6 +67,11 @@ public:
     // Opens the data file at path as Open does, with the question about unsaved changes first.
     void openDataFileAsking(const QString &path);
 
+    // The desktop session is ending (the user logs out): asks as Exit does, and keeps the settings
+    // as shut-down does. False when the user keeps the program running. The close that ends the
+    // session then asks nothing more about the same data.
+    bool endSession();
+
     // What the commands of the subsystems work with.
     CommandContext context();
     ChannelTable &cells() { return m_cells; }
@@ -91,6 +99,10 @@ private:
     void updateClock();
     void setChannelWindowShown(bool shown);
     void exitProgram();
+    // Whether the program may end: the memory map is closed and unsaved changes are saved or given
+    // up, as the user answers.
+    bool mayEnd();
+    void commitData(QSessionManager &manager);
     void choosePort();
     void channelWindowDeactivated(QMdiSubWindow *activated);
     void toggleTestModeTool();
@@ -119,6 +131,8 @@ private:
     QString m_layoutFallbackReason;
     QtTranslations m_qtTranslations;
     bool m_shutDownDone = false;
+    // The data the user agreed to leave unsaved when the desktop session began to end.
+    std::optional<MemoryImage> m_endAgreedFor;
 };
 
 } // namespace vx48

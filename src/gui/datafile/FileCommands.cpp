@@ -4,8 +4,11 @@
 #include "app/CommandContext.h"
 #include "app/Prompter.h"
 #include "app/RecentFiles.h"
+#include "channels/ChannelForm.h"
+#include "channels/ChannelTable.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
+#include "image/MemoryMapCommands.h"
 
 #include <QFileInfo>
 #include <QMainWindow>
@@ -20,6 +23,8 @@ const QString ProductName = QStringLiteral("Tamel VX48");
 
 void NewData(const CommandContext &context)
 {
+    if (!MemoryMapCommands::closeMemoryMap(context) || !mayDiscardImage(context))
+        return;
     const auto answer = context.prompter.ask(&context.window,
         {QMessageBox::Warning, QStringLiteral("Alert!"), context.state.text(1322),
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel});
@@ -31,24 +36,40 @@ void NewData(const CommandContext &context)
 
 void OpenData(const CommandContext &context)
 {
-    if (!mayDiscardImage(context))
+    if (!MemoryMapCommands::closeMemoryMap(context) || !mayDiscardImage(context))
         return;
     const QString path = context.prompter.openFileName(&context.window, QString::fromLatin1(DataFile::Filter));
     if (!path.isEmpty())
         openDataFile(context, path);
 }
 
+MemoryImage imageToSave(const CommandContext &context)
+{
+    MemoryImage stored = context.image;
+    context.cells.SaveCHData(stored);
+    return stored;
+}
+
+bool hasUnsavedChanges(const CommandContext &context)
+{
+    // Edits in the channel table reach the image only when it is stored.
+    return context.state.IsModified(context.image) || context.state.IsModified(imageToSave(context));
+}
+
 bool mayDiscardImage(const CommandContext &context)
 {
-    if (!context.state.IsModified(context.image))
+    if (!hasUnsavedChanges(context))
         return true;
     const auto answer = context.prompter.ask(&context.window,
         {QMessageBox::Warning, ProductName, context.state.text(1320),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
     if (answer == QMessageBox::Cancel)
         return false;
-    // Opening would discard the edits the user asked to keep, so a failed save stops here.
-    return answer != QMessageBox::Yes || SaveData(context);
+    if (answer != QMessageBox::Yes)
+        return true;
+    // Going on would discard the edits the user asked to keep, so a failed save stops here.
+    context.channels.SaveCHData();
+    return SaveData(context);
 }
 
 void openDataFileAsking(const CommandContext &context, const QString &path)
@@ -58,7 +79,7 @@ void openDataFileAsking(const CommandContext &context, const QString &path)
         context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(1823).arg(path)});
         return;
     }
-    if (mayDiscardImage(context))
+    if (MemoryMapCommands::closeMemoryMap(context) && mayDiscardImage(context))
         openDataFile(context, path);
 }
 
@@ -106,6 +127,8 @@ bool WriteDataFile(const CommandContext &context)
         context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, error});
         return false;
     }
+    // What is on disk now is what later changes are measured against.
+    context.state.SaveSnapshot(context.image);
     context.updateTitle();
     RecentFiles(context.regKeys).add(context.state.FileName);
     return true;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/MemoryImage.h"
+
 #include <QString>
 
 namespace vx48 {
@@ -20,8 +22,13 @@ void openDataFile(const CommandContext &context, const QString &path);
 // Opens the data file at path as Open does, asking first whether to keep unsaved changes (a
 // recent file, a dropped file). A file that is gone is said so and taken off the recent files.
 void openDataFileAsking(const CommandContext &context, const QString &path);
-// Whether the image may be replaced: unchanged, or the user chose to save (and it was saved) or
-// to discard the changes.
+// The image as a save would write it: with the channel table stored into it.
+MemoryImage imageToSave(const CommandContext &context);
+// Whether a save would write something else than the data last opened, read from the radio,
+// saved or started with: the image, or the channel table stored into it, differs from them.
+bool hasUnsavedChanges(const CommandContext &context);
+// Whether the image may be replaced or the program end: nothing is unsaved, or the user chose to
+// save (and it was saved, channel table included) or to discard the changes.
 bool mayDiscardImage(const CommandContext &context);
 
 } // namespace FileCommands

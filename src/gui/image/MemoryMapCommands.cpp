@@ -1,6 +1,8 @@
 #include "image/MemoryMapCommands.h"
 
+#include "app/AppState.h"
 #include "app/CommandContext.h"
+#include "app/Prompter.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelRowsEdit.h"
 #include "image/frmMemoryMap.h"
@@ -9,18 +11,59 @@
 
 namespace vx48::MemoryMapCommands {
 
+namespace {
+
+constexpr int TextApplyMemoryMapEdits = 1830;
+
+// The memory map of the main window that is open; a closed one may wait for its deletion.
+frmMemoryMap *openWindow(const CommandContext &context)
+{
+    const auto windows = context.window.findChildren<frmMemoryMap *>(QString(), Qt::FindDirectChildrenOnly);
+    for (frmMemoryMap *window : windows) {
+        if (window->isVisible())
+            return window;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void openMemoryMap(const CommandContext &context)
 {
-    auto *window = new frmMemoryMap(context.image, &context.window);
-    window->setAttribute(Qt::WA_DeleteOnClose);
-    ChannelForm &channels = context.channels;
-    ChannelTable &cells = context.cells;
-    MemoryImage &image = context.image;
-    QObject::connect(window, &QDialog::accepted, &channels,
-        [&channels, &cells, &image] { channels.pushEdit(ChannelRowsEdit::reloadChanged(cells, image)); });
-    window->show();
+    frmMemoryMap *window = openWindow(context);
+    if (!window) {
+        window = new frmMemoryMap(context.image, &context.window);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        ChannelForm &channels = context.channels;
+        ChannelTable &cells = context.cells;
+        MemoryImage &image = context.image;
+        QObject::connect(window, &QDialog::accepted, &channels,
+            [&channels, &cells, &image] { channels.pushEdit(ChannelRowsEdit::reloadChanged(cells, image)); });
+        window->show();
+    }
     window->raise();
     window->activateWindow();
+}
+
+bool closeMemoryMap(const CommandContext &context)
+{
+    frmMemoryMap *window = openWindow(context);
+    if (!window)
+        return true;
+    if (!window->hasUnappliedEdits()) {
+        window->reject();
+        return true;
+    }
+    const auto answer = context.prompter.ask(&context.window,
+        {QMessageBox::Warning, QStringLiteral("Tamel VX48"), context.state.text(TextApplyMemoryMapEdits),
+            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
+    if (answer == QMessageBox::Cancel)
+        return false;
+    if (answer == QMessageBox::Yes)
+        window->storeAndClose();
+    else
+        window->reject();
+    return true;
 }
 
 } // namespace vx48::MemoryMapCommands

@@ -92,6 +92,7 @@ bool leavesTheWindow(const QFocusEvent &event)
 frmMemoryMap::frmMemoryMap(MemoryImage &image, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_image(image)
+    , m_loaded(image)
     , m_model(new MemoryMapModel(image, this))
     , m_grid(createGrid())
     , m_edit(createEditBox())
@@ -327,6 +328,17 @@ void frmMemoryMap::showCurrentCell()
     const QModelIndex current = m_grid->currentIndex();
     m_address->setText(MemoryMapModel::addressText(current.row(), current.column()));
     m_value->setText(m_model->valueText(current.row(), current.column()));
+}
+
+bool frmMemoryMap::hasUnappliedEdits() const
+{
+    if (isEditing()
+        && MemoryMapModel::completedCellText(m_edit->text())
+            != m_model->cellText(m_editCell.row(), m_editCell.column()))
+        return true;
+    MemoryImage table;
+    m_model->storeInto(table);
+    return !(table == m_loaded);
 }
 
 void frmMemoryMap::storeAndClose()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/MemoryImage.h"
+
 #include <QDialog>
 #include <QPersistentModelIndex>
 #include <QString>
@@ -12,7 +14,6 @@ class QTableView;
 
 namespace vx48 {
 
-class MemoryImage;
 class MemoryMapModel;
 
 // The memory map window: every byte of the image as a table of two hexadecimal digits, 256 rows
@@ -41,6 +42,11 @@ class frmMemoryMap : public QDialog
 public:
     explicit frmMemoryMap(MemoryImage &image, QWidget *parent = nullptr);
 
+    // Whether the table, or the cell being edited, differs from the image it was taken from.
+    bool hasUnappliedEdits() const;
+    // OK: ends an open edit, writes the table into the image and closes.
+    void storeAndClose();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -61,9 +67,10 @@ private:
     bool isEditing() const { return m_editCell.isValid(); }
 
     void showCurrentCell();
-    void storeAndClose();
 
     MemoryImage &m_image;
+    // The bytes the table was taken from.
+    const MemoryImage m_loaded;
     MemoryMapModel *m_model;
     QTableView *m_grid;
     QLineEdit *m_edit;

@@ -6,7 +6,9 @@
 #include "app/PortMap.h"
 #include "app/Prompter.h"
 #include "app/RegKeys.h"
+#include "datafile/FileCommands.h"
 #include "datafile/ReadBackups.h"
+#include "image/MemoryMapCommands.h"
 #include "link/CloneSession.h"
 #include "link/SerialLink.h"
 #include "link/SerialTrace.h"
@@ -143,7 +145,8 @@ void backUpRead(const CommandContext &context)
 
 void ReadRadio(const CommandContext &context)
 {
-    if (!confirmTransfer(context, 1246))
+    if (!MemoryMapCommands::closeMemoryMap(context) || !FileCommands::mayDiscardImage(context)
+        || !confirmTransfer(context, 1246))
         return;
     context.state.CloneDirection = 0;
     if (runClone(context, true)) {

@@ -33,6 +33,14 @@ QString titleFor(const QString &path)
     return QStringLiteral("Tamel VX48[100 - 550 MHz]{ FileName: %1]").arg(path);
 }
 
+MemoryImage imageMarked(int value)
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    image.setByte(0x100, quint8(value));
+    return image;
+}
+
 // Types a channel into the table, as an edit in the channel window leaves it.
 void enterChannel(Program &program, int row, const QString &rx, const QString &name)
 {
@@ -53,6 +61,10 @@ private slots:
 
     void newAsksBeforeClearing_data();
     void newAsksBeforeClearing();
+    void unsavedWorkIsAskedAboutFirst_data();
+    void unsavedWorkIsAskedAboutFirst();
+    void successfulSaveIsTheNewStartingPoint_data();
+    void successfulSaveIsTheNewStartingPoint();
     void saveOfUntitledAsksForName();
     void savedFileOpensToSameImage();
     void openQuestionFlows_data();
@@ -97,12 +109,15 @@ void tst_FileCommands::newAsksBeforeClearing()
     enterChannel(program, 3, "440.00000", "NEW");
     program.window.channelForm().SaveCHData();
     const MemoryImage edited = program.image;
+    // The edits are unsaved: the question about saving them comes first.
+    program.prompter.answers.enqueue(QMessageBox::No);
     program.prompter.answers.enqueue(QMessageBox::StandardButton(answer));
 
     click(program, "miFile", "miNew");
 
-    QCOMPARE(program.prompter.messages.size(), 1);
-    const Prompter::Message &asked = program.prompter.messages.first();
+    QCOMPARE(program.prompter.messages.size(), 2);
+    QCOMPARE(program.prompter.messages.first().text, QStringLiteral("File has been modified, save it now?"));
+    const Prompter::Message &asked = program.prompter.messages.last();
     QCOMPARE(asked.title, QStringLiteral("Alert!"));
     QCOMPARE(asked.text, QStringLiteral("All data will be cleared."));
     QCOMPARE(asked.icon, QMessageBox::Warning);
@@ -114,6 +129,116 @@ void tst_FileCommands::newAsksBeforeClearing()
     QCOMPARE(program.image == edited, !cleared);
     QCOMPARE(program.window.channelForm().table().isRowEmpty(3), cleared);
     QCOMPARE(program.window.windowTitle(), FreshTitle);
+}
+
+void tst_FileCommands::unsavedWorkIsAskedAboutFirst_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QList<int>>("answers");
+    QTest::addColumn<int>("saveDialog"); // 0: not shown, 1: a name chosen, -1: cancelled
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<bool>("editKept"); // in the channel table
+
+    const QString save = QStringLiteral("File has been modified, save it now?");
+    const QString clear = QStringLiteral("All data will be cleared.");
+    const QString read = QStringLiteral("Read data from radio\nDo you wish to continue?");
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    const int ok = QMessageBox::Ok;
+    const int cancel = QMessageBox::Cancel;
+    QTest::newRow("New, Cancel: nothing more") << "miNew" << QList{cancel} << 0 << QStringList{save} << true;
+    QTest::newRow("New, No: cleared unsaved") << "miNew" << QList{no, ok} << 0 << QStringList{save, clear} << false;
+    QTest::newRow("New, Yes: saved, then its own question")
+        << "miNew" << QList{yes, cancel} << 1 << QStringList{save, clear} << true;
+    QTest::newRow("New, Yes, save dialog cancelled: stop") << "miNew" << QList{yes} << -1 << QStringList{save} << true;
+    QTest::newRow("Read, Cancel: nothing more") << "miRead" << QList{cancel} << 0 << QStringList{save} << true;
+    QTest::newRow("Read, No: its own question")
+        << "miRead" << QList{no, cancel} << 0 << QStringList{save, read} << true;
+    QTest::newRow("Read, Yes: saved, then its own question")
+        << "miRead" << QList{yes, cancel} << 1 << QStringList{save, read} << true;
+}
+
+// New and Read do not store the channel table first; an edit only in the table is unsaved work all
+// the same.
+void tst_FileCommands::unsavedWorkIsAskedAboutFirst()
+{
+    QFETCH(QString, tool);
+    QFETCH(QList<int>, answers);
+    QFETCH(int, saveDialog);
+    QFETCH(QStringList, asked);
+    QFETCH(bool, editKept);
+    const QString path = m_dir.filePath(QStringLiteral("unsaved-%1.dat").arg(m_run));
+
+    Program program(m_settings);
+    enterChannel(program, 5, "450.02500", "EDIT");
+    for (const int answer : answers)
+        program.prompter.answers.enqueue(QMessageBox::StandardButton(answer));
+    if (saveDialog)
+        program.prompter.saveNames.enqueue(saveDialog > 0 ? path : QString());
+
+    click(program, tool == "miNew" ? "miFile" : "miClone", qPrintable(tool));
+
+    QStringList texts;
+    for (const Prompter::Message &message : std::as_const(program.prompter.messages))
+        texts.append(message.text);
+    QCOMPARE(texts, asked);
+    QCOMPARE(program.prompter.messages.first().buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(program.prompter.unexpected, 0);
+    QCOMPARE(program.window.channelForm().table().cell(5, ChannelTable::NameColumn),
+        editKept ? QStringLiteral("EDIT") : QString());
+    QCOMPARE(QFile::exists(path), saveDialog > 0);
+    if (saveDialog > 0) {
+        MemoryImage saved;
+        QCOMPARE(DataFile::read(path, saved), DataFile::ReadStatus::Ok);
+        ChannelTable savedTable;
+        savedTable.LoadChannelTable(saved);
+        QCOMPARE(savedTable.cell(5, ChannelTable::NameColumn), QStringLiteral("EDIT"));
+        QCOMPARE(program.state.FileName, path);
+    }
+}
+
+void tst_FileCommands::successfulSaveIsTheNewStartingPoint_data()
+{
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("target"); // empty: the save dialog is cancelled
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Save of untitled data") << "miSave"
+                                           << "saved.dat" << true;
+    QTest::newRow("Save As") << "miSaveAs"
+                             << "saved as.dat" << true;
+    QTest::newRow("Save As cancelled") << "miSaveAs"
+                                       << "" << false;
+    QTest::newRow("write fails") << "miSaveAs"
+                                 << "no such folder/lost.dat" << false;
+}
+
+// After a successful save the next Open has nothing to ask; a save that did not happen keeps the
+// changes unsaved.
+void tst_FileCommands::successfulSaveIsTheNewStartingPoint()
+{
+    QFETCH(QString, tool);
+    QFETCH(QString, target);
+    QFETCH(bool, saved);
+    const QString other = m_dir.filePath(QStringLiteral("other-%1.dat").arg(m_run));
+    QVERIFY(DataFile::write(other, imageMarked(0x42)));
+
+    Program program(m_settings);
+    enterChannel(program, 9, "162.55000", "SAVE");
+    program.prompter.saveNames.enqueue(target.isEmpty() ? QString() : m_dir.filePath(target));
+    click(program, "miFile", qPrintable(tool));
+    QCOMPARE(program.state.IsModified(program.image), !saved);
+    if (saved)
+        QCOMPARE(program.window.windowTitle(), titleFor(m_dir.filePath(target)));
+    const qsizetype before = program.prompter.messages.size();
+
+    if (!saved)
+        program.prompter.answers.enqueue(QMessageBox::No);
+    program.prompter.openNames.enqueue(other);
+    click(program, "miFile", "miOpen");
+
+    QCOMPARE(program.prompter.messages.size(), before + (saved ? 0 : 1));
+    QVERIFY(program.image == imageMarked(0x42));
+    QCOMPARE(program.prompter.unexpected, 0);
 }
 
 void tst_FileCommands::saveOfUntitledAsksForName()
@@ -130,8 +255,8 @@ void tst_FileCommands::saveOfUntitledAsksForName()
     QCOMPARE(program.state.FileName, path);
     QCOMPARE(program.window.windowTitle(), titleFor(path));
     QCOMPARE(readFile(path), *DataFile::encode(program.image));
-    // Saving takes no snapshot: the image still differs from the one loaded at start-up.
-    QVERIFY(program.state.IsModified(program.image));
+    // What was saved is no longer a change.
+    QVERIFY(!program.state.IsModified(program.image));
 
     // A second Save writes to the same file without asking.
     enterChannel(program, 2, "146.00000", "TWO");
@@ -337,14 +462,6 @@ void triggerRecentEntry(Program &program, int index)
     QMenu &menu = recentMenu(program);
     emit menu.aboutToShow();
     menu.actions().at(index)->trigger();
-}
-
-MemoryImage imageMarked(int value)
-{
-    MemoryImage image;
-    InitMemoryImage(image);
-    image.setByte(0x100, quint8(value));
-    return image;
 }
 
 } // namespace

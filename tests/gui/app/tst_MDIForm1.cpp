@@ -7,6 +7,7 @@
 #include "channels/ChannelForm.h"
 #include "channels/ChannelRowsEdit.h"
 #include "channels/FrmBatch.h"
+#include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
 
 #include <QAction>
@@ -44,6 +45,8 @@ private slots:
     void channelInfoToolTogglesWindow();
     void closingChannelWindowHidesIt();
     void exitWritesSettings();
+    void endingAsksAboutUnsavedWork_data();
+    void endingAsksAboutUnsavedWork();
     void unbuiltCommandsAreDisabled();
     void languageSwitchReachesEverything();
     void batchWindowOpensAndClosesEveryWay_data();
@@ -222,6 +225,108 @@ void tst_MDIForm1::exitWritesSettings()
     Program next(m_settings);
     QCOMPARE(next.state.BandCode, quint8(15));
     QCOMPARE(next.state.LanguageIndex, quint8(1));
+}
+
+void tst_MDIForm1::endingAsksAboutUnsavedWork_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("opened"); // a data file was opened first
+    QTest::addColumn<bool>("edited");
+    QTest::addColumn<int>("answer"); // to the question about saving; 0: none expected
+    QTest::addColumn<int>("saveDialog"); // 0: not shown, 1: a name chosen, -1: cancelled
+    QTest::addColumn<bool>("ended");
+
+    const int yes = QMessageBox::Yes;
+    const int no = QMessageBox::No;
+    const int cancel = QMessageBox::Cancel;
+    QTest::newRow("File > Exit, nothing unsaved: ends") << "menu" << false << false << 0 << 0 << true;
+    QTest::newRow("File > Exit, Cancel: keeps running") << "menu" << false << true << cancel << 0 << false;
+    QTest::newRow("Ctrl+Q, No: ends without saving") << "Ctrl+Q" << false << true << no << 0 << true;
+    QTest::newRow("close box, Yes: saved as, then ends") << "close box" << false << true << yes << 1 << true;
+    QTest::newRow("close box, Yes, save dialog cancelled: keeps running")
+        << "close box" << false << true << yes << -1 << false;
+    QTest::newRow("Ctrl+Q, Yes on an opened file: saved in place") << "Ctrl+Q" << true << true << yes << 0 << true;
+    QTest::newRow("logging out, Cancel: keeps running") << "logout" << false << true << cancel << 0 << false;
+    QTest::newRow("logging out, No: ends") << "logout" << false << true << no << 0 << true;
+}
+
+// However the program is ended, unsaved work is asked about as Open does, and the settings are
+// kept once it ends.
+void tst_MDIForm1::endingAsksAboutUnsavedWork()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, opened);
+    QFETCH(bool, edited);
+    QFETCH(int, answer);
+    QFETCH(int, saveDialog);
+    QFETCH(bool, ended);
+    const QString openedPath = m_dir.filePath(QStringLiteral("opened-%1.dat").arg(m_run));
+    const QString savedPath = m_dir.filePath(QStringLiteral("saved-%1.dat").arg(m_run));
+
+    Program program(m_settings);
+    MDIForm1 &w = program.window;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    if (opened) {
+        QVERIFY(DataFile::write(openedPath, program.image));
+        w.openDataFile(openedPath);
+    }
+    if (edited) {
+        // An edit still in the channel table only, as typing leaves it.
+        test::setRowText(
+            w.channelForm().table(), 3, "146.52000|146.52000|None|None|High|Wide|Yes|Off|Off|Off|Off|EXIT");
+    }
+    if (answer)
+        program.prompter.answers.enqueue(QMessageBox::StandardButton(answer));
+    if (saveDialog)
+        program.prompter.saveNames.enqueue(saveDialog > 0 ? savedPath : QString());
+
+    bool endedNow = false;
+    if (way == "menu") {
+        click(program, "miFile", "miExit");
+        endedNow = !w.isVisible();
+    } else if (way == "Ctrl+Q") {
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_Q, Qt::ControlModifier);
+        endedNow = !w.isVisible();
+    } else if (way == "close box") {
+        endedNow = w.close();
+    } else {
+        endedNow = w.endSession();
+    }
+
+    QCOMPARE(endedNow, ended);
+    QCOMPARE(program.prompter.messages.size(), answer ? 1 : 0);
+    if (answer) {
+        const Prompter::Message &asked = program.prompter.messages.first();
+        QCOMPARE(asked.text, QStringLiteral("File has been modified, save it now?"));
+        QCOMPARE(asked.title, QStringLiteral("Tamel VX48"));
+        QCOMPARE(asked.icon, QMessageBox::Warning);
+        QCOMPARE(asked.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    }
+    QCOMPARE(program.prompter.savePresets.size(), saveDialog ? 1 : 0);
+    QCOMPARE(program.prompter.unexpected, 0);
+    const QString savedTo = saveDialog > 0       ? savedPath
+        : (opened && answer == QMessageBox::Yes) ? openedPath
+                                                 : QString();
+    if (!savedTo.isEmpty()) {
+        MemoryImage saved;
+        QCOMPARE(DataFile::read(savedTo, saved), DataFile::ReadStatus::Ok);
+        ChannelTable savedTable;
+        savedTable.LoadChannelTable(saved);
+        QCOMPARE(savedTable.cell(3, ChannelTable::NameColumn), QStringLiteral("EXIT"));
+    }
+    QCOMPARE(QFile::exists(savedPath), saveDialog > 0);
+    // The settings are kept when the program ends, and only then.
+    QCOMPARE(program.setting("Model"), ended ? QStringLiteral("255") : QString());
+    QVERIFY(w.isVisible() != (ended && way != "logout"));
+
+    if (way == "logout" && ended) {
+        // The close that follows the end of the session asks nothing more.
+        QVERIFY(w.close());
+        QCOMPARE(program.prompter.messages.size(), 1);
+    }
 }
 
 void tst_MDIForm1::unbuiltCommandsAreDisabled()

@@ -391,6 +391,8 @@ void tst_ChannelForm::imageReplacingCommandsClearTheUndoStack()
     Program &program = start();
     press({"435.125", "<Enter>"});
     QVERIFY(program.window.undoStack().canUndo());
+    // The edit is unsaved: New asks whether to save it first.
+    program.prompter.answers.enqueue(QMessageBox::No);
     program.prompter.answers.enqueue(QMessageBox::Ok);
     click(program, "miFile", "miNew");
     QVERIFY(!program.window.undoStack().canUndo());
