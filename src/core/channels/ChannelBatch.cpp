@@ -24,10 +24,10 @@ constexpr Frequency TenHzPerMegahertz = 100000;
 constexpr Frequency TenHzPerKilohertz = 100;
 // Receive frequencies round to the nearer grid, as the receive column of the table does.
 constexpr int ReceiveColumn = Table::RxFreqColumn;
-// Transmit frequencies round to the grid of the receive frequency of their own row, as the
+// Transmit frequencies round onto a grid the receive frequency of their own row lies on, as the
 // transmit column of the table does: the record stores the transmit frequency as an offset in
-// the receive frequency's unit, so a transmit frequency off that grid would not come back as
-// it was written.
+// one unit with the receive frequency, so a transmit frequency off every such grid would not
+// come back as it was written.
 constexpr int TransmitColumn = Table::TxFreqColumn;
 // The fixed-width reading of a frequency text takes its fourth character as the point.
 constexpr int IntegerDigits = 3;
