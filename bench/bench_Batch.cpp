@@ -51,6 +51,7 @@ public:
     ChannelForm &form() { return m_form; }
     FrmBatch &batch() { return m_batch; }
     QUndoStack &undoStack() { return m_undoStack; }
+    const MemoryImage &image() const { return m_image; }
 
 private:
     MemoryImage m_image = fullChannelImage();
@@ -59,7 +60,7 @@ private:
     QUndoStack m_undoStack;
     WidgetPrompter m_prompter;
     ChannelForm m_form{m_image, m_state, m_cells, m_undoStack, m_prompter};
-    FrmBatch m_batch{m_cells, m_state, m_prompter};
+    FrmBatch m_batch{m_cells, m_image, m_state, m_prompter};
 };
 
 } // namespace
@@ -103,7 +104,7 @@ private slots:
         int k = 0;
         QBENCHMARK {
             const ChannelBatch::BatchValues &batch = values[std::size_t(k++ % 2)];
-            form.pushEdit(ChannelBatch::ApplyBatch(form.table(), batch, FrequencyLimits{}, random));
+            form.pushEdit(ChannelBatch::ApplyBatch(form.table(), windows.image(), batch, FrequencyLimits{}, random));
             form.grid().viewport()->repaint();
         }
         QCOMPARE(form.table().cell(128, ChannelTable::NameColumn), QStringLiteral("BATCH"));
@@ -113,11 +114,12 @@ private slots:
     void fillOnly()
     {
         ChannelTable table;
-        table.LoadChannelTable(fullChannelImage());
+        const MemoryImage image = fullChannelImage();
+        table.LoadChannelTable(image);
         QRandomGenerator random(1);
         const ChannelBatch::BatchValues values = fullBatch(QStringLiteral("145.00000"));
         QBENCHMARK {
-            const ChannelRowsEdit edit = ChannelBatch::ApplyBatch(table, values, FrequencyLimits{}, random);
+            const ChannelRowsEdit edit = ChannelBatch::ApplyBatch(table, image, values, FrequencyLimits{}, random);
             QVERIFY(!edit.isEmpty());
         }
     }

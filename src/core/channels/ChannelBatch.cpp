@@ -24,10 +24,10 @@ constexpr Frequency TenHzPerMegahertz = 100000;
 constexpr Frequency TenHzPerKilohertz = 100;
 // Receive frequencies round to the nearer grid, as the receive column of the table does.
 constexpr int ReceiveColumn = Table::RxFreqColumn;
-// Transmit frequencies round to the grid of the receive frequency of their own row, as the
+// Transmit frequencies round onto a grid the receive frequency of their own row lies on, as the
 // transmit column of the table does: the record stores the transmit frequency as an offset in
-// the receive frequency's unit, so a transmit frequency off that grid would not come back as
-// it was written.
+// one unit with the receive frequency, so a transmit frequency off every such grid would not
+// come back as it was written.
 constexpr int TransmitColumn = Table::TxFreqColumn;
 // The fixed-width reading of a frequency text takes its fourth character as the point.
 constexpr int IntegerDigits = 3;
@@ -96,20 +96,60 @@ int direction(Direction d)
     return int(d);
 }
 
-// The signalling position of channel k of the range: drawn at random, or stepped from the
-// previous channel's. Stepping past position 260 starts again at 0, below 0 at 260.
-int nextPosition(const Signalling &signalling, int previous, int k, QRandomGenerator &random)
+// The tone positions the fill may write: a nonstandard entry only while it has a value, since
+// the radio cannot use one without.
+class UsableTones
 {
-    if (signalling.random)
-        return int(random.generateDouble() * (LastSteppedTone + 1));
-    if (k == 0)
-        return previous;
-    const int interval = std::clamp(signalling.interval, 0, MaxInterval);
-    int position = previous + direction(signalling.direction) * interval;
+public:
+    UsableTones(const QStringList &tones, const MemoryImage &image)
+        : m_tones(tones)
+        , m_image(image)
+    {
+    }
+
+    bool contains(int position) const { return isNonstandardEntrySet(m_image, m_tones[position]); }
+
+private:
+    const QStringList &m_tones;
+    const MemoryImage &m_image;
+};
+
+// A start position as the fill reads it.
+int startPosition(const Signalling &signalling, const QStringList &tones)
+{
+    return std::clamp(signalling.position, 0, int(tones.size()) - 1);
+}
+
+// One step from position. Stepping past position 260 starts again at 0, below 0 at 260.
+int stepped(int position, int step)
+{
+    position += step;
     if (position > LastSteppedTone)
-        position = 0;
-    else if (position < 0)
-        position = LastSteppedTone;
+        return 0;
+    if (position < 0)
+        return LastSteppedTone;
+    return position;
+}
+
+// The signalling position of channel k of the range: drawn at random, or stepped from the
+// previous channel's; entries that may not be written are drawn again or stepped over. An
+// interval of 0 keeps the start for every channel, a start past 260 included. Both ends
+// terminate: position 0 ("None") and the standard tones may always be written.
+int nextPosition(const Signalling &signalling, int previous, int k, QRandomGenerator &random, const UsableTones &usable)
+{
+    int position = previous;
+    if (signalling.random) {
+        do
+            position = int(random.generateDouble() * (LastSteppedTone + 1));
+        while (!usable.contains(position));
+        return position;
+    }
+    const int interval = std::clamp(signalling.interval, 0, MaxInterval);
+    if (k == 0 || interval == 0)
+        return position;
+    do
+        position = stepped(position, direction(signalling.direction) * interval);
+    while (!usable.contains(position));
     return position;
 }
 
@@ -262,7 +302,7 @@ bool accepts(Box box, QChar c)
     case Box::Step:
         return digit || c == u'.';
     case Box::Name:
-        return digit || (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || QStringView(u" %+-/=[]").contains(c);
+        return ChannelEditRules::isNameCharacter(c);
     }
     return false;
 }
@@ -376,13 +416,24 @@ double boxValue(QStringView text)
     return double(DecimalText::parse(text).scaled(6)) / 1e6;
 }
 
-ChannelRowsEdit ApplyBatch(
-    const Table &table, const BatchValues &values, const FrequencyLimits &limits, QRandomGenerator &random)
+bool startTonesUsable(const Table &table, const MemoryImage &image, const BatchValues &values)
+{
+    const QStringList &tones = table.toneList();
+    const UsableTones usable(tones, image);
+    const auto chosen = [&](const Signalling &signalling) {
+        return signalling.random || usable.contains(startPosition(signalling, tones));
+    };
+    return chosen(values.receiveSignalling)
+        && (values.transmitSignallingChoice == TransmitSignalling::Default || chosen(values.transmitSignalling));
+}
+
+ChannelRowsEdit ApplyBatch(const Table &table, const MemoryImage &image, const BatchValues &values,
+    const FrequencyLimits &limits, QRandomGenerator &random)
 {
     ChannelRowsEdit edit;
     const int first = std::max(values.first, 1);
     const int last = std::min(values.last, table.channelCount());
-    if (first > last)
+    if (first > last || !startTonesUsable(table, image, values))
         return edit;
 
     // The start boxes are settled when they are left; a start that did not pass through a box
@@ -398,8 +449,9 @@ ChannelRowsEdit ApplyBatch(
     const float dt = float(direction(values.transmitDirection));
     const float dOffset = float(direction(values.offsetDirection));
     const QStringList &tones = table.toneList();
-    int a = std::clamp(values.receiveSignalling.position, 0, int(tones.size()) - 1);
-    int b = std::clamp(values.transmitSignalling.position, 0, int(tones.size()) - 1);
+    const UsableTones usable(tones, image);
+    int a = startPosition(values.receiveSignalling, tones);
+    int b = startPosition(values.transmitSignalling, tones);
 
     const QString power = inTableLanguage(table, CommonList::Power, values.power);
     const QString bandwidth = inTableLanguage(table, CommonList::Bandwidth, values.bandwidth);
@@ -439,11 +491,11 @@ ChannelRowsEdit ApplyBatch(
             break;
         }
 
-        a = nextPosition(values.receiveSignalling, a, k, random);
+        a = nextPosition(values.receiveSignalling, a, k, random, usable);
         if (values.transmitSignallingChoice == TransmitSignalling::Default)
             b = a;
         else
-            b = nextPosition(values.transmitSignalling, b, k, random);
+            b = nextPosition(values.transmitSignalling, b, k, random, usable);
 
         row[Table::RxFreqColumn] = receive;
         row[Table::TxFreqColumn] = transmit;

@@ -12,6 +12,7 @@ class QRandomGenerator;
 namespace vx48 {
 
 class ChannelTable;
+class MemoryImage;
 
 // The batch editor: fills a range of channels in one go. Receive frequencies start at a value
 // and step up or down; transmit frequencies follow the receive frequency, an offset from it or
@@ -122,7 +123,8 @@ Enabled enabledControls(const BatchValues &values);
 enum class Box { Channel, Frequency, Offset, Step, Interval, Name };
 
 int maxLength(Box box);
-// Whether the box takes the character (Backspace is always taken).
+// Whether the box takes the character (Backspace is always taken). The name box takes the
+// characters a channel name can store, as the name cell of the table does.
 bool accepts(Box box, QChar c);
 // The text while it is typed: a channel number loses its leading zeros and stops at the
 // channel count, a step stops at 1000, an interval at 20, a name is in capitals.
@@ -166,12 +168,18 @@ BoxText offsetLeft(QStringView text);
 // The numeric value of a box text (its leading decimal number), for the steps and the offset.
 double boxValue(QStringView text);
 
+// Whether the chosen signalling starts may be written: a nonstandard entry (QT, DT) is usable
+// only while it has a value in image. A start drawn at random is no choice.
+bool startTonesUsable(const ChannelTable &table, const MemoryImage &image, const BatchValues &values);
+
 // The fill of the range as one edit of the table. Frequencies are stepped in single precision
 // and wrap from above FreqHigh to FreqLow and from below FreqLow to FreqHigh; each stepped
-// frequency is rounded to the grid through its seven-digit text. Random signalling positions
-// are drawn from random. Rows outside the range are not touched.
-ChannelRowsEdit ApplyBatch(
-    const ChannelTable &table, const BatchValues &values, const FrequencyLimits &limits, QRandomGenerator &random);
+// frequency is rounded to the grid through its seven-digit text, a transmit frequency to one
+// the channel can hold with its receive frequency. Random signalling positions are drawn from
+// random; stepping and drawing pass over the nonstandard entries without a value in image, and
+// a start that is one fills nothing. Rows outside the range are not touched.
+ChannelRowsEdit ApplyBatch(const ChannelTable &table, const MemoryImage &image, const BatchValues &values,
+    const FrequencyLimits &limits, QRandomGenerator &random);
 
 } // namespace ChannelBatch
 

@@ -1,6 +1,7 @@
 #include "channels/ChannelClipboard.h"
 
 #include "channels/ChannelEditRules.h"
+#include "channels/ChannelTexts.h"
 #include "image/ToneCodes.h"
 
 #include <QRegularExpression>
@@ -125,14 +126,28 @@ public:
                 byColumn[std::size_t(columns[k])] = unquoted(fields[k]);
         }
         m_work.setRow(1, start);
+        // A channel whose transmit cell is empty transmits on its receive frequency, and so does
+        // its copy: it does not take over the transmit frequency and tone of the row it lands on.
+        const auto &transmitField = byColumn[Table::TxFreqColumn];
+        const bool emptyTransmit = transmitField && transmitField->trimmed().isEmpty();
+        bool receiveTaken = false;
         for (int column = Table::FirstEditableColumn; column < Table::ColumnCount; ++column) {
             if (!byColumn[std::size_t(column)])
                 continue;
             QString field = *byColumn[std::size_t(column)];
             if (column != Table::NameColumn)
                 field = field.trimmed();
-            if (!take(column, field))
+            if (emptyTransmit && receiveTaken && field.isEmpty()) {
+                if (column == Table::TxFreqColumn)
+                    field = m_work.cell(1, Table::RxFreqColumn);
+                else if (column == Table::EncodeColumn)
+                    field = m_work.text(ChannelTexts::None);
+            }
+            const bool taken = take(column, field);
+            if (!taken)
                 refused.append({row, column, field});
+            if (column == Table::RxFreqColumn)
+                receiveTaken = taken && !field.isEmpty();
         }
         Table::Row pasted = m_work.row(1);
         Rules::settleTonePair(m_work, pasted);

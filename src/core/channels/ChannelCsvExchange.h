@@ -23,7 +23,7 @@ class MemoryImage;
 //   radio always transmits.
 // - Frequencies are taken only when a channel holds them exactly, as typing them would leave
 //   them: within the frequency limits, the receive frequency on the 2.5 or 6.25 kHz grid and the
-//   transmit frequency on the grid of the receive frequency.
+//   transmit frequency on a grid the receive frequency lies on.
 // - Tones: "Tone" sends rToneFreq, "TSQL" uses cToneFreq both ways, "DTCS" DtcsCode both ways,
 //   "Cross" names each direction in CrossMode, transmit side first; DtcsPolarity gives the
 //   polarities, transmit first, R for the inverted codes. A tone must be one of the radio's

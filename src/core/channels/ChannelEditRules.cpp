@@ -38,6 +38,21 @@ void fillNewChannel(const Table &table, Table::Row &row, const QString &receive)
         row[std::size_t(column)] = table.text(ChannelTexts::Off);
 }
 
+// A new receive frequency keeps the channel's transmit frequency, unless the record could not
+// hold the two together: then the transmit frequency goes onto the receive frequency's grid
+// now, so that the cell shows what the channel will store.
+void keepTransmitStorable(Table::Row &row, const QString &receiveText)
+{
+    QString &transmitText = row[Table::TxFreqColumn];
+    if (transmitText.isEmpty())
+        return;
+    const Frequency receive = Table::frequencyOfCell(receiveText);
+    const Frequency transmit = Table::frequencyOfCell(transmitText);
+    const Frequency fitted = fitTransmitToReceive(transmit, receive);
+    if (fitted != transmit)
+        transmitText = frequencyText(fitted);
+}
+
 } // namespace
 
 Editor editorFor(int column)
@@ -182,6 +197,8 @@ TextCommit commitText(const Table &table, int row, int column, const QString &te
     const QString frequency = frequencyCommitText(table, row, column, text, limits, &commit.outOfRange);
     if (column == Table::RxFreqColumn && cells[Table::DecodeColumn].isEmpty())
         fillNewChannel(table, cells, frequency);
+    else if (column == Table::RxFreqColumn)
+        keepTransmitStorable(cells, frequency);
     if (column == Table::TxFreqColumn && cells[Table::EncodeColumn].isEmpty())
         cells[Table::EncodeColumn] = table.text(ChannelTexts::None);
     cells[std::size_t(column)] = frequency;

@@ -35,17 +35,23 @@ constexpr std::array<ColumnInfo, ChannelTable::ColumnCount> Columns{{
     {1349, 1200}, // Name
 }};
 
-// The value of a frequency text of the table. Only a transmit frequency decoded from a malformed
-// record can be negative.
-Frequency valueOfCellText(QStringView text)
-{
-    if (text.startsWith(u'-'))
-        return -frequencyOfText(text.mid(1));
-    return frequencyOfText(text);
-}
-
 constexpr int StepCodeCoarse = 3; // 2.5 kHz unit
 constexpr int StepCodeFine = 2; // 6.25 kHz unit
+
+// The step code a channel is stored with. A channel keeps its own while its unit holds both
+// frequencies exactly, so that opening and saving a file changes nothing; otherwise the unit
+// both frequencies share decides, and the receive frequency when they share none.
+int stepCodeFor(const ChannelRecord &record, Frequency receive, Frequency transmit)
+{
+    if (!record.isEmpty()) {
+        const int unit = frequencyUnitForStepCode(record.stepCode());
+        if (receive % unit == 0 && transmit % unit == 0)
+            return record.stepCode();
+    }
+    const int unit
+        = sharedFineUnit(receive, transmit).value_or(receive % FineUnit2k5 == 0 ? FineUnit2k5 : FineUnit6k25);
+    return unit == FineUnit2k5 ? StepCodeCoarse : StepCodeFine;
+}
 
 } // namespace
 
@@ -112,6 +118,14 @@ const QStringList &ChannelTable::toneList() const
     if (list.isEmpty())
         list = ToneList(text(ChannelTexts::None));
     return list;
+}
+
+Frequency ChannelTable::frequencyOfCell(QStringView text)
+{
+    // Only a transmit frequency decoded from a malformed record can be negative.
+    if (text.startsWith(u'-'))
+        return -frequencyOfText(text.mid(1));
+    return frequencyOfText(text);
 }
 
 int ChannelTable::columnWidthTwips(int column)
@@ -218,15 +232,17 @@ void ChannelTable::storeChannel(MemoryImage &image, int n) const
         // Every text the table holds is the exact text of its frequency, so the value is taken
         // as written: a fixed-width reading would change frequencies below 100 MHz or from
         // 1000 MHz that a file or a radio may hold.
-        const Frequency receive = valueOfCellText(cell(n, RxFreqColumn));
-        const bool coarse = receive % FineUnit2k5 == 0;
-        const int unit = coarse ? FineUnit2k5 : FineUnit6k25;
-        record.setCodeByte(
-            quint8((record.codeByte() & 0x0F) | ((coarse ? StepCodeCoarse : StepCodeFine) << Record::StepCodeShift)));
-        encodeReceiveFrequency(image, n - 1, receive, unit);
+        const Frequency receive = frequencyOfCell(cell(n, RxFreqColumn));
         // An empty transmit cell stores transmit equal to receive rather than a stale offset.
         const QString transmitText = cell(n, TxFreqColumn);
-        const Frequency transmit = transmitText.isEmpty() ? receive : valueOfCellText(transmitText);
+        Frequency transmit = transmitText.isEmpty() ? receive : frequencyOfCell(transmitText);
+        // Editing keeps every pair the table holds storable; a pair put in some other way is
+        // rounded here rather than cut off.
+        if (!sharedFineUnit(receive, transmit))
+            transmit = fitTransmitToReceive(transmit, receive);
+        record.setStepCode(stepCodeFor(record, receive, transmit));
+        const int unit = frequencyUnitForStepCode(record.stepCode());
+        encodeReceiveFrequency(image, n - 1, receive, unit);
         encodeTransmitFrequency(image, n - 1, transmit, receive, unit);
 
         const QStringList &tones = toneList();

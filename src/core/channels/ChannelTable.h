@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
 
 #include <QObject>
@@ -77,6 +78,10 @@ public:
 
     // The signalling texts in the current language.
     const QStringList &toneList() const;
+
+    // The frequency a frequency cell holds. The table writes every frequency as the exact text
+    // of its value, so it is read as written, whatever the count of integer digits.
+    static Frequency frequencyOfCell(QStringView text);
 
     // Header width of each column in 1/1440 inch (0: hidden).
     static int columnWidthTwips(int column);

@@ -75,6 +75,12 @@ Frequency distance(Frequency a, Frequency b)
     return a < b ? b - a : a - b;
 }
 
+// Of the two grid values of x, the nearer one; a tie goes to the 2.5 kHz grid.
+Frequency nearer(Frequency x, Frequency on2k5, Frequency on6k25)
+{
+    return distance(x, on6k25) < distance(x, on2k5) ? on6k25 : on2k5;
+}
+
 void encodeReceive(MemoryImage &image, int address, Frequency f, int unit)
 {
     const quint8 fine = writeCoarseCount(image, address, f, unit);
@@ -160,12 +166,30 @@ QString SnapFrequency(QStringView text, int column, QStringView rowReceiveText)
     const Frequency on2k5 = nearestOnGrid(x, FineUnit2k5);
     const Frequency on6k25 = nearestOnGrid(x, FineUnit6k25);
 
-    bool take6k25 = false;
     if (column == 1)
-        take6k25 = distance(x, on6k25) < distance(x, on2k5);
-    else
-        take6k25 = receiveFrequencyOfRow(rowReceiveText) % FineUnit2k5 != 0;
-    return frequencyText(take6k25 ? on6k25 : on2k5);
+        return frequencyText(nearer(x, on2k5, on6k25));
+    if (rowReceiveText.isEmpty())
+        return frequencyText(on2k5);
+    return frequencyText(fitTransmitToReceive(x, receiveFrequencyOfRow(rowReceiveText)));
+}
+
+std::optional<int> sharedFineUnit(Frequency receive, Frequency transmit)
+{
+    for (const int unit : {FineUnit2k5, FineUnit6k25}) {
+        if (receive % unit == 0 && transmit % unit == 0)
+            return unit;
+    }
+    return std::nullopt;
+}
+
+Frequency fitTransmitToReceive(Frequency transmit, Frequency receive)
+{
+    const Frequency on2k5 = nearestOnGrid(transmit, FineUnit2k5);
+    const Frequency on6k25 = nearestOnGrid(transmit, FineUnit6k25);
+    const bool receiveOn2k5 = receive % FineUnit2k5 == 0;
+    if (receiveOn2k5 && receive % FineUnit6k25 == 0)
+        return nearer(transmit, on2k5, on6k25);
+    return receiveOn2k5 ? on2k5 : on6k25;
 }
 
 std::optional<Frequency> decodeReceiveFrequency(const MemoryImage &image, int record, int unit)

@@ -53,9 +53,20 @@ struct RangeCheck
 // one below checkLow becomes low; a text inside the limits (both included) is returned as it is.
 RangeCheck applyFrequencyLimits(QStringView text, const FrequencyLimits &limits);
 
+// The fine unit with which a record holds a receive and a transmit frequency exactly: one on
+// whose grid the receive frequency and the offset between the two both lie, 2.5 kHz when both
+// units do. Nothing when no unit does.
+std::optional<int> sharedFineUnit(Frequency receive, Frequency transmit);
+
+// The transmit frequency nearest to transmit that a record can hold with receive: on a grid the
+// receive frequency lies on, the nearer one when it lies on both (a tie goes to 2.5 kHz). A
+// transmit frequency that already shares a unit with the receive frequency comes back unchanged.
+Frequency fitTransmitToReceive(Frequency transmit, Frequency receive);
+
 // Normalises text and rounds it to a grid by the column of the current cell of the channel
-// table: column 1 to the nearer of the 2.5 kHz and 6.25 kHz grids, column 2 to the grid of
-// the row's receive frequency (taken by its value), any other column not at all.
+// table: column 1 to the nearer of the 2.5 kHz and 6.25 kHz grids, column 2 to the nearest
+// frequency the record can hold with the row's receive frequency (taken by its value; without
+// one, the 2.5 kHz grid), any other column not at all.
 QString SnapFrequency(QStringView text, int column, QStringView rowReceiveText);
 
 enum class FrequencyKind { Rx, Tx };

@@ -364,7 +364,7 @@ void MDIForm1::ToggleBatchEdit()
         m_batchWindow->close();
         return;
     }
-    m_batchForm = new FrmBatch(m_cells, m_state, m_prompter);
+    m_batchForm = new FrmBatch(m_cells, m_image, m_state, m_prompter);
     m_batchForm->setAttribute(Qt::WA_DeleteOnClose);
     connect(m_batchForm, &FrmBatch::applyRequested, m_channelForm, &ChannelForm::pushEdit);
     m_batchWindow = m_mdiArea->addSubWindow(m_batchForm);

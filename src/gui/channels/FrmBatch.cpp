@@ -182,9 +182,11 @@ void enableAll(std::initializer_list<QWidget *> widgets, bool enabled)
 
 } // namespace
 
-FrmBatch::FrmBatch(ChannelTable &cells, const AppState &state, Prompter &prompter, QWidget *parent)
+FrmBatch::FrmBatch(
+    ChannelTable &cells, const MemoryImage &image, const AppState &state, Prompter &prompter, QWidget *parent)
     : QWidget(parent)
     , m_cells(cells)
+    , m_image(image)
     , m_state(state)
     , m_prompter(prompter)
     , m_random(QRandomGenerator::global()->generate())
@@ -789,7 +791,12 @@ void FrmBatch::ApplyBatch()
     // A box still holding the focus (Apply pressed by its access key) settles first.
     if (auto *box = qobject_cast<QLineEdit *>(focusWidget()); box && m_boxes.contains(box))
         leaveBox(box);
-    emit applyRequested(Batch::ApplyBatch(m_cells, values(), m_state.limits(), m_random));
+    const BatchValues batch = values();
+    if (!Batch::startTonesUsable(m_cells, m_image, batch)) {
+        m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(ChannelTexts::NonstandardInvalid)});
+        return;
+    }
+    emit applyRequested(Batch::ApplyBatch(m_cells, m_image, batch, m_state.limits(), m_random));
 }
 
 // Closes at once: the window has nothing to save, and its values start afresh next time.

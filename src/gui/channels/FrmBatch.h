@@ -25,6 +25,7 @@ namespace vx48 {
 class AppState;
 class ChannelRowsEdit;
 class ChannelTable;
+class MemoryImage;
 class Prompter;
 
 // The batch edit window: fills a range of channels of the channel table in one operation
@@ -33,7 +34,8 @@ class Prompter;
 // them until it closes.
 //
 // Apply ("Command1_0") leaves the box that has the focus, so its rules run, and emits
-// applyRequested with the fill of the range; the owner pushes it onto the undo stack as one
+// applyRequested with the fill of the range (a chosen signalling start that is a nonstandard
+// tone without a value is refused with a message instead); the owner pushes it onto the undo stack as one
 // step (ChannelForm::pushEdit). The window itself never changes the table. Close
 // ("Command1_1") closes the window, or the MDI sub-window that holds it; closed() tells the
 // owner, whichever way the window was closed.
@@ -51,7 +53,9 @@ class FrmBatch : public QWidget
     Q_OBJECT
 
 public:
-    FrmBatch(ChannelTable &cells, const AppState &state, Prompter &prompter, QWidget *parent = nullptr);
+    // image tells which nonstandard tones have a value when Apply is pressed.
+    FrmBatch(ChannelTable &cells, const MemoryImage &image, const AppState &state, Prompter &prompter,
+        QWidget *parent = nullptr);
 
     // Sets every caption and list entry in the current language; the choices stay.
     void RefreshBatchFace();
@@ -109,6 +113,7 @@ private:
     void warnOutOfRange();
 
     ChannelTable &m_cells;
+    const MemoryImage &m_image;
     const AppState &m_state;
     Prompter &m_prompter;
     QRandomGenerator m_random;

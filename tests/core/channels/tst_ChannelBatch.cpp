@@ -5,6 +5,7 @@
 #include "channels/ChannelTable.h"
 #include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
+#include "image/ToneCodes.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -39,14 +40,33 @@ BatchValues valuesFor(int first, int last, const Change &change = {})
     return values;
 }
 
+// A new image whose nonstandard tones all have a value.
+MemoryImage imageWithNonstandardTones()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    for (int address = 0xF50; address <= 0xF53; ++address)
+        image.setByte(address, 0x00);
+    return image;
+}
+
+// Takes the value of a nonstandard entry ("QT003", "DT011N") away.
+void clearNonstandardTone(MemoryImage &image, const QString &tone)
+{
+    const int entry = tone.mid(2, 3).toInt() - 1;
+    const int address = (tone.startsWith(u'Q') ? 0xF50 : 0xF52) + entry / 8;
+    image.setBits(address, quint8(1 << (entry % 8)), 0xFF);
+}
+
 // The rows of the range (within the table) after the fill, as "|"-joined texts of the given columns.
-QStringList filled(const Table &table, const BatchValues &values, std::initializer_list<int> columns, quint32 seed = 1)
+QStringList filled(const Table &table, const BatchValues &values, std::initializer_list<int> columns, quint32 seed = 1,
+    const MemoryImage &image = imageWithNonstandardTones())
 {
     QRandomGenerator random(seed);
     Table after(table.channelCount());
     for (int row = 1; row <= table.channelCount(); ++row)
         after.setRow(row, table.row(row));
-    ApplyBatch(table, values, Limits, random).redo(after);
+    ApplyBatch(table, image, values, Limits, random).redo(after);
     QStringList rows;
     for (int row = std::max(values.first, 1); row <= std::min(values.last, table.channelCount()); ++row) {
         QStringList cells;
@@ -70,7 +90,10 @@ private slots:
     void longRunsStayOnTheGrid();
     void signalling_data();
     void signalling();
+    void startWithoutValueFillsNothing_data();
+    void startWithoutValueFillsNothing();
     void randomSignallingUsesTheGeneratorAndStopsAt260();
+    void randomSignallingPassesOverTonesWithoutValue();
     void commonValues_data();
     void commonValues();
     void busyLockYesIsStoredAsOn();
@@ -160,8 +183,15 @@ void tst_ChannelBatch::frequencies_data()
         << valuesFor(1, 2, both(receive("145.00000", 0, D::Up), transmit("550.00000", 10, D::Up)))
         << QStringList{"145.00000|550.00000", "145.00000|100.00000"};
     QTest::newRow("transmit start goes on the receive frequency's grid")
+        << valuesFor(1, 2, both(receive("145.00250", 0, D::Up), transmit("150.00625", 6.25, D::Up)))
+        << QStringList{"145.00250|150.00750", "145.00250|150.01250"};
+    // A receive frequency on both grids can be held with a transmit frequency on either.
+    QTest::newRow("transmit start on 6.25 kHz with a receive frequency on both grids")
         << valuesFor(1, 2, both(receive("145.00000", 0, D::Up), transmit("150.00625", 6.25, D::Up)))
-        << QStringList{"145.00000|150.00750", "145.00000|150.01250"};
+        << QStringList{"145.00000|150.00625", "145.00000|150.01250"};
+    QTest::newRow("offset on 6.25 kHz from a receive frequency on both grids")
+        << valuesFor(1, 2, both(receive("451.01250", 12.5, D::Up), offset(4.99375, D::Up)))
+        << QStringList{"451.01250|456.00625", "451.02500|456.01875"};
 }
 
 void tst_ChannelBatch::frequencies()
@@ -217,6 +247,7 @@ void tst_ChannelBatch::signalling_data()
     QTest::addColumn<BatchValues>("values");
     QTest::addColumn<QList<int>>("receive");
     QTest::addColumn<QList<int>>("transmit");
+    QTest::addColumn<QStringList>("withoutValue"); // nonstandard entries that have no value
 
     const auto receive = [](int position, int interval, Direction direction) {
         return [=](BatchValues &v) { v.receiveSignalling = {position, interval, direction, false}; };
@@ -231,16 +262,26 @@ void tst_ChannelBatch::signalling_data()
     using D = Direction;
 
     QTest::newRow("258 + 5 wraps to 0, not 263 or 2")
-        << valuesFor(1, 3, receive(258, 5, D::Up)) << QList<int>{258, 0, 5} << QList<int>{258, 0, 5};
+        << valuesFor(1, 3, receive(258, 5, D::Up)) << QList<int>{258, 0, 5} << QList<int>{258, 0, 5} << QStringList();
     QTest::newRow("3 - 5 wraps to 260") << valuesFor(1, 3, receive(3, 5, D::Down)) << QList<int>{3, 260, 255}
-                                        << QList<int>{3, 260, 255};
-    QTest::newRow("a start past 260 is written once, then stepping starts at 0")
-        << valuesFor(1, 3, receive(300, 0, D::Up)) << QList<int>{300, 0, 0} << QList<int>{300, 0, 0};
+                                        << QList<int>{3, 260, 255} << QStringList();
+    QTest::newRow("interval 0 gives a start past 260 to every channel")
+        << valuesFor(1, 3, receive(300, 0, D::Up)) << QList<int>{300, 300, 300} << QList<int>{300, 300, 300}
+        << QStringList();
+    QTest::newRow("a start past 260 steps on from 0")
+        << valuesFor(1, 3, receive(300, 5, D::Up)) << QList<int>{300, 0, 5} << QList<int>{300, 0, 5} << QStringList();
     QTest::newRow("transmit steps on its own") << valuesFor(1, 3, withTransmit(receive(10, 2, D::Up), 100, 20, D::Down))
-                                               << QList<int>{10, 12, 14} << QList<int>{100, 80, 60};
+                                               << QList<int>{10, 12, 14} << QList<int>{100, 80, 60} << QStringList();
     // A receive tone goes out with a transmit tone: "None" to send becomes the first CTCSS tone.
     QTest::newRow("receive tone with transmit None sends 67.0")
-        << valuesFor(1, 2, withTransmit(receive(0, 5, D::Up), 0, 0, D::Up)) << QList<int>{0, 5} << QList<int>{0, 1};
+        << valuesFor(1, 2, withTransmit(receive(0, 5, D::Up), 0, 0, D::Up)) << QList<int>{0, 5} << QList<int>{0, 1}
+        << QStringList();
+    QTest::newRow("stepping up passes over QT entries without a value")
+        << valuesFor(1, 4, receive(50, 1, D::Up)) << QList<int>{50, 52, 54, 55} << QList<int>{50, 52, 54, 55}
+        << QStringList{"QT001", "QT003"};
+    QTest::newRow("stepping down passes over a DT entry without a value")
+        << valuesFor(1, 3, withTransmit(receive(0, 0, D::Up), 192, 8, D::Down)) << QList<int>{0, 0, 0}
+        << QList<int>{192, 176, 168} << QStringList{"DT011N"};
 }
 
 void tst_ChannelBatch::signalling()
@@ -248,12 +289,69 @@ void tst_ChannelBatch::signalling()
     QFETCH(BatchValues, values);
     QFETCH(QList<int>, receive);
     QFETCH(QList<int>, transmit);
+    QFETCH(QStringList, withoutValue);
     Table table;
     const QStringList &tones = table.toneList();
     QStringList expected;
     for (qsizetype k = 0; k < receive.size(); ++k)
         expected.append(tones[receive[k]] + u'|' + tones[transmit[k]]);
-    QCOMPARE(filled(table, values, {Table::DecodeColumn, Table::EncodeColumn}), expected);
+    MemoryImage image = imageWithNonstandardTones();
+    for (const QString &tone : withoutValue)
+        clearNonstandardTone(image, tone);
+    QCOMPARE(filled(table, values, {Table::DecodeColumn, Table::EncodeColumn}, 1, image), expected);
+}
+
+// A start that is a nonstandard tone without a value is refused as a whole; a random start is no
+// choice and is not looked at.
+void tst_ChannelBatch::startWithoutValueFillsNothing_data()
+{
+    QTest::addColumn<BatchValues>("values");
+    QTest::addColumn<bool>("fills");
+
+    QTest::newRow("receive start QT003") << valuesFor(1, 3, [](BatchValues &v) { v.receiveSignalling.position = 53; })
+                                         << false;
+    QTest::newRow("transmit start DT002I") << valuesFor(1, 3, [](BatchValues &v) {
+        chooseTransmitSignalling(v, TransmitSignalling::Incept);
+        v.transmitSignalling.position = 298;
+    }) << false;
+    QTest::newRow("receive start QT003 drawn at random instead") << valuesFor(1, 3, [](BatchValues &v) {
+        v.receiveSignalling.position = 53;
+        v.receiveSignalling.random = true;
+    }) << true;
+    QTest::newRow("receive start QT002, which has a value")
+        << valuesFor(1, 3, [](BatchValues &v) { v.receiveSignalling.position = 52; }) << true;
+}
+
+void tst_ChannelBatch::startWithoutValueFillsNothing()
+{
+    QFETCH(BatchValues, values);
+    QFETCH(bool, fills);
+    MemoryImage image = imageWithNonstandardTones();
+    clearNonstandardTone(image, "QT003");
+    clearNonstandardTone(image, "DT002I");
+    Table table;
+    QRandomGenerator random(1);
+    QCOMPARE(startTonesUsable(table, image, values), fills);
+    QCOMPARE(ApplyBatch(table, image, values, Limits, random).isEmpty(), !fills);
+}
+
+// Drawn tones are drawn again when they land on a nonstandard entry without a value.
+void tst_ChannelBatch::randomSignallingPassesOverTonesWithoutValue()
+{
+    MemoryImage image;
+    InitMemoryImage(image); // no nonstandard entry has a value
+    BatchValues values = valuesFor(1, 128, [](BatchValues &v) {
+        v.receiveSignalling.random = true;
+        chooseTransmitSignalling(v, TransmitSignalling::Incept);
+        v.transmitSignalling.random = true;
+    });
+    for (quint32 seed : {1u, 7u, 4242u}) {
+        const QStringList rows = filled(Table(), values, {Table::DecodeColumn, Table::EncodeColumn}, seed, image);
+        for (const QString &row : rows) {
+            for (const QString &tone : row.split(u'|'))
+                QVERIFY2(!isNonstandardTone(tone), qPrintable(row));
+        }
+    }
 }
 
 void tst_ChannelBatch::randomSignallingUsesTheGeneratorAndStopsAt260()
@@ -344,7 +442,7 @@ void tst_ChannelBatch::busyLockYesIsStoredAsOn()
     QRandomGenerator random(1);
     for (const auto &[answer, locked] : {std::pair{"Yes", true}, std::pair{"No", false}}) {
         const BatchValues values = valuesFor(3, 3, [&](BatchValues &v) { v.bcl = answer; });
-        ApplyBatch(table, values, Limits, random).redo(table);
+        ApplyBatch(table, image, values, Limits, random).redo(table);
         QCOMPARE(table.cell(3, Table::BclColumn), QString(locked ? "On" : "Off"));
         table.SaveCHData(image);
         QCOMPARE(bool(image.byte(RecordAddress(2) + 8) & 0x10), !locked);
@@ -379,7 +477,7 @@ void tst_ChannelBatch::onlyTheRangeChanges()
         after.setRow(row, table.row(row));
     QRandomGenerator random(1);
     const BatchValues values = valuesFor(first, last, [](BatchValues &v) { v.receiveStart = "146.52000"; });
-    const ChannelRowsEdit edit = ApplyBatch(table, values, Limits, random);
+    const ChannelRowsEdit edit = ApplyBatch(table, imageWithNonstandardTones(), values, Limits, random);
     edit.redo(after);
     const QString programmed = "146.52000|146.52000|None|None|High|Wide|Yes|Off|Off|Off|Off|";
     for (int row = 1; row <= 128; ++row) {
@@ -667,8 +765,8 @@ void tst_ChannelBatch::keysOfTheBoxes_data()
                                       << "-+a ";
     QTest::newRow("step") << int(Box::Step) << "0123456789."
                           << ",-a ";
-    QTest::newRow("name") << int(Box::Name) << " 09AZaz%+-/=[]"
-                          << "*_.,#\u00e9\u4e2d";
+    QTest::newRow("name: what a channel name stores") << int(Box::Name) << "09AZaz-"
+                                                      << " %+/=[]*_.,#\u00e9\u4e2d";
 }
 
 void tst_ChannelBatch::keysOfTheBoxes()

@@ -33,6 +33,7 @@ private slots:
     void pasteTakesCellsAsTyped_data();
     void pasteTakesCellsAsTyped();
     void pasteIntoChineseTable();
+    void copiedChannelWithoutTransmitPastesAsStored();
 };
 
 void tst_ChannelClipboard::copiedRowsPasteBackUnchanged()
@@ -66,6 +67,9 @@ void tst_ChannelClipboard::pasteTakesCellsAsTyped_data()
     QTest::addColumn<QStringList>("refused");
 
     QTest::newRow("receive only makes a channel") << Empty << "435.125" << Ch435 << QStringList();
+    QTest::newRow("transmit on 6.25 kHz with a receive frequency on both grids")
+        << Empty << "451.0125\t456.00625"
+        << "451.01250|456.00625|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QStringList();
     QTest::newRow("receive snapped, spaces and CRLF")
         << Empty << " 145.0031 \r\n"
         << QString(Ch435).replace("435.12500", "145.00250") << QStringList();
@@ -128,6 +132,30 @@ void tst_ChannelClipboard::pasteIntoChineseTable()
     QCOMPARE(
         rowText(pasted.edit.rowAfter(table, 1)), QStringLiteral("435.12500|435.12500|无|67.0|中|宽带|是|关|关|关|关|"));
     QVERIFY(pasted.refused.isEmpty());
+}
+
+// A channel whose transmit cell is empty transmits on its receive frequency; its copy does the
+// same wherever it lands.
+void tst_ChannelClipboard::copiedChannelWithoutTransmitPastesAsStored()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    Table source;
+    setRowText(source, 1, "146.52000||D023N||High|Wide|Yes|Off|Off|Off|Off|NEW");
+    Table target;
+    setRowText(target, 9, "430.00000|435.00000|67.0|88.5|Low|Narrow|No|Off|On|On|Compand|OLD");
+
+    const auto pasted = ChannelClipboard::paste(target, image, 9, ChannelClipboard::copyRows(source, {1}), {});
+    QVERIFY(pasted.refused.isEmpty());
+    pasted.edit.redo(target);
+    QCOMPARE(rowText(target, 9), "146.52000|146.52000|D023N|67.0|High|Wide|Yes|Off|Off|Off|Off|NEW");
+
+    MemoryImage fromSource = image;
+    source.SaveCHData(fromSource);
+    MemoryImage fromTarget = image;
+    target.SaveCHData(fromTarget);
+    QCOMPARE(fromTarget.toByteArray().mid(RecordAddress(8), RecordSize).toHex(' '),
+        fromSource.toByteArray().mid(RecordAddress(0), RecordSize).toHex(' '));
 }
 
 QTEST_GUILESS_MAIN(tst_ChannelClipboard)

@@ -243,6 +243,9 @@ void tst_ChannelCsvExchange::importTakesRowsAsTyped_data()
     QTest::newRow("minus, TSQL uses cToneFreq")
         << QByteArray("1,,446.006250,-,5.000000,TSQL,67.0,88.5,023,NN,023,Tone->Tone,NFM,6.25,S,1.0W,,,,,")
         << "446.00625|441.00625|88.5|88.5|Low|Narrow|No|Off|Off|Off|Off|";
+    QTest::newRow("6.25 kHz offset from a receive frequency on both grids")
+        << QByteArray("1,,451.012500,+,4.993750,,88.5,88.5,023,NN,023,Tone->Tone,FM,6.25,,5.0W,,,,,")
+        << "451.01250|456.00625|None|None|" + NewChannelTail;
     QTest::newRow("split takes the offset as transmit frequency")
         << QByteArray("1,,145.500000,split,435.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,2.5W,,,,,")
         << "145.50000|435.00000|None|None|Mid|Wide|Yes|Off|Off|Off|Off|";

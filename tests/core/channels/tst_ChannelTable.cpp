@@ -1,6 +1,7 @@
 #include "channels/ChannelTable.h"
 
 #include "TestSupport.h"
+#include "channels/ChannelNameCharset.h"
 #include "channels/ChannelRecord.h"
 #include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
@@ -96,6 +97,158 @@ private:
     QRandomGenerator m_random;
 };
 
+// Images whose channel records hold what a radio or a file may hold inside the stored formats:
+// every step code, frequencies on the record's unit, every offset direction, tone bytes within
+// the kind their pair code gives, names of channel name characters. Every other byte is random.
+class ImagesInsideTheFormats
+{
+public:
+    explicit ImagesInsideTheFormats(quint32 seed)
+        : m_random(seed)
+    {
+    }
+
+    MemoryImage next()
+    {
+        MemoryImage image = test::randomImage(m_random);
+        for (int record = 0; record < 128; ++record) {
+            const QByteArray bytes = m_random.bounded(8) == 0 ? emptyChannel() : channel();
+            for (int k = 0; k < RecordSize; ++k)
+                image.setByte(RecordAddress(record) + k, quint8(bytes[k]));
+        }
+        return image;
+    }
+
+private:
+    int bounded(int limit) { return int(m_random.bounded(limit)); }
+    quint8 anyByte() { return quint8(m_random.bounded(256)); }
+
+    QByteArray emptyChannel()
+    {
+        QByteArray bytes(RecordSize, char(0xFF));
+        for (int k = 1; k < RecordSize; ++k)
+            bytes[k] = char(anyByte());
+        return bytes;
+    }
+
+    // A frequency from 100 to 550 MHz on the grid of unit.
+    Frequency frequencyOn(int unit)
+    {
+        return Frequency(bounded(4500) + 1000) * 10000 + Frequency(bounded(10000 / unit)) * unit;
+    }
+
+    QByteArray channel()
+    {
+        QByteArray bytes(RecordSize, 0);
+        const int stepCode = bounded(8);
+        const int unit = frequencyUnitForStepCode(stepCode);
+        const Frequency receive = frequencyOn(unit);
+        const Frequency transmit = bounded(3) == 0 ? receive : frequencyOn(unit);
+        const auto put = [&bytes, unit](int first, Frequency value) {
+            bytes[first] = char(value / 10000 / 256);
+            bytes[first + 1] = char(value / 10000 % 256);
+            bytes[first + 2] = char(value % 10000 / unit);
+        };
+        put(0, receive);
+        bytes[2] = char(bytes[2] | (anyByte() & 0xC0));
+        const Frequency offset = transmit - receive;
+        put(3, offset < 0 ? -offset : offset);
+        if (offset != 0) {
+            bytes[5] = char(bytes[5] | (offset > 0 ? 0x40 : 0x80));
+        } else {
+            // Transmit on the receive frequency: direction 11 or 00 with any offset field, or
+            // an offset of zero in either direction.
+            put(3, frequencyOn(unit) % 45000000);
+            const quint8 directions[] = {0xC0, 0x00, 0x40, 0x80};
+            const quint8 direction = directions[bounded(4)];
+            if (direction == 0x40 || direction == 0x80)
+                bytes[3] = bytes[4] = bytes[5] = 0;
+            bytes[5] = char(bytes[5] | direction);
+        }
+        const int code = bounded(8);
+        bytes[6] = char(toneByte(code, true));
+        bytes[7] = char(toneByte(code, false));
+        bytes[8] = char(anyByte());
+        bytes[9] = char((stepCode << 5) | (anyByte() & 0x18) | code);
+        name(bytes);
+        return bytes;
+    }
+
+    // A tone byte of the kind the pair code gives the side, any byte for a side it leaves unused.
+    quint8 toneByte(int code, bool receive)
+    {
+        static constexpr bool receiveCtcss[] = {false, true, false, false, false, true, false, false};
+        static constexpr bool receiveDcs[] = {false, false, false, true, true, false, false, false};
+        static constexpr bool transmitCtcss[] = {true, true, false, false, true, false, false, false};
+        static constexpr bool transmitDcs[] = {false, false, true, true, false, true, false, false};
+        const bool ctcss = receive ? receiveCtcss[code] : transmitCtcss[code];
+        const bool dcs = receive ? receiveDcs[code] : transmitDcs[code];
+        if (ctcss)
+            return quint8(bounded(66));
+        if (dcs)
+            return quint8(bounded(246));
+        return anyByte();
+    }
+
+    // No name (byte 10 = 0xFF, the rest anything), or one to five characters followed by blanks.
+    void name(QByteArray &bytes)
+    {
+        if (bounded(4) == 0) {
+            bytes[10] = char(0xFF);
+            for (int k = 11; k < RecordSize; ++k)
+                bytes[k] = char(anyByte());
+            return;
+        }
+        std::array<quint8, 5> codes;
+        codes.fill(ChannelNameCharset::BlankCode);
+        for (int k = 0, length = bounded(5) + 1; k < length; ++k) {
+            const int character = bounded(37); // 0..9, A..Z, "-"
+            codes[std::size_t(k)] = quint8(character == 36 ? 38 : character);
+        }
+        MemoryImage packed;
+        ChannelRecord(packed, 1).setNameCodes(codes);
+        for (int k = 10; k < RecordSize; ++k)
+            bytes[k] = char(packed.byte(k));
+    }
+
+    QRandomGenerator m_random;
+};
+
+// A record inside the formats as storing it again leaves it: the same channel in the one form
+// the store writes. A tone whose nonstandard entry has no value becomes "None" (and a receive
+// tone left without a transmit tone sends 67.0).
+QByteArray storedForm(const MemoryImage &image, QByteArray bytes)
+{
+    if (quint8(bytes[0]) == 0xFF)
+        return QByteArray(RecordSize, char(0xFF));
+    const auto at = [&bytes](int k) { return quint8(bytes[k]); };
+    bytes[9] = char(at(9) & ~0x10); // bit 4 is cleared whenever a channel is stored
+    const bool equal
+        = (at(5) & 0xC0) == 0xC0 || (at(5) & 0xC0) == 0 || (at(3) == 0 && at(4) == 0 && (at(5) & 0x3F) == 0);
+    if (equal) {
+        bytes[3] = 0x00;
+        bytes[4] = 0x0A;
+        bytes[5] = char(0xC0);
+    }
+    const QStringList tones = ToneList(QStringLiteral("None"));
+    TonePositions positions = TonePairCode::decode(at(9) & 0x07, at(6), at(7));
+    for (int *position : {&positions.receive, &positions.transmit}) {
+        if (!isNonstandardEntrySet(image, tones[*position]))
+            *position = 0;
+    }
+    const ToneBytes tone = TonePairCode::encode(positions.receive, positions.transmit, at(9));
+    bytes[6] = char(tone.receive);
+    bytes[7] = char(tone.transmit);
+    bytes[9] = char(tone.byte9);
+    if ((at(8) & 0x03) == 3)
+        bytes[8] = char(at(8) & ~0x01); // power 3 reads as High
+    if ((at(8) & 0xC0) == 0)
+        bytes[8] = char(at(8) | 0xC0); // option 0 reads as Off
+    if (at(10) == 0xFF)
+        bytes.replace(10, 4, QByteArray(4, char(0xFF)));
+    return bytes;
+}
+
 } // namespace
 
 class tst_ChannelTable : public QObject
@@ -114,6 +267,9 @@ private slots:
     void frequenciesOutsideTheTypedRangeSurviveLoadAndStore_data();
     void frequenciesOutsideTheTypedRangeSurviveLoadAndStore();
     void randomChannelsRoundTrip();
+    void frequencyPairsKeepTheirBytes_data();
+    void frequencyPairsKeepTheirBytes();
+    void openThenSaveKeepsEveryChannel();
     void malformedRecordsLoadAndSettle();
     void chineseTexts();
 };
@@ -329,6 +485,67 @@ void tst_ChannelTable::randomChannelsRoundTrip()
         }
         reloaded.SaveCHData(image);
         QCOMPARE(image.toByteArray(), stored);
+    }
+}
+
+void tst_ChannelTable::frequencyPairsKeepTheirBytes_data()
+{
+    QTest::addColumn<int>("stepCode");
+    QTest::addColumn<QByteArray>("frequencyBytes"); // bytes 0..5 of the record
+    QTest::addColumn<QString>("receiveText");
+    QTest::addColumn<QString>("transmitText");
+
+    // Receive frequencies on both grids with an offset on the 6.25 kHz grid only.
+    QTest::newRow("451.01250 / 456.00625, step code 0") << 0 << QByteArray::fromHex("119EC200314F") << "451.01250"
+                                                        << "456.00625";
+    QTest::newRow("145.00000 / 145.60625") << 2 << QByteArray::fromHex("05AAC0000641") << "145.00000"
+                                           << "145.60625";
+}
+
+// Channels of a radio that a file holds: shown as they are, stored again byte for byte.
+void tst_ChannelTable::frequencyPairsKeepTheirBytes()
+{
+    QFETCH(int, stepCode);
+    QFETCH(QByteArray, frequencyBytes);
+    QFETCH(QString, receiveText);
+    QFETCH(QString, transmitText);
+
+    MemoryImage image;
+    InitMemoryImage(image);
+    const QByteArray record = frequencyBytes + QByteArray::fromHex("0000FE") + char((stepCode << 5) | 0x06)
+        + QByteArray::fromHex("28B981FC");
+    for (int k = 0; k < RecordSize; ++k)
+        image.setByte(RecordAddress(40) + k, quint8(record[k]));
+    const MemoryImage opened = image;
+
+    ChannelTable table;
+    table.LoadChannelTable(image);
+    QCOMPARE(table.cell(41, ChannelTable::RxFreqColumn), receiveText);
+    QCOMPARE(table.cell(41, ChannelTable::TxFreqColumn), transmitText);
+    table.SaveCHData(image);
+    COMPARE_IMAGES(image, opened);
+}
+
+// Opening and saving changes no channel and no byte outside the channel records; each record
+// comes back in the one form the store writes for its channel.
+void tst_ChannelTable::openThenSaveKeepsEveryChannel()
+{
+    ImagesInsideTheFormats images(20260116);
+    for (int pass = 0; pass < 20; ++pass) {
+        const MemoryImage opened = images.next();
+        MemoryImage expected = opened;
+        const QByteArray openedBytes = opened.toByteArray();
+        for (int record = 0; record < 128; ++record) {
+            const QByteArray stored = storedForm(opened, openedBytes.mid(RecordAddress(record), RecordSize));
+            for (int k = 0; k < RecordSize; ++k)
+                expected.setByte(RecordAddress(record) + k, quint8(stored[k]));
+        }
+
+        MemoryImage saved = opened;
+        ChannelTable table;
+        table.LoadChannelTable(saved);
+        table.SaveCHData(saved);
+        COMPARE_IMAGES(saved, expected);
     }
 }
 

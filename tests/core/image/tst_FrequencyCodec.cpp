@@ -215,6 +215,13 @@ void TestFrequencyCodec::snap_data()
                                                   << "145.60000";
     QTest::newRow("tx empty rx") << "145.006" << 2 << ""
                                  << "145.00500";
+    // A receive frequency on both grids can be held with a transmit frequency on either.
+    QTest::newRow("tx on 6.25k grid, rx on both") << "456.00625" << 2 << "451.01250"
+                                                  << "456.00625";
+    QTest::newRow("tx nearer 6.25k grid, rx on both") << "145.6060" << 2 << "145.00000"
+                                                      << "145.60625";
+    QTest::newRow("tx on 6.25k grid, rx on 2.5k only") << "145.60625" << 2 << "145.00250"
+                                                       << "145.60750";
 
     QTest::newRow("other column not rounded") << "145.0031" << 3 << ""
                                               << "145.0031";

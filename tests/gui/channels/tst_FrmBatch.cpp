@@ -5,6 +5,7 @@
 #include "app/AppState.h"
 #include "channels/ChannelRowsEdit.h"
 #include "channels/ChannelTable.h"
+#include "image/MemoryImage.h"
 
 #include <QAccessible>
 #include <QApplication>
@@ -43,7 +44,8 @@ struct Window
         table.setLanguageIndex(language);
         for (int row = 1; row <= 128; row += 2)
             setRowText(table, row, Existing);
-        window = std::make_unique<FrmBatch>(table, state, prompter);
+        InitMemoryImage(image);
+        window = std::make_unique<FrmBatch>(table, image, state, prompter);
         window->show();
         window->activateWindow();
         if (!QTest::qWaitForWindowActive(window.get()))
@@ -96,6 +98,7 @@ struct Window
 
     AppState state;
     Table table;
+    MemoryImage image;
     ScriptedPrompter prompter;
     std::unique_ptr<FrmBatch> window;
 };
@@ -142,6 +145,7 @@ private slots:
     void applyEmitsTheFillOfTheRange();
     void applyByAccessKeySettlesTheBoxFirst();
     void randomReceiveSignallingIsCopiedByDefault();
+    void applyRefusesAStartToneWithoutValue();
     void keepsItsLanguageWhileOpen();
     void closeClosesTheWindowOrItsFrame();
 };
@@ -391,10 +395,10 @@ void tst_FrmBatch::boxesSettleWhenLeft_data()
                                                     << "20" << 0;
     QTest::newRow("interval Down from 20 wraps to 0") << 0 << "TxtBatch3_1" << QStringList{"20", "<Down>"} << "0"
                                                       << "0" << 0;
-    QTest::newRow("name in capitals, five characters") << 0 << "TxtBatch7" << QStringList{"ab*c1%x"} << "ABC1%"
-                                                       << "ABC1%" << 0;
-    QTest::newRow("name signs") << 0 << "TxtBatch7" << QStringList{" +/=]"} << " +/=]"
-                                << " +/=]" << 0;
+    QTest::newRow("name in capitals, five characters") << 0 << "TxtBatch7" << QStringList{"ab*c1%x-9"} << "ABC1X"
+                                                       << "ABC1X" << 0;
+    QTest::newRow("name: only what a channel name stores") << 0 << "TxtBatch7" << QStringList{" +/=]-[a"} << "-A"
+                                                           << "-A" << 0;
 }
 
 void tst_FrmBatch::boxesSettleWhenLeft()
@@ -548,6 +552,27 @@ void tst_FrmBatch::randomReceiveSignallingIsCopiedByDefault()
     QVERIFY(drawn.size() > 64);
 }
 
+// A nonstandard tone is written only while its entry has a value: without one, Apply says so and
+// fills nothing.
+void tst_FrmBatch::applyRefusesAStartToneWithoutValue()
+{
+    Window w;
+    QSignalSpy applied(w.window.get(), &FrmBatch::applyRequested);
+    w.press({"@CboBatch_0", "QT001"});
+    QCOMPARE(w.find<QComboBox>("CboBatch_0")->currentText(), QStringLiteral("QT001"));
+    w.press({"@Command1_0", "<Space>"});
+    QCOMPARE(applied.size(), 0);
+    QCOMPARE(w.prompter.messages.size(), 1);
+    QCOMPARE(w.prompter.messages[0].icon, QMessageBox::Warning);
+    QCOMPARE(w.prompter.messages[0].text, TextTable::builtIn().text(1605, 0));
+
+    w.image.setByte(0xF50, 0xFE); // QT001 gets a value
+    w.press({"@Command1_0", "<Space>"});
+    QCOMPARE(applied.size(), 1);
+    QCOMPARE(appliedEdit(applied).rowAfter(w.table, 128)[Table::DecodeColumn], QStringLiteral("QT001"));
+    QCOMPARE(w.prompter.messages.size(), 1);
+}
+
 // The captions stay in the language the window opened in; the table gets its own language's
 // texts, and the window's messages stay in the window's language.
 void tst_FrmBatch::keepsItsLanguageWhileOpen()
@@ -578,9 +603,10 @@ void tst_FrmBatch::closeClosesTheWindowOrItsFrame()
     // As a child window of the main window: its frame closes with it.
     AppState state;
     Table table;
+    MemoryImage image;
     ScriptedPrompter prompter;
     QMdiArea area;
-    auto *batch = new FrmBatch(table, state, prompter);
+    auto *batch = new FrmBatch(table, image, state, prompter);
     QPointer<QMdiSubWindow> frame = area.addSubWindow(batch);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     area.show();
@@ -593,7 +619,7 @@ void tst_FrmBatch::closeClosesTheWindowOrItsFrame()
     QVERIFY(area.subWindowList().isEmpty());
 
     // Closed by its frame's own close box, the window tells its owner too.
-    auto *again = new FrmBatch(table, state, prompter);
+    auto *again = new FrmBatch(table, image, state, prompter);
     frame = area.addSubWindow(again);
     frame->setAttribute(Qt::WA_DeleteOnClose);
     frame->show();
