@@ -214,18 +214,19 @@ QGroupBox *frmSet::createVfoGroup(int k)
     vfo.group->setObjectName(QStringLiteral("FraSet") + suffix);
     vfo.frequency = centredField(vfo.group, QStringLiteral("TxtSet") + suffix, FrequencyLength,
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*"))));
-    const auto list = [&](int number) {
-        auto *combo = new QComboBox(vfo.group);
+    const auto setUpList = [&](QComboBox *combo, int number) {
         combo->setObjectName(QStringLiteral("CboSet%1_%2").arg(suffix).arg(number));
         combo->setMinimumContentsLength(VfoListLength);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    };
+    const auto list = [&](int number) {
+        auto *combo = new QComboBox(vfo.group);
+        setUpList(combo, number);
         return combo;
     };
     const auto toneList = [&](int number) {
         auto *tones = new ToneChoiceBox(vfo.group);
-        tones->setObjectName(QStringLiteral("CboSet%1_%2").arg(suffix).arg(number));
-        tones->setMinimumContentsLength(VfoListLength);
-        tones->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        setUpList(tones, number);
         tones->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         tones->setMaxVisibleItems(20);
         connect(tones, &ToneChoiceBox::picked, this, [this, tones] {
