@@ -96,8 +96,7 @@ QString loadCtcssEntry(const MemoryImage &image, int entry)
     const int address = ctcssAddress(entry);
     if (image.byte(address) == Empty)
         return {};
-    const int tenths = bcdValue(image.byte(address)) * 100 + bcdValue(image.byte(address + 1));
-    return ctcssText(std::clamp(tenths, LowestCtcssTenths, HighestCtcssTenths));
+    return ctcssText(bcdValue(image.byte(address)) * 100 + bcdValue(image.byte(address + 1)));
 }
 
 QString loadDcsEntry(const MemoryImage &image, int entry)
@@ -122,6 +121,9 @@ void saveCtcssEntry(MemoryImage &image, int entry, const QString &text)
         image.setByte(address + 1, Empty);
         return;
     }
+    // A value that was not edited stays exactly as stored, also one the window would not take.
+    if (text == loadCtcssEntry(image, entry))
+        return;
     const int tenths = committedCtcssTenths(text);
     image.setByte(address + 2, quint8(ctsGroup(tenths)));
     image.setByte(address, bcdByte(tenths / 100));

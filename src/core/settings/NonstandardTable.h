@@ -45,15 +45,17 @@ struct NonstandardData
 // Reads the switch and the 32 entries. Only byte 0 of an entry tells whether it is empty; the
 // empty bits are not read.
 //
-// Stored bytes this program never writes still give the nearest text the window accepts, which
-// is also what OK stores back for them: a CTCSS value from BCD nibbles above 9 is read as
-// digit values 10..15 ((b div 16) x 10 + b mod 16), and one outside 60.0..260.0 Hz shows as 60.0
-// or 260.0; a DCS entry whose byte 0 is 2..0xFE would be code 800 or more and shows as 777.
+// A CTCSS value shows as it is stored, also outside 60.0..260.0 Hz (a radio may hold tones this
+// window would not take); BCD nibbles above 9 are read as digit values 10..15
+// ((b div 16) x 10 + b mod 16). A DCS entry whose byte 0 is 2..0xFE would be code 800 or more and
+// shows as 777, which is what OK stores back for it.
 NonstandardData LoadNonData(const MemoryImage &image);
 
 // Stores the switch, then the 16 CTCSS entries, then the 16 DCS entries, each with its empty bit.
-// A text goes through the same rule as a text typed in the window (committedText) before it is
-// stored, so no text can store bytes outside the encoding.
+// A CTCSS entry whose text is still the one its bytes show keeps its three bytes as they are, so
+// that opening the window and pressing OK changes no tone. Any other text goes through the same
+// rule as a text typed in the window (committedText) before it is stored, so no edited text can
+// store bytes outside the encoding.
 void SaveNonData(MemoryImage &image, const NonstandardData &data);
 
 // The group (0..9) the radio files a CTCSS tone under, from the tone in tenths of a hertz.

@@ -306,9 +306,9 @@ void ChannelForm::setCurrentCell(QPoint cell)
 QList<int> ChannelForm::selectedRows() const
 {
     std::set<int> rows;
-    for (const QModelIndex &index : m_grid->selectionModel()->selectedIndexes())
+    for (const QModelIndex &index : m_grid->selectionModel()->selectedRows())
         rows.insert(index.row() + 1);
-    if (rows.empty() && CurrentCell().x() >= 1)
+    if (rows.empty() && CurrentCell().x() >= 1 && CurrentCell().x() <= m_table.channelCount())
         rows.insert(CurrentCell().x());
     return {rows.cbegin(), rows.cend()};
 }
@@ -353,6 +353,10 @@ bool ChannelForm::eventFilter(QObject *watched, QEvent *event)
 
 bool ChannelForm::gridKeyPressed(const QKeyEvent &key)
 {
+    // A key an open editor did not take (an arrow key in the text box, say) comes on to the grid:
+    // it must not move the current cell away from the cell being edited.
+    if (m_open != OpenEditor::None)
+        return true;
     if (isEnter(key)) {
         editCurrentCell();
         return true;
@@ -512,10 +516,15 @@ bool ChannelForm::textEditorKeyPressed(const QKeyEvent &key)
 
 bool ChannelForm::listKeyPressed(const QKeyEvent &key)
 {
-    if (!isEnter(key))
-        return false;
-    commitList(true);
-    return true;
+    if (isEnter(key)) {
+        commitList(true);
+        return true;
+    }
+    if (key.key() == Qt::Key_Escape) {
+        cancelList();
+        return true;
+    }
+    return false;
 }
 
 void ChannelForm::editorFocusLost(const QFocusEvent &focus)
@@ -570,6 +579,13 @@ void ChannelForm::commitList(bool byEnter)
         setCurrentCell(Rules::cellAfterListEnter(m_table, cell));
 }
 
+// The entry the list shows is not taken: the cell keeps its text.
+void ChannelForm::cancelList()
+{
+    closeEditorWithoutCommit();
+    m_grid->setFocus(Qt::OtherFocusReason);
+}
+
 void ChannelForm::closeEditorWithoutCommit()
 {
     if (QWidget *editor = openEditorWidget()) {
@@ -583,32 +599,40 @@ void ChannelForm::warn(int text)
     m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_state.text(text)});
 }
 
+// The same rows as Edit > Delete and the Del key.
 void ChannelForm::CmdCHDel()
 {
-    const int row = CurrentCell().x();
-    if (row < 1 || row > m_table.channelCount())
-        return;
-    pushEdit(ChannelRowsEdit::clear(m_table, {row}));
+    pushEdit(ChannelRowsEdit::clear(m_table, selectedRows()));
 }
 
-// Moving a channel moves the editing's current cell with it, while the grid's selected cell
-// stays: pressing the same button again moves the same channel one step further.
 void ChannelForm::CmdCHDown()
 {
-    const QPoint cell = CurrentCell();
-    if (cell.x() < 1 || cell.x() >= m_table.channelCount())
+    const int row = CurrentCell().x();
+    if (row < 1 || row >= m_table.channelCount())
         return;
-    pushEdit(ChannelRowsEdit::swap(m_table, cell.x(), cell.x() + 1));
-    m_table.setCurrentCell({cell.x() + 1, cell.y()});
+    moveChannel(row, row + 1);
 }
 
 void ChannelForm::CmdCHUp()
 {
-    const QPoint cell = CurrentCell();
-    if (cell.x() < 2 || cell.x() > m_table.channelCount())
+    const int row = CurrentCell().x();
+    if (row < 2 || row > m_table.channelCount())
         return;
-    pushEdit(ChannelRowsEdit::swap(m_table, cell.x(), cell.x() - 1));
-    m_table.setCurrentCell({cell.x() - 1, cell.y()});
+    moveChannel(row, row - 1);
+}
+
+// The current cell and the highlight go with the moved channel, so that pressing the same button
+// again moves it one step further and what is highlighted is what the next command acts on. A
+// channel selected by its number stays selected by its number.
+void ChannelForm::moveChannel(int from, int to)
+{
+    const bool wholeRow = m_grid->selectionModel()->isRowSelected(from - 1);
+    pushEdit(ChannelRowsEdit::swap(m_table, from, to));
+    setCurrentCell({to, CurrentCell().y()});
+    if (wholeRow)
+        m_grid->selectionModel()->select(
+            QItemSelection(m_model->cellIndex(to, 0), m_model->cellIndex(to, ChannelTable::LastColumn)),
+            QItemSelectionModel::ClearAndSelect);
 }
 
 } // namespace vx48

@@ -57,7 +57,8 @@ public:
     // Makes cell current in the grid and for the editing.
     void setCurrentCell(QPoint cell);
 
-    // The rows the Edit commands act on: every row with a selected cell, or the current row.
+    // The rows that CH Del and the Edit commands act on: the whole rows selected (by their
+    // numbers), or else the row of the current cell.
     QList<int> selectedRows() const;
     // Applies an edit of the cells as one step of the undo stack.
     void pushEdit(const ChannelRowsEdit &edit);
@@ -107,9 +108,11 @@ private:
     void commitTextEditor(bool byEnter);
     void cancelTextEditor();
     void commitList(bool byEnter);
+    void cancelList();
     void closeEditorWithoutCommit();
     void storeCell(int column, const QString &text);
     void selectChannelRows(int row, Qt::KeyboardModifiers modifiers);
+    void moveChannel(int from, int to);
     void revealRow(int row);
     void warn(int text);
 

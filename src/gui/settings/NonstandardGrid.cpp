@@ -7,6 +7,8 @@
 #include <QMouseEvent>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace vx48 {
 
 namespace {
@@ -166,7 +168,10 @@ void NonstandardGrid::EditCell()
     m_editRow = cell.row();
     m_editor->setAccessibleName(nonstandardEntryName(m_kind, m_editRow + 1));
     m_editor->setGeometry(visualRect(cell));
-    m_editor->setText(item(m_editRow, 0)->text());
+    // A stored value longer than what can be typed still opens whole, so that it can stay as it is.
+    const QString text = item(m_editRow, 0)->text();
+    m_editor->setMaxLength(std::max(editorMaxLength(m_kind), int(text.size())));
+    m_editor->setText(text);
     m_editor->show();
     m_editor->selectAll();
     m_editor->setFocus(Qt::OtherFocusReason);
@@ -264,10 +269,13 @@ void NonstandardGrid::commitAndMoveOn()
     setCurrentCell((row + 1) % NonstandardCount, 0);
 }
 
+// A text left as it was is not an edit: a stored value outside what can be typed stays.
 void NonstandardGrid::commitEdit()
 {
-    if (isEditing())
-        endEdit(committedText(m_kind, m_editor->text()));
+    if (!isEditing())
+        return;
+    const QString typed = m_editor->text();
+    endEdit(typed == item(m_editRow, 0)->text() ? typed : committedText(m_kind, typed));
 }
 
 void NonstandardGrid::cancelEdit()

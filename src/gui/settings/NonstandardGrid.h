@@ -23,7 +23,8 @@ namespace vx48 {
 // its kind (acceptsEditorCharacter) up to editorMaxLength, and Backspace; every other key is
 // dropped. Enter commits and makes the next entry current (after the 16th, the first); Esc closes
 // the box and the cell keeps its text; the box losing the focus inside the window commits.
-// Committing puts committedText() of the box's text into the cell the box was opened on.
+// Committing puts committedText() of the box's text into the cell the box was opened on; a text
+// left unchanged stays as it is, so a stored value the box would not take survives a look at it.
 class NonstandardGrid : public QTableWidget
 {
     Q_OBJECT

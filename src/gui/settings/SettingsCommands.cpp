@@ -23,7 +23,7 @@ void openKeyAssignment(const CommandContext &context)
 
 void openNonstandardTones(const CommandContext &context)
 {
-    frmNon window(context.image, context.state, &context.window);
+    frmNon window(context.image, context.state, context.prompter, &context.window);
     if (window.exec() == QDialog::Accepted)
         context.imageReplaced();
 }

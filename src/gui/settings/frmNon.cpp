@@ -3,9 +3,11 @@
 #include "app/DialogParts.h"
 
 #include "app/AppState.h"
+#include "app/Prompter.h"
 #include "image/MemoryImage.h"
 #include "settings/NonstandardGrid.h"
 #include "settings/NonstandardTable.h"
+#include "settings/NonstandardUsers.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -24,6 +26,11 @@ constexpr QSize WindowSize(368, 450);
 constexpr int TextTitle = 1604;
 constexpr int TextOk = 1156;
 constexpr int TextCancel = 1157;
+constexpr int TextChannel = 1120;
+constexpr int TextEmptiedInUse = 1850;
+constexpr int TextSwitchedOffInUse = 1851;
+constexpr int TextStoreAnyway = 1852;
+const QString ProductName = QStringLiteral("Tamel VX48");
 
 NonstandardGrid *createGrid(NonstandardKind kind, const QString &name, const QString &editorName,
     const QString &accessibleName, QWidget *parent)
@@ -35,12 +42,43 @@ NonstandardGrid *createGrid(NonstandardKind kind, const QString &name, const QSt
     return grid;
 }
 
+// "CH.3, CH.5-9, CH.12": runs of three or more channels in one piece.
+QString channelList(const QString &prefix, const QList<int> &channels)
+{
+    QStringList pieces;
+    for (qsizetype first = 0; first < channels.size();) {
+        qsizetype last = first;
+        while (last + 1 < channels.size() && channels[last + 1] == channels[last] + 1)
+            ++last;
+        if (last - first >= 2) {
+            pieces.append(prefix + QStringLiteral("%1-%2").arg(channels[first]).arg(channels[last]));
+        } else {
+            for (qsizetype k = first; k <= last; ++k)
+                pieces.append(prefix + QString::number(channels[k]));
+        }
+        first = last + 1;
+    }
+    return pieces.join(QStringLiteral(", "));
+}
+
+// "QT003: CH.1, CH.7, VFO-A"
+QString describe(const NonstandardLoss &loss, const QString &channelPrefix)
+{
+    QStringList users;
+    if (!loss.users.channels.isEmpty())
+        users.append(channelList(channelPrefix, loss.users.channels));
+    for (VfoId vfo : loss.users.vfos)
+        users.append(vfo == VfoId::A ? QStringLiteral("VFO-A") : QStringLiteral("VFO-B"));
+    return nonstandardEntryName(loss.kind, loss.entry) + QStringLiteral(": ") + users.join(QStringLiteral(", "));
+}
+
 } // namespace
 
-frmNon::frmNon(MemoryImage &image, const AppState &state, QWidget *parent)
+frmNon::frmNon(MemoryImage &image, const AppState &state, Prompter &prompter, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_image(image)
     , m_state(state)
+    , m_prompter(prompter)
     , m_enable(new QCheckBox(this))
 {
     setObjectName(QStringLiteral("frmNon"));
@@ -124,10 +162,37 @@ void frmNon::TransferFocus()
     m_dcs->TransferFocus();
 }
 
+// The tones of channels and VFOs are not taken away without a question: an emptied entry cannot
+// be brought back for them by typing its value again.
+bool frmNon::confirmLosses(const NonstandardData &table)
+{
+    const QList<NonstandardLoss> losses = nonstandardLosses(m_image, table);
+    if (losses.isEmpty())
+        return true;
+    const QString channelPrefix = m_state.text(TextChannel);
+    QStringList paragraphs;
+    for (bool emptied : {true, false}) {
+        QStringList lines{m_state.text(emptied ? TextEmptiedInUse : TextSwitchedOffInUse)};
+        for (const NonstandardLoss &loss : losses) {
+            if (loss.emptied == emptied)
+                lines.append(describe(loss, channelPrefix));
+        }
+        if (lines.size() > 1)
+            paragraphs.append(lines.join(u'\n'));
+    }
+    paragraphs.append(m_state.text(TextStoreAnyway));
+    const Prompter::Message question{QMessageBox::Warning, ProductName, paragraphs.join(QStringLiteral("\n\n")),
+        QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
+    return m_prompter.ask(this, question) == QMessageBox::Yes;
+}
+
 void frmNon::storeAndClose()
 {
     TransferFocus();
-    SaveNonData(m_image, shownData());
+    const NonstandardData table = shownData();
+    if (!confirmLosses(table))
+        return;
+    SaveNonData(m_image, table);
     accept();
 }
 

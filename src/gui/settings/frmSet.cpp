@@ -8,7 +8,9 @@
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
 #include "settings/MessageCharset.h"
+#include "settings/ToneChoiceBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -23,6 +25,8 @@
 #include <QRegularExpressionValidator>
 #include <QTimer>
 #include <QToolButton>
+
+#include <utility>
 
 namespace vx48 {
 
@@ -147,9 +151,11 @@ void frmSet::createControls()
     grid->addLayout(buttons.layout, 2, 0, 1, 3);
     grid->setRowStretch(0, 1);
 
-    // Enter moves on as Tab does in every field; the fields' own rules run when they are left.
+    // Enter moves on as Tab does in every field and on the show button; the fields' own rules run
+    // when they are left.
     for (QWidget *field : findChildren<QWidget *>()) {
-        if (qobject_cast<QComboBox *>(field) || qobject_cast<QCheckBox *>(field) || qobject_cast<QLineEdit *>(field))
+        if (qobject_cast<QComboBox *>(field) || qobject_cast<QCheckBox *>(field) || qobject_cast<QLineEdit *>(field)
+            || qobject_cast<QToolButton *>(field))
             field->installEventFilter(this);
     }
 }
@@ -208,23 +214,34 @@ QGroupBox *frmSet::createVfoGroup(int k)
     vfo.group->setObjectName(QStringLiteral("FraSet") + suffix);
     vfo.frequency = centredField(vfo.group, QStringLiteral("TxtSet") + suffix, FrequencyLength,
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*"))));
-    const auto list = [&](int number) {
-        auto *combo = new QComboBox(vfo.group);
+    const auto setUpList = [&](QComboBox *combo, int number) {
         combo->setObjectName(QStringLiteral("CboSet%1_%2").arg(suffix).arg(number));
         combo->setMinimumContentsLength(VfoListLength);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    };
+    const auto list = [&](int number) {
+        auto *combo = new QComboBox(vfo.group);
+        setUpList(combo, number);
         return combo;
     };
+    const auto toneList = [&](int number) {
+        auto *tones = new ToneChoiceBox(vfo.group);
+        setUpList(tones, number);
+        tones->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+        tones->setMaxVisibleItems(20);
+        connect(tones, &ToneChoiceBox::picked, this, [this, tones] {
+            m_uncheckedTones.erase(tones);
+            checkNonstandardTone(*tones);
+        });
+        connect(tones, &ToneChoiceBox::browsed, this, [this, tones] { m_uncheckedTones.insert(tones); });
+        return tones;
+    };
     vfo.power = list(1);
-    vfo.transmitTone = list(2);
-    vfo.receiveTone = list(3);
+    vfo.transmitTone = toneList(2);
+    vfo.receiveTone = toneList(3);
     vfo.bandwidth = list(4);
     vfo.step = list(7);
     vfo.squelch = list(8);
-    for (QComboBox *tones : {vfo.transmitTone, vfo.receiveTone}) {
-        tones->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-        tones->setMaxVisibleItems(20);
-    }
     // What the field shows is what the step stores.
     connect(vfo.step, &QComboBox::activated, this, [this, &vfo] { leaveField(vfo.frequency); });
 
@@ -415,9 +432,8 @@ void frmSet::leaveField(QWidget *field)
     for (VfoControls &vfo : m_vfo) {
         if (field == vfo.frequency)
             vfo.frequency->setText(FunctionSettings::settledFrequency(vfo.frequency->text(), vfo.step->currentIndex()));
-        // A tone is chosen when its list is left: typing "QT005" passes QT001 on the way.
         if (field == vfo.transmitTone || field == vfo.receiveTone)
-            checkNonstandardTone(*qobject_cast<QComboBox *>(field));
+            leaveToneList(*qobject_cast<QComboBox *>(field));
     }
     if (field == m_message) {
         FunctionSettings::saveMessage(m_image, m_message->text());
@@ -425,6 +441,17 @@ void frmSet::leaveField(QWidget *field)
         m_password->setText(FunctionSettings::paddedPassword(m_password->text()));
         FunctionSettings::savePassword(m_image, m_password->text());
     }
+}
+
+// An entry reached by keys is chosen when its list is left: typing "QT005" passes QT001 on the way,
+// and the arrow keys pass every entry. A message box that opened while OK or Cancel is being
+// pressed would take the release, and the click with it: OK checks such a list itself.
+void frmSet::leaveToneList(QComboBox &tones)
+{
+    const QWidget *next = QApplication::focusWidget();
+    if (next == m_ok || next == m_cancel || !m_uncheckedTones.erase(&tones))
+        return;
+    checkNonstandardTone(tones);
 }
 
 // Entries of the nonstandard tone table are usable once they have a value, whether or not the
@@ -441,6 +468,8 @@ void frmSet::accept()
 {
     // Alt+O leaves no field: the field with the focus is left here, so its rules run first.
     leaveField(focusWidget());
+    for (QComboBox *tones : std::exchange(m_uncheckedTones, {}))
+        checkNonstandardTone(*tones);
     FunctionSettings::SaveSetData(m_image, settings());
     QDialog::accept();
 }

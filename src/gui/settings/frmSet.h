@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <array>
+#include <set>
 
 class QCheckBox;
 class QComboBox;
@@ -19,6 +20,7 @@ namespace vx48 {
 class AppState;
 class MemoryImage;
 class Prompter;
+class ToneChoiceBox;
 
 // The function settings window ("Optional Features"): the general settings, VOX, both VFOs and
 // the power-on group, loaded from the image when it opens.
@@ -29,9 +31,13 @@ class Prompter;
 // not take them back. A frequency field ("TxtSet6", "TxtSet7") that is left shows the limit
 // when it lies outside 100..550 MHz and otherwise the frequency on the grid its step stores;
 // changing the step puts the shown frequency on the new grid. A nonstandard tone without a
-// value is refused with a message when its list is left, and "None" is chosen instead.
+// value is refused with a message when it is chosen, and "None" is chosen instead: at once when
+// it is picked in the open list, and when the list is left for one reached by keys on the closed
+// list (each key passes an entry). The message never comes between a press and a release of OK
+// or Cancel: a list left for them is checked by OK, and Cancel stores nothing.
 //
 // The password shows as dots; holding the "show" button ("ShowPassword") shows its digits.
+// Enter moves on from every control except OK and Cancel, the show button included.
 class frmSet : public QDialog
 {
     Q_OBJECT
@@ -53,8 +59,8 @@ private:
         QGroupBox *group = nullptr;
         QLineEdit *frequency = nullptr;
         QComboBox *power = nullptr;
-        QComboBox *transmitTone = nullptr;
-        QComboBox *receiveTone = nullptr;
+        ToneChoiceBox *transmitTone = nullptr;
+        ToneChoiceBox *receiveTone = nullptr;
         QComboBox *bandwidth = nullptr;
         QComboBox *step = nullptr;
         QComboBox *squelch = nullptr;
@@ -70,6 +76,7 @@ private:
     void fillList(QComboBox &combo, const QStringList &items);
     void LoadSetData();
     void leaveField(QWidget *field);
+    void leaveToneList(QComboBox &tones);
     void checkNonstandardTone(QComboBox &tones);
     void accept() override;
 
@@ -93,6 +100,8 @@ private:
     QLabel *m_messageLabel = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
+    // Tone lists whose entry was reached by keys and not checked yet.
+    std::set<QComboBox *> m_uncheckedTones;
 };
 
 } // namespace vx48

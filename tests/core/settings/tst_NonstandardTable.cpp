@@ -58,18 +58,6 @@ QString entryText(const NonstandardData &data, NonstandardKind kind, int entry)
     return (kind == Ctcss ? data.ctcss : data.dcs)[std::size_t(entry - 1)];
 }
 
-// Whether the stored bytes of a CTCSS entry are exactly what this program writes for some tone.
-bool isWrittenCtcssEntry(const MemoryImage &image, int entry)
-{
-    const int address = entryAddress(Ctcss, entry);
-    const quint8 b0 = image.byte(address), b1 = image.byte(address + 1);
-    const auto isBcd = [](quint8 b) { return b / 16 <= 9 && b % 16 <= 9; };
-    if (!isBcd(b0) || !isBcd(b1))
-        return false;
-    const int tenths = (b0 / 16) * 1000 + (b0 % 16) * 100 + (b1 / 16) * 10 + b1 % 16;
-    return tenths >= 600 && tenths <= 2600 && image.byte(address + 2) == ctsGroup(tenths);
-}
-
 // A row of committedText_data.
 void addCommitRow(const char *name, NonstandardKind kind, const char *typed, const char *committed)
 {
@@ -105,6 +93,8 @@ private slots:
     void emptyingKeepsTheGroupByte();
     void loadShows_data();
     void loadShows();
+    void ctcssValueKeptUnlessEdited_data();
+    void ctcssValueKeptUnlessEdited();
 
     void valuesSurviveStoreAndLoad();
     void loadThenSaveChangesOnlyTheTable();
@@ -340,9 +330,11 @@ void TestNonstandardTable::loadShows_data()
     QTest::newRow("CTCSS empty bit not read") << Ctcss << QByteArray("\x08\x85\x01", 3) << true << "88.5";
     QTest::newRow("CTCSS nibble above 9 read as 10..15") << Ctcss << QByteArray("\x0F\x00\x04", 3) << false << "150.0";
     QTest::newRow("CTCSS byte 1 0xFF read as 165") << Ctcss << QByteArray("\x12\xFF\x04", 3) << false << "136.5";
-    QTest::newRow("CTCSS above 260 shown as 260.0") << Ctcss << QByteArray("\xAB\xCD\x00", 3) << false << "260.0";
-    QTest::newRow("CTCSS 0.0 shown as 60.0") << Ctcss << QByteArray("\x00\x00\x00", 3) << false << "60.0";
-    QTest::newRow("CTCSS 0xFE 0xFE") << Ctcss << QByteArray("\xFE\xFE\xFE", 3) << false << "260.0";
+    QTest::newRow("CTCSS 300.0 shown as it is") << Ctcss << QByteArray("\x30\x00\x09", 3) << false << "300.0";
+    QTest::newRow("CTCSS 50.0 shown as it is") << Ctcss << QByteArray("\x05\x00\x00", 3) << false << "50.0";
+    QTest::newRow("CTCSS nibbles above 9, above 260") << Ctcss << QByteArray("\xAB\xCD\x00", 3) << false << "1123.3";
+    QTest::newRow("CTCSS 0.0 shown as it is") << Ctcss << QByteArray("\x00\x00\x00", 3) << false << "0.0";
+    QTest::newRow("CTCSS 0xFE 0xFE") << Ctcss << QByteArray("\xFE\xFE\xFE", 3) << false << "1656.4";
     QTest::newRow("DCS 023") << Dcs << QByteArray("\x00\x13", 2) << false << "023";
     QTest::newRow("DCS 754") << Dcs << QByteArray("\x01\xEC", 2) << false << "754";
     QTest::newRow("DCS byte 0 0xFF is empty") << Dcs << QByteArray("\xFF\x00", 2) << false << "";
@@ -378,6 +370,48 @@ void TestNonstandardTable::loadShows()
     QCOMPARE(LoadNonData(stored), data);
 }
 
+void TestNonstandardTable::ctcssValueKeptUnlessEdited_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("typed"); // empty: not edited
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("30.0 Hz") << QByteArray("\x03\x00\x00", 3) << "30.0" << QString() << QByteArray("\x03\x00\x00", 3);
+    QTest::newRow("300.0 Hz") << QByteArray("\x30\x00\x09", 3) << "300.0" << QString() << QByteArray("\x30\x00\x09", 3);
+    QTest::newRow("a nibble above 9") << QByteArray("\x0F\x00\x04", 3) << "150.0" << QString()
+                                      << QByteArray("\x0F\x00\x04", 3);
+    QTest::newRow("a group byte of another tone")
+        << QByteArray("\x12\x34\x07", 3) << "123.4" << QString() << QByteArray("\x12\x34\x07", 3);
+    QTest::newRow("30.0 Hz edited") << QByteArray("\x03\x00\x00", 3) << "30.0"
+                                    << "45" << QByteArray("\x06\x00\x00", 3);
+    QTest::newRow("300.0 Hz edited") << QByteArray("\x30\x00\x09", 3) << "300.0"
+                                     << "123.4" << QByteArray("\x12\x34\x03", 3);
+}
+
+// A stored CTCSS value is shown as it is and stored back byte for byte, whatever it holds, until
+// its text is edited; an edited text is held to what the window takes.
+void TestNonstandardTable::ctcssValueKeptUnlessEdited()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, expected);
+
+    MemoryImage image = newImage();
+    for (int k = 0; k < stored.size(); ++k)
+        image.setByte(entryAddress(Ctcss, 2) + k, quint8(stored[k]));
+    NonstandardData data = LoadNonData(image);
+    QCOMPARE(data.ctcss[1], shown);
+    if (!typed.isEmpty())
+        data.ctcss[1] = vx48::committedText(Ctcss, typed);
+
+    SaveNonData(image, data);
+
+    QCOMPARE(bytesAt(image, entryAddress(Ctcss, 2), 3), expected);
+    QVERIFY(!emptyBit(image, Ctcss, 2));
+}
+
 // Any table of committed texts is stored and loaded back as it was.
 void TestNonstandardTable::valuesSurviveStoreAndLoad()
 {
@@ -402,9 +436,9 @@ void TestNonstandardTable::valuesSurviveStoreAndLoad()
     }
 }
 
-// Loading and storing again, with no change, writes only the table: entries as this program
-// writes them keep their bytes, empty entries keep their group byte, and the empty bits follow
-// the entries.
+// Loading and storing again, with no change, writes only the table: CTCSS entries keep their
+// bytes whatever they hold, DCS entries as this program writes them keep theirs, empty entries
+// keep their group byte, and the empty bits follow the entries.
 void TestNonstandardTable::loadThenSaveChangesOnlyTheTable()
 {
     for (quint32 seed = 1; seed <= 300; ++seed) {
@@ -449,10 +483,8 @@ void TestNonstandardTable::loadThenSaveChangesOnlyTheTable()
             const bool ctcssEmpty = original.byte(ctcss) == 0xFF, dcsEmpty = original.byte(dcs) == 0xFF;
             if (ctcssEmpty)
                 QCOMPARE(bytesAt(image, ctcss, 3), QByteArray("\xFF\xFF", 2) + char(original.byte(ctcss + 2)));
-            else if (isWrittenCtcssEntry(original, entry))
-                QCOMPARE(bytesAt(image, ctcss, 3), bytesAt(original, ctcss, 3));
             else
-                QVERIFY2(isWrittenCtcssEntry(image, entry), qPrintable(where));
+                QCOMPARE(bytesAt(image, ctcss, 3), bytesAt(original, ctcss, 3));
             if (dcsEmpty)
                 QCOMPARE(bytesAt(image, dcs, 2), QByteArray("\xFF\xFF", 2));
             else if (original.byte(dcs) <= 1)

@@ -37,6 +37,7 @@ void press(const QStringList &steps)
         {"<Esc>", Qt::Key_Escape},
         {"<Back>", Qt::Key_Backspace},
         {"<Down>", Qt::Key_Down},
+        {"<Up>", Qt::Key_Up},
         {"<Right>", Qt::Key_Right},
         {"<Left>", Qt::Key_Left},
         {"<Tab>", Qt::Key_Tab},
@@ -82,6 +83,13 @@ private slots:
     void nonstandardToneChoice();
     void channelButtons_data();
     void channelButtons();
+    void movedChannelKeepsItsRowSelection();
+    void deletingActsOnTheSameRows_data();
+    void deletingActsOnTheSameRows();
+    void keysTheEditorDoesNotTakeStayWithIt_data();
+    void keysTheEditorDoesNotTakeStayWithIt();
+    void escapeClosesAListWithoutTakingItsEntry_data();
+    void escapeClosesAListWithoutTakingItsEntry();
     void undoAndRedoReplayEveryChange();
     void imageReplacingCommandsClearTheUndoStack();
     void copyAndPasteRowsThroughTheClipboard();
@@ -326,12 +334,12 @@ void tst_ChannelForm::channelButtons_data()
     QTest::addColumn<QStringList>("buttons");
     QTest::addColumn<int>("channelRow"); // where channel "C" of the start row ends up
     QTest::addColumn<int>("currentRow"); // the editing's current row afterwards
-    QTest::addColumn<int>("selectedRow"); // the grid's selected row afterwards
+    QTest::addColumn<int>("selectedRow"); // the grid's current row afterwards: it follows the channel
 
     QTest::newRow("up on row 1 does nothing") << 1 << QStringList{"CmdCHUp"} << 1 << 1 << 1;
     QTest::newRow("down on row 128 does nothing") << 128 << QStringList{"CmdCHDown"} << 128 << 128 << 128;
-    QTest::newRow("down twice from 5 reaches 7") << 5 << QStringList{"CmdCHDown", "CmdCHDown"} << 7 << 7 << 5;
-    QTest::newRow("up from 5") << 5 << QStringList{"CmdCHUp"} << 4 << 4 << 5;
+    QTest::newRow("down twice from 5 reaches 7") << 5 << QStringList{"CmdCHDown", "CmdCHDown"} << 7 << 7 << 7;
+    QTest::newRow("up from 5") << 5 << QStringList{"CmdCHUp"} << 4 << 4 << 4;
     QTest::newRow("delete") << 5 << QStringList{"CmdCHDel"} << 0 << 5 << 5;
 }
 
@@ -354,6 +362,159 @@ void tst_ChannelForm::channelButtons()
         QCOMPARE(rowText(table(), row), row == channelRow ? channel : QStringLiteral("|||||||||||"));
     QCOMPARE(form().CurrentCell(), QPoint(currentRow, Table::NameColumn));
     QCOMPARE(form().grid().currentIndex().row() + 1, selectedRow);
+    // What is highlighted is what CH Del and Edit > Delete act on.
+    QCOMPARE(form().selectedRows(), QList<int>{selectedRow});
+}
+
+// A channel selected by its number stays selected by its number as it moves, and Edit > Delete
+// then takes the moved channel.
+void tst_ChannelForm::movedChannelKeepsItsRowSelection()
+{
+    Program &program = start({"", "", "", "", "146.52000|146.52000|None|None|High|Wide|Yes|Off|Off|Off|Off|C"});
+    clickCell(form(), 5, Table::ChannelColumn);
+    QTest::mouseClick(form().findChild<QPushButton *>("CmdCHDown"), Qt::LeftButton);
+    QTest::mouseClick(form().findChild<QPushButton *>("CmdCHDown"), Qt::LeftButton);
+    QCOMPARE(rowText(table(), 7).section(u'|', 11), QStringLiteral("C"));
+    QVERIFY(form().grid().selectionModel()->isRowSelected(6));
+    QCOMPARE(form().selectedRows(), QList<int>{7});
+    click(program, "miEdit", "miDelete");
+    for (int row = 1; row <= 128; ++row)
+        QVERIFY(table().isRowEmpty(row));
+}
+
+void tst_ChannelForm::deletingActsOnTheSameRows_data()
+{
+    QTest::addColumn<QString>("selection");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("emptied");
+
+    for (const QString command : {"CH Del", "Edit > Delete", "Del key"}) {
+        QTest::addRow("rows 2..4 by their numbers, %s", qPrintable(command))
+            << "numbers 2-4" << command << QList<int>{2, 3, 4};
+        QTest::addRow("rows 2 and 5 by their numbers, %s", qPrintable(command))
+            << "numbers 2,5" << command << QList<int>{2, 5};
+        QTest::addRow("cells of rows 2..4, %s", qPrintable(command)) << "cells 2-4" << command << QList<int>{4};
+        QTest::addRow("current cell, %s", qPrintable(command)) << "cell 3" << command << QList<int>{3};
+    }
+}
+
+// CH Del, Edit > Delete and the Del key empty the same rows: the whole rows selected by their
+// numbers, else the row of the current cell.
+void tst_ChannelForm::deletingActsOnTheSameRows()
+{
+    QFETCH(QString, selection);
+    QFETCH(QString, command);
+    QFETCH(QList<int>, emptied);
+
+    QStringList rows;
+    for (int row = 1; row <= 6; ++row)
+        rows.append(QStringLiteral("14%1.00000|14%1.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|").arg(row));
+    Program &program = start(rows);
+    if (selection == "numbers 2-4") {
+        clickCell(form(), 2, Table::ChannelColumn);
+        clickCell(form(), 4, Table::ChannelColumn, Qt::ShiftModifier);
+    } else if (selection == "numbers 2,5") {
+        clickCell(form(), 2, Table::ChannelColumn);
+        clickCell(form(), 5, Table::ChannelColumn, Qt::ControlModifier);
+    } else if (selection == "cells 2-4") {
+        form().setCurrentCell({2, Table::RxFreqColumn});
+        QTest::keyClick(&form().grid(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&form().grid(), Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(&form().grid(), Qt::Key_Right, Qt::ShiftModifier);
+    } else {
+        form().setCurrentCell({3, Table::EncodeColumn});
+    }
+
+    if (command == "CH Del")
+        QTest::mouseClick(form().findChild<QPushButton *>("CmdCHDel"), Qt::LeftButton);
+    else if (command == "Edit > Delete")
+        click(program, "miEdit", "miDelete");
+    else
+        QTest::keyClick(&form().grid(), Qt::Key_Delete);
+
+    for (int row = 1; row <= 6; ++row)
+        QCOMPARE(table().isRowEmpty(row), emptied.contains(row));
+}
+
+void tst_ChannelForm::keysTheEditorDoesNotTakeStayWithIt_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("opening");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+
+    const QStringList typed{"146.5"};
+    QTest::newRow("text box, Down") << int(Table::RxFreqColumn) << typed << Qt::Key_Down << Qt::KeyboardModifiers();
+    QTest::newRow("text box, Up") << int(Table::RxFreqColumn) << typed << Qt::Key_Up << Qt::KeyboardModifiers();
+    QTest::newRow("text box, PgDn") << int(Table::RxFreqColumn) << typed << Qt::Key_PageDown << Qt::KeyboardModifiers();
+    QTest::newRow("text box, PgUp") << int(Table::RxFreqColumn) << typed << Qt::Key_PageUp << Qt::KeyboardModifiers();
+    QTest::newRow("text box, Ctrl+End") << int(Table::RxFreqColumn) << typed << Qt::Key_End
+                                        << Qt::KeyboardModifiers(Qt::ControlModifier);
+    QTest::newRow("name box, Down") << int(Table::NameColumn) << QStringList{"ab"} << Qt::Key_Down
+                                    << Qt::KeyboardModifiers();
+    QTest::newRow("list, Right") << int(Table::PowerColumn) << QStringList{"<Enter>"} << Qt::Key_Right
+                                 << Qt::KeyboardModifiers();
+}
+
+// A key the open editor does not take leaves the current cell where the editor is, so that CH Del
+// takes the channel being edited and not another one.
+void tst_ChannelForm::keysTheEditorDoesNotTakeStayWithIt()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, opening);
+    QFETCH(Qt::Key, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+
+    QStringList rows;
+    for (int row = 1; row <= 30; ++row)
+        rows.append(QStringLiteral("14%1.00000|14%1.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|").arg(row % 10));
+    start(rows);
+    form().setCurrentCell({2, column});
+    press(opening);
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != &form().grid());
+
+    QTest::keyClick(editor, key, modifiers);
+
+    QCOMPARE(form().CurrentCell(), QPoint(2, column));
+    QCOMPARE(form().grid().currentIndex(), form().grid().model()->index(1, column));
+    QCOMPARE(QApplication::focusWidget(), editor);
+    QTest::mouseClick(form().findChild<QPushButton *>("CmdCHDel"), Qt::LeftButton);
+    for (int row = 1; row <= 30; ++row)
+        QCOMPARE(table().isRowEmpty(row), row == 2);
+}
+
+void tst_ChannelForm::escapeClosesAListWithoutTakingItsEntry_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("step"); // to another entry than the cell's
+
+    QTest::newRow("tones") << int(Table::DecodeColumn) << "<Down>";
+    QTest::newRow("three items") << int(Table::PowerColumn) << "<Down>";
+    QTest::newRow("two items") << int(Table::ScanAddColumn) << "<Up>";
+}
+
+void tst_ChannelForm::escapeClosesAListWithoutTakingItsEntry()
+{
+    QFETCH(int, column);
+    QFETCH(QString, step);
+
+    Program &program = start({NewChannel435});
+    form().setCurrentCell({1, column});
+    press({"<Enter>", step});
+    QWidget *list = QApplication::focusWidget();
+    QVERIFY(qobject_cast<QComboBox *>(list));
+    QVERIFY(qobject_cast<QComboBox *>(list)->currentText() != table().cell(1, column));
+
+    press({"<Esc>"});
+
+    QVERIFY(list->isHidden());
+    QCOMPARE(QApplication::focusWidget(), &form().grid());
+    QCOMPARE(form().CurrentCell(), QPoint(1, column));
+    // Nothing is taken later either, when the focus moves on.
+    clickCell(form(), 2, Table::NameColumn);
+    QCOMPARE(rowText(table(), 1), NewChannel435);
+    QVERIFY(!program.window.undoStack().canUndo());
 }
 
 void tst_ChannelForm::undoAndRedoReplayEveryChange()

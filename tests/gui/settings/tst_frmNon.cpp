@@ -1,7 +1,10 @@
+#include "ScriptedPrompter.h"
 #include "TestSupport.h"
 #include "app/AppState.h"
 #include "image/ImageMap.h"
 #include "image/MemoryImage.h"
+#include "image/ToneCodes.h"
+#include "settings/FunctionSettings.h"
 #include "settings/frmNon.h"
 
 #include <QAccessible>
@@ -152,15 +155,15 @@ void verifyBrowsing(const frmNon &dialog, Grid which)
     QCOMPARE(QApplication::focusWidget(), grid(dialog, which));
 }
 
-// A new image with some entries set, and the nonstandard tone dialog on it.
+// A new image with some entries set, made further by prepare, and the nonstandard tone dialog on it.
 class NonWindow
 {
 public:
-    explicit NonWindow(quint8 enableByte = 0xCE, int language = 0)
-        : m_image(startImage(enableByte))
+    explicit NonWindow(quint8 enableByte = 0xCE, int language = 0, const test::ImageChange &prepare = {})
+        : m_image(startImage(enableByte, prepare))
         , m_original(m_image)
         , m_state(stateFor(language))
-        , m_dialog(m_image, m_state)
+        , m_dialog(m_image, m_state, m_prompter)
     {
     }
 
@@ -172,6 +175,7 @@ public:
     }
 
     frmNon &dialog() { return m_dialog; }
+    ScriptedPrompter &prompter() { return m_prompter; }
     MemoryImage &image() { return m_image; }
     const MemoryImage &original() const { return m_original; }
 
@@ -180,7 +184,7 @@ public:
     static constexpr int DcsSetEntry = 5;
 
 private:
-    static MemoryImage startImage(quint8 enableByte)
+    static MemoryImage startImage(quint8 enableByte, const test::ImageChange &prepare)
     {
         MemoryImage image;
         InitMemoryImage(image);
@@ -194,6 +198,8 @@ private:
         image.setByte(dcs, 0x01);
         image.setByte(dcs + 1, 0xEC);
         image.setBits(bitsAddress(DcsGrid), 0x10, 0);
+        if (prepare)
+            prepare(image);
         return image;
     }
 
@@ -207,8 +213,20 @@ private:
     MemoryImage m_image;
     const MemoryImage m_original;
     const AppState m_state;
+    ScriptedPrompter m_prompter;
     frmNon m_dialog;
 };
+
+// Channels 4 and 6..8 and VFO-A use the entries the window opens with.
+void useTheSetEntries(MemoryImage &image)
+{
+    test::changeCells(4, {{1, "146.52000"}, {2, "146.52000"}, {3, "QT003"}, {4, "QT003"}})(image);
+    for (int channel : {6, 7, 8})
+        test::changeCells(channel, {{1, "446.00625"}, {2, "446.00625"}, {3, "None"}, {4, "DT005I"}})(image);
+    FunctionSettings::Settings settings = FunctionSettings::LoadSetData(image);
+    settings.vfo[0].receiveTone = tonePosition(ToneList(QStringLiteral("None")), u"DT005N");
+    FunctionSettings::SaveSetData(image, settings);
+}
 
 // The colour the grid paints an empty cell with.
 QColor paintedCellColour(const QTableWidget &table)
@@ -241,6 +259,10 @@ private slots:
     void typedValueStored_data();
     void typedValueStored();
     void emptyingAnEntry();
+    void takingUsedTonesAsks_data();
+    void takingUsedTonesAsks();
+    void storedToneOutsideTheRangeStays_data();
+    void storedToneOutsideTheRangeStays();
     void editorLiesOverItsCell_data();
     void editorLiesOverItsCell();
     void keysDroppedByTheEditor_data();
@@ -336,7 +358,8 @@ void TestFrmNon::newImageOkChangesNothing()
     InitMemoryImage(image);
     const MemoryImage original = image;
     AppState state;
-    frmNon dialog(image, state);
+    ScriptedPrompter prompter;
+    frmNon dialog(image, state, prompter);
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
 
@@ -439,6 +462,124 @@ void TestFrmNon::emptyingAnEntry()
     expected.setByte(bitsAddress(CtcssGrid), 0xFF);
     COMPARE_IMAGES(window.image(), expected);
     QCOMPARE(window.image().byte(entryAddress(CtcssGrid, entry) + 2), quint8(0x01));
+}
+
+void TestFrmNon::takingUsedTonesAsks_data()
+{
+    QTest::addColumn<QTestEventList>("ctcssKeys"); // on entry 3, QT003
+    QTest::addColumn<QTestEventList>("dcsKeys"); // on entry 5, DT005
+    QTest::addColumn<bool>("switchOff");
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("question"); // empty: none
+
+    const QString emptied = "These nonstandard tones would be emptied while channels or VFOs use them; the channels "
+                            "would then have None in their place:\n";
+    const QString switchedOff = "Nonstandard tones would be switched off, but these channels or VFOs use them:\n";
+    const QString anyway = "\n\nStore the nonstandard tones anyway?";
+    const QTestEventList none;
+    QTest::newRow("CTCSS emptied, No") << typing("\r\b\r") << none << false << QMessageBox::No
+                                       << emptied + "QT003: CH.4" + anyway;
+    QTest::newRow("CTCSS emptied, Yes") << typing("\r\b\r") << none << false << QMessageBox::Yes
+                                        << emptied + "QT003: CH.4" + anyway;
+    QTest::newRow("DCS emptied, Yes") << none << typing("\r\b\r") << false << QMessageBox::Yes
+                                      << emptied + "DT005: CH.6-8, VFO-A" + anyway;
+    QTest::newRow("switched off, No") << none << none << true << QMessageBox::No
+                                      << switchedOff + "QT003: CH.4\nDT005: CH.6-8, VFO-A" + anyway;
+    QTest::newRow("switched off and DCS emptied, Yes")
+        << none << typing("\r\b\r") << true << QMessageBox::Yes
+        << emptied + "DT005: CH.6-8, VFO-A\n\n" + switchedOff + "QT003: CH.4" + anyway;
+    QTest::newRow("a used value changed")
+        << typing("\r100\r") << typing("\r23\r") << false << QMessageBox::NoButton << QString();
+}
+
+// OK asks before it empties or switches off entries that channels or VFOs use, and names them;
+// No keeps the dialog open with nothing stored.
+void TestFrmNon::takingUsedTonesAsks()
+{
+    QFETCH(QTestEventList, ctcssKeys);
+    QFETCH(QTestEventList, dcsKeys);
+    QFETCH(bool, switchOff);
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, question);
+
+    NonWindow window(0xCE, 0, useTheSetEntries);
+    QVERIFY(window.showActive());
+    frmNon &dialog = window.dialog();
+    makeCurrent(dialog, CtcssGrid, NonWindow::CtcssSetEntry);
+    QVERIFY(press(ctcssKeys));
+    makeCurrent(dialog, DcsGrid, NonWindow::DcsSetEntry);
+    QVERIFY(press(dcsKeys));
+    if (switchOff)
+        clickBox(dialog);
+    if (answer != QMessageBox::NoButton)
+        window.prompter().answers.enqueue(answer);
+
+    QTest::mouseClick(button(dialog, "CmdOk"), Qt::LeftButton);
+
+    ScriptedPrompter &prompter = window.prompter();
+    QCOMPARE(prompter.messages.size(), question.isEmpty() ? 0 : 1);
+    QCOMPARE(prompter.unexpected, 0);
+    if (!question.isEmpty()) {
+        QCOMPARE(prompter.messages[0].text, question);
+        QCOMPARE(prompter.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+        QCOMPARE(prompter.messages[0].defaultButton, QMessageBox::No);
+        QCOMPARE(prompter.messages[0].icon, QMessageBox::Warning);
+    }
+    const bool stored = answer != QMessageBox::No;
+    QCOMPARE(dialog.isVisible(), !stored);
+    if (!stored) {
+        COMPARE_IMAGES(window.image(), window.original());
+        return;
+    }
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(bool(window.image().byte(EnableAddress) & 0x80), !switchOff);
+}
+
+void TestFrmNon::storedToneOutsideTheRangeStays_data()
+{
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QTestEventList>("strokes");
+    QTest::addColumn<QString>("committed");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray low("\x03\x00\x00", 3);
+    QTest::newRow("looked at") << low << "30.0" << QTestEventList() << "30.0" << low;
+    QTest::newRow("opened and left as it was") << low << "30.0" << typing("\r\r") << "30.0" << low;
+    QTest::newRow("typed again") << low << "30.0" << typing("\r30\r") << "60.0" << QByteArray("\x06\x00\x00", 3);
+    const QByteArray long6("\xFE\xFE\x00", 3);
+    QTest::newRow("longer than can be typed, left as it was")
+        << long6 << "1656.4" << typing("\r\r") << "1656.4" << long6;
+}
+
+// A CTCSS value the window would not take is shown as it is stored, and stored back as it was
+// unless it is edited.
+void TestFrmNon::storedToneOutsideTheRangeStays()
+{
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, shown);
+    QFETCH(QTestEventList, strokes);
+    QFETCH(QString, committed);
+    QFETCH(QByteArray, expected);
+
+    constexpr int entry = NonWindow::CtcssSetEntry;
+    NonWindow window(0xCE, 0, [&](MemoryImage &image) {
+        for (int k = 0; k < stored.size(); ++k)
+            image.setByte(entryAddress(CtcssGrid, entry) + k, quint8(stored[k]));
+    });
+    QVERIFY(window.showActive());
+    frmNon &dialog = window.dialog();
+    QCOMPARE(cellText(dialog, CtcssGrid, entry), shown);
+    makeCurrent(dialog, CtcssGrid, entry);
+    QVERIFY(press(strokes));
+    QCOMPARE(cellText(dialog, CtcssGrid, entry), committed);
+
+    QTest::mouseClick(button(dialog, "CmdOk"), Qt::LeftButton);
+
+    MemoryImage expectedImage = window.original();
+    for (int k = 0; k < expected.size(); ++k)
+        expectedImage.setByte(entryAddress(CtcssGrid, entry) + k, quint8(expected[k]));
+    COMPARE_IMAGES(window.image(), expectedImage);
 }
 
 void TestFrmNon::editorLiesOverItsCell_data()

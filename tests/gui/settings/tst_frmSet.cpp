@@ -4,6 +4,7 @@
 #include "app/AppState.h"
 #include "image/MemoryImage.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +21,19 @@ QByteArray bytes(const MemoryImage &image, int address, int count)
 {
     return image.toByteArray().mid(address, count);
 }
+
+// Scripted answers that also note whether a mouse button was held when a message came: a message
+// box that opens between the press and the release of a button takes the click away from it.
+struct ClickWatchingPrompter : ScriptedPrompter
+{
+    QList<Qt::MouseButtons> buttonsHeld;
+
+    QMessageBox::StandardButton ask(QWidget *parent, const Message &message) override
+    {
+        buttonsHeld.append(QGuiApplication::mouseButtons());
+        return ScriptedPrompter::ask(parent, message);
+    }
+};
 
 // A shown, active settings window over a new image.
 struct Window
@@ -58,7 +72,7 @@ struct Window
 
     MemoryImage image;
     AppState state;
-    ScriptedPrompter prompter;
+    ClickWatchingPrompter prompter;
     std::unique_ptr<frmSet> dialog;
 };
 
@@ -77,8 +91,11 @@ private slots:
     void okLeavesTheFocusedFieldFirst();
     void messageAndPasswordAreStoredWhenLeft();
     void passwordShowsOnlyWhileHeld();
+    void enterOnTheShowButtonMovesOn();
     void nonstandardToneNeedsAValue_data();
     void nonstandardToneNeedsAValue();
+    void nonstandardToneCheckedWhenChosen_data();
+    void nonstandardToneCheckedWhenChosen();
     void powerOnDisplayWithoutChoiceIsKept();
 };
 
@@ -229,6 +246,17 @@ void tst_frmSet::passwordShowsOnlyWhileHeld()
     QCOMPARE(password->echoMode(), QLineEdit::Password);
 }
 
+void tst_frmSet::enterOnTheShowButtonMovesOn()
+{
+    Window window;
+    const MemoryImage before = window.image;
+    window.focus("ShowPassword");
+    window.key(Qt::Key_Return);
+    QVERIFY(window.dialog->isVisible());
+    QVERIFY(QApplication::focusWidget() != window.find<QWidget>("ShowPassword"));
+    QCOMPARE(window.image, before); // nothing stored early
+}
+
 void tst_frmSet::nonstandardToneNeedsAValue_data()
 {
     QTest::addColumn<quint8>("emptyBits"); // 0xF50
@@ -258,6 +286,62 @@ void tst_frmSet::nonstandardToneNeedsAValue()
     if (refused)
         QCOMPARE(window.prompter.messages[0].text,
             QStringLiteral("Nonstandard CTS/DCS is invalid,Please set Nonstandard CTS/DCS"));
+}
+
+void tst_frmSet::nonstandardToneCheckedWhenChosen_data()
+{
+    QTest::addColumn<bool>("picked"); // from the open list; otherwise typed on the closed list
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("messagesAtTheChoice");
+    QTest::addColumn<int>("messages");
+
+    QTest::newRow("picked, then OK") << true << "Command1_0" << 1 << 1;
+    QTest::newRow("picked, then Cancel") << true << "Command1_1" << 1 << 1;
+    QTest::newRow("typed, then OK") << false << "Command1_0" << 0 << 1;
+    QTest::newRow("typed, then Cancel") << false << "Command1_1" << 0 << 0;
+}
+
+// QT005 has no value. Picked in the open list it is refused at once; typed on the closed list
+// it is refused when the list is left, but a click on OK or Cancel is never cut short by the
+// message: OK refuses it after the click and stores "None", Cancel stores nothing.
+void tst_frmSet::nonstandardToneCheckedWhenChosen()
+{
+    QFETCH(bool, picked);
+    QFETCH(QString, button);
+    QFETCH(int, messagesAtTheChoice);
+    QFETCH(int, messages);
+
+    Window window;
+    const MemoryImage before = window.image;
+    auto *tones = window.find<QComboBox>("CboSet6_2");
+    window.focus("CboSet6_2");
+    if (picked) {
+        tones->showPopup();
+        QAbstractItemView *popup = tones->view();
+        QTRY_VERIFY(popup->isVisible());
+        popup->setCurrentIndex(popup->model()->index(tones->findText("QT005"), 0));
+        QTest::keyClick(popup, Qt::Key_Return);
+    } else {
+        window.type("QT005");
+        QCOMPARE(tones->currentText(), QStringLiteral("QT005"));
+    }
+    QCOMPARE(window.prompter.messages.size(), messagesAtTheChoice);
+
+    QTest::mouseClick(window.find<QPushButton>(button.toLatin1()), Qt::LeftButton);
+
+    const bool ok = button == QStringLiteral("Command1_0");
+    QCOMPARE(window.dialog->result(), int(ok ? QDialog::Accepted : QDialog::Rejected));
+    QVERIFY(!window.dialog->isVisible());
+    QCOMPARE(window.prompter.messages.size(), messages);
+    for (const Qt::MouseButtons held : window.prompter.buttonsHeld)
+        QCOMPARE(held, Qt::MouseButtons());
+    if (ok) {
+        QCOMPARE(tones->currentText(), QStringLiteral("None"));
+        QCOMPARE(window.image.byte(0xE23), quint8(0)); // TX tone byte
+        QCOMPARE(window.image.byte(0xE25) & 0x07, 6); // "None" / "None"
+    } else {
+        QCOMPARE(window.image, before);
+    }
 }
 
 void tst_frmSet::powerOnDisplayWithoutChoiceIsKept()
