@@ -178,7 +178,8 @@ void TestModeSession::sendFrame()
 {
     if (m_link.state() != FrameExchange::State::Ready)
         return;
-    // Bytes that came after the last reply was taken: that reply may have been a stray one.
+    // Bytes that came since the line was found quiet or the last reply was taken answer no frame:
+    // that reply may have been a stray one, and the real one is still arriving.
     if (m_link.unexpectedInput() > 0) {
         endChain(false);
         return;
