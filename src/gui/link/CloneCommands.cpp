@@ -32,10 +32,10 @@ enum TextNumber {
     TextVerifyFailed = 1795,
     TextVerifyFailedOneByte = 1796,
     TextTraceLocation = 1797,
-    TextRefusedChannels = 1850,
-    TextRefusedChannel = 1851,
-    TextRadioBands = 1852,
-    TextMoreRefusedChannels = 1853,
+    TextRefusedChannels = 1860,
+    TextRefusedChannel = 1861,
+    TextRadioBands = 1862,
+    TextMoreRefusedChannels = 1863,
 };
 
 // The most channels a write's warning lists in its text; all of them are in its details.
