@@ -37,19 +37,29 @@ private slots:
     {
         QTest::addColumn<bool>("reading");
         QTest::addColumn<bool>("verify");
-        QTest::newRow("read") << true << false;
-        QTest::newRow("write") << false << false;
+        QTest::addColumn<bool>("missedReply"); // the radio does not answer one request, once
+        QTest::newRow("read") << true << false << false;
+        QTest::newRow("write") << false << false << false;
         // The write, then the read-back of what it sent.
-        QTest::newRow("write and verify") << false << true;
+        QTest::newRow("write and verify") << false << true << false;
+        // The line minimum does not include the 500 ms the missing reply is waited for.
+        QTest::newRow("read, one reply missing") << true << false << true;
     }
 
     void fullTransfer()
     {
         QFETCH(bool, reading);
         QFETCH(bool, verify);
+        QFETCH(bool, missedReply);
         RadioEmulator radio(RadioEmulator::Options{});
         QVERIFY(radio.start());
         radio.loadImage(fullChannelImage());
+        int requests = 0;
+        if (missedReply) {
+            radio.setReplyFilter([&requests](const QByteArray &frame, const QByteArray &reply) {
+                return frame.startsWith('R') && ++requests == 10 ? QByteArray() : reply;
+            });
+        }
         QSerialPort port;
         QVERIFY(openSerialPort(port, radio.devicePath(), CloneLine, nullptr));
         MemoryImage image = fullChannelImage();

@@ -111,6 +111,21 @@ private:
     bool m_lineOpen = false;
 };
 
+// One line for each channel a write sent empty, as it lies outside the radio's bands.
+void printRefusedChannels(const CloneSession &session)
+{
+    const BandLimits &bands = session.bands();
+    const QString bandsText
+        = QStringLiteral("%1-%2 MHz and %3-%4 MHz")
+              .arg(BandLimits::megahertzText(bands.band1Low), BandLimits::megahertzText(bands.band1High),
+                  BandLimits::megahertzText(bands.band2Low), BandLimits::megahertzText(bands.band2High));
+    for (const RefusedChannel &channel : session.refusedChannels())
+        printError(QStringLiteral("warning: channel %1 (receive %2 MHz, transmit %3 MHz) lies outside the radio's "
+                                  "bands (%4): written as an empty channel")
+                       .arg(channel.channel)
+                       .arg(channel.receive, channel.transmit, bandsText));
+}
+
 // Runs the transfer to its end. Without anyone to ask, a radio that stops answering after the
 // automatic retries ends the transfer (the abort byte is sent). Every failure says where the
 // serial trace is, when one is being written.
@@ -152,6 +167,9 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
     if (outcome == CloneSession::Outcome::Completed)
         progress->done();
     progress->endLine();
+    // The write itself went through, verified or not.
+    if (outcome == CloneSession::Outcome::Completed || outcome == CloneSession::Outcome::VerifyFailed)
+        printRefusedChannels(session);
     const QString during = session.verifying() ? QStringLiteral(" while verifying the write") : QString();
     if (gaveUp) {
         // The session tried to reopen a port whose device went away (a cable pulled): when that

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "channels/ChannelTable.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
 #include "link/RadioEmulator.h"
@@ -122,6 +123,8 @@ private slots:
     void readKeepsBackup();
     void writeVerify_data();
     void writeVerify();
+    void writeReportsChannelsOutsideBands_data();
+    void writeReportsChannelsOutsideBands();
     void traceFileThatCannotBeOpened_data();
     void traceFileThatCannotBeOpened();
 
@@ -382,6 +385,48 @@ void tst_CliClone::writeVerify()
         (QStringList{
             "vx48-cli: Verify failed: 3 bytes differ, first at 0x0A1C", "vx48-cli: the serial trace is in " + trace}));
     QVERIFY(!lines.contains("vx48-cli: verifying done"));
+}
+
+void tst_CliClone::writeReportsChannelsOutsideBands_data()
+{
+    QTest::addColumn<bool>("verify");
+    QTest::newRow("write") << false;
+    // The read-back compares with what was sent: a channel sent empty is no difference.
+    QTest::newRow("write --verify") << true;
+}
+
+// Each channel that the write sent empty, as the radio's bands do not hold it, is a warning line;
+// the transfer itself succeeded.
+void tst_CliClone::writeReportsChannelsOutsideBands()
+{
+    QFETCH(bool, verify);
+    QTemporaryDir dir;
+    MemoryImage image = radioImage();
+    changeCells(2, {{ChannelTable::RxFreqColumn, "200.00000"}, {ChannelTable::TxFreqColumn, "200.00000"}})(image);
+    changeCells(9, {{ChannelTable::RxFreqColumn, "500.00000"}, {ChannelTable::TxFreqColumn, "505.00000"}})(image);
+    QVERIFY(DataFile::write(dir.filePath("in.dat"), image));
+    const auto radio = startedRadio();
+    QVERIFY(radio);
+
+    QStringList arguments{"write", "--port", radio->devicePath(), dir.filePath("in.dat")};
+    if (verify)
+        arguments.append("--verify");
+    CliRun cli(arguments);
+    QVERIFY(cli.wait());
+    const QString err = QString::fromLocal8Bit(cli.err());
+    QCOMPARE(cli.exitCode(), 0);
+    const auto warning = [](int channel, const char *rx, const char *tx) {
+        return QStringLiteral("vx48-cli: warning: channel %1 (receive %2 MHz, transmit %3 MHz) lies outside the "
+                              "radio's bands (136.0-174.0 MHz and 400.0-480.0 MHz): written as an empty channel")
+            .arg(channel)
+            .arg(rx, tx);
+    };
+    QCOMPARE(err.split(u'\n').filter("warning"),
+        (QStringList{warning(2, "200.00000", "200.00000"), warning(9, "500.00000", "505.00000")}));
+    const QByteArray written = radio->image().toByteArray();
+    QCOMPARE(written.mid(RecordAddress(0), RecordSize), image.toByteArray().mid(RecordAddress(0), RecordSize));
+    QCOMPARE(written.mid(RecordAddress(1), RecordSize), QByteArray(RecordSize, char(0xFF)));
+    QCOMPARE(written.mid(RecordAddress(8), RecordSize), QByteArray(RecordSize, char(0xFF)));
 }
 
 void tst_CliClone::traceFileThatCannotBeOpened_data()

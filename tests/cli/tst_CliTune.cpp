@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
+#include "link/RadioEmulator.h"
 #include "link/TestModeFrames.h"
 
 #include <QFileInfo>
@@ -67,6 +68,7 @@ private slots:
     void rejectsBadArguments_data();
     void rejectsBadArguments();
     void tracesOfBothSides();
+    void lateReplyAcrossTunes();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -74,6 +76,8 @@ private:
     bool startRadio(const QStringList &extra);
     bool stopRadio();
     Result tune(const QStringList &arguments) const;
+    // The same while this process serves its own virtual radio.
+    Result tuneServing(const QStringList &arguments) const;
 
     std::optional<QTemporaryDir> m_dir;
     std::unique_ptr<QProcess> m_radio;
@@ -125,6 +129,21 @@ Result tst_CliTune::tune(const QStringList &arguments) const
     process.start(QStringLiteral(VX48_CLI), QStringList{"tune"} + arguments);
     Result result;
     if (!process.waitForFinished(WaitMs) || process.exitStatus() != QProcess::NormalExit)
+        return result;
+    result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+Result tst_CliTune::tuneServing(const QStringList &arguments) const
+{
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(QStringLiteral(VX48_CLI), QStringList{"tune"} + arguments);
+    Result result;
+    if (!QTest::qWaitFor([&process] { return process.state() == QProcess::NotRunning; }, WaitMs)
+        || process.exitStatus() != QProcess::NormalExit)
         return result;
     result.exitCode = process.exitCode();
     result.out = process.readAllStandardOutput();
@@ -265,6 +284,30 @@ void tst_CliTune::tracesOfBothSides()
         const bool sent = i % 2 == 0;
         QCOMPARE(program.at(i).at(0), sent ? u'>' : u'<');
         QCOMPARE(radio.at(i), QString(sent ? u'<' : u'>') + program.at(i).mid(1));
+    }
+}
+
+// The radio stores a value but answers only after tune has given up: the next tune, started at
+// once, prints the stored value or fails with one line; it never prints another value.
+void tst_CliTune::lateReplyAcrossTunes()
+{
+    RadioEmulator radio(RadioEmulator::Options{});
+    QVERIFY(radio.start());
+    radio.setReplyDelay([](const QByteArray &frame) { return frame.startsWith('W') ? 700 : 0; });
+    const QStringList arguments{"--port", radio.devicePath(), "--item", "A5"};
+
+    const Result first = tuneServing(arguments + QStringList{"--set", "77"});
+    QCOMPARE(first.exitCode, 1);
+    QVERIFY2(first.err.contains("did not confirm storing the value"), first.err.constData());
+    QCOMPARE(radio.storedTuningValue(TuningPoint{5}.code()), 77);
+    const Result second = tuneServing(arguments);
+
+    if (second.exitCode == 0) {
+        QCOMPARE(second.out, QByteArray("77\n"));
+    } else {
+        QCOMPARE(second.exitCode, 1);
+        QVERIFY2(isOneErrorLine(second.err), second.err.constData());
+        QCOMPARE(second.out, QByteArray());
     }
 }
 

@@ -190,6 +190,18 @@ bool BandLimits::contains(qint64 megahertz) const
     return tenths >= band1Low && tenths <= band2High && (tenths <= band1High || tenths >= band2Low);
 }
 
+bool BandLimits::isPlausible() const
+{
+    const auto inRange = [](quint16 tenths) { return tenths >= LowestPlausible && tenths <= HighestPlausible; };
+    return band1Low < band1High && band2Low < band2High && inRange(band1Low) && inRange(band1High) && inRange(band2Low)
+        && inRange(band2High);
+}
+
+QString BandLimits::megahertzText(quint16 tenths)
+{
+    return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+}
+
 namespace {
 
 constexpr int ChannelCount = 128;
@@ -225,19 +237,24 @@ void PrepareWriteCopy(MemoryImage &writeCopy, const QStringList &receiveTexts)
     }
 }
 
-void applyBandFilter(
+QList<RefusedChannel> applyBandFilter(
     MemoryImage &writeCopy, const QStringList &receiveTexts, const QStringList &transmitTexts, const BandLimits &bands)
 {
+    QList<RefusedChannel> refused;
     for (int channel = 1; channel <= ChannelCount; ++channel) {
         ChannelRecord record(writeCopy, channel);
-        if (!bands.contains(wholeMegahertz(receiveTexts.value(channel - 1)))) {
+        const QString receive = receiveTexts.value(channel - 1);
+        if (!bands.contains(wholeMegahertz(receive))) {
             record.clear();
+            if (!receive.isEmpty())
+                refused.append({channel, receive, transmitTexts.value(channel - 1)});
         } else if (!bands.contains(wholeMegahertz(transmitTexts.value(channel - 1)))) {
             record.setByte(3, 0x00);
             record.setByte(4, 0x00);
             record.setBits(5, 0xC0, 0xC0);
         }
     }
+    return refused;
 }
 
 } // namespace vx48

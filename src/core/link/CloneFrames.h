@@ -87,10 +87,30 @@ struct BandLimits
     quint16 band2Low = 0;
     quint16 band2High = 0;
 
+    // The frequencies any radio of this kind may cover, in 0.1 MHz.
+    static constexpr quint16 LowestPlausible = 1000;
+    static constexpr quint16 HighestPlausible = 5500;
+
     // From the 18-byte identification reply (offsets 10..17, big-endian).
     static BandLimits fromIdentReply(const QByteArray &reply);
     // Whether a whole number of megahertz lies in the radio's bands.
     bool contains(qint64 megahertz) const;
+    // Whether these can be a radio's bands: each lower limit below its upper limit, all of them
+    // within 100..550 MHz. A reply shifted by a stray byte from an earlier transfer fails this.
+    bool isPlausible() const;
+    // A limit in megahertz with one decimal, as "136.0".
+    static QString megahertzText(quint16 tenths);
+};
+
+// A channel that a write sends empty because its receive frequency lies outside the radio's
+// bands: its number (1..128) and its frequencies as the channel table shows them.
+struct RefusedChannel
+{
+    int channel = 0;
+    QString receive;
+    QString transmit;
+
+    bool operator==(const RefusedChannel &) const = default;
 };
 
 // The copy of the image a write sends, before the radio has identified itself. receiveTexts
@@ -100,8 +120,9 @@ struct BandLimits
 void PrepareWriteCopy(MemoryImage &writeCopy, const QStringList &receiveTexts);
 
 // After the identification: channels outside the radio's bands are sent empty, and a transmit
-// frequency outside them is sent as transmit equal to receive.
-void applyBandFilter(
+// frequency outside them is sent as transmit equal to receive. Returns the programmed channels
+// (those with a receive frequency) that are sent empty.
+QList<RefusedChannel> applyBandFilter(
     MemoryImage &writeCopy, const QStringList &receiveTexts, const QStringList &transmitTexts, const BandLimits &bands);
 
 } // namespace vx48

@@ -39,13 +39,17 @@ CloneSession::Request CloneSession::writeRequest(const QByteArray &ident, const 
 
 void CloneSession::start()
 {
-    if (m_request.direction == Direction::Write)
-        PrepareWriteCopy(m_copy, m_request.receiveTexts);
-    startChain(m_request.direction, 0);
+    if (m_request.direction == Direction::Write) {
+        m_prepared = m_image;
+        PrepareWriteCopy(m_prepared, m_request.receiveTexts);
+        m_copy = m_prepared;
+    }
+    startChain(m_request.direction, StartQuietMs);
 }
 
-// The identification of a chain goes out after delayMs; retries are counted per chain.
-void CloneSession::startChain(Direction chain, int delayMs)
+// The identification of a chain goes out once the line has been quiet for quietMs; retries are
+// counted per chain.
+void CloneSession::startChain(Direction chain, int quietMs)
 {
     m_chain = chain;
     m_finished = false;
@@ -53,10 +57,10 @@ void CloneSession::startChain(Direction chain, int delayMs)
     m_stepIndex = 0;
     m_retryCount = 0;
     m_replyOwed = false;
-    m_afterQuiet = AfterQuiet::Send;
     setProgress(0);
     m_link.begin();
-    m_sendTimer.start(delayMs);
+    m_afterQuiet = AfterQuiet::Send;
+    m_link.waitQuiet(quietMs, QuietLimitMs);
 }
 
 int CloneSession::percent() const
@@ -113,6 +117,7 @@ void CloneSession::onReplied(const QByteArray &reply, qint64 extraBytes)
         return;
     }
     if (m_replyOwed) {
+        m_replyOwed = false;
         m_afterQuiet = AfterQuiet::Settle;
         m_link.waitQuiet(std::max(SettleMs, m_link.line().lineTimeMs(3)), QuietLimitMs);
         return;
@@ -129,10 +134,16 @@ bool CloneSession::acceptIdentReply(const QByteArray &reply)
 {
     if (reply.isEmpty() || quint8(reply.at(0)) != CloneFrames::Acknowledge)
         return false;
-    m_bands = BandLimits::fromIdentReply(reply);
+    const BandLimits bands = BandLimits::fromIdentReply(reply);
+    if (!bands.isPlausible())
+        return false;
+    m_bands = bands;
     m_stepIndex = 1;
-    if (m_chain == Direction::Write)
-        applyBandFilter(m_copy, m_request.receiveTexts, m_request.transmitTexts, m_bands);
+    if (m_chain == Direction::Write) {
+        // An identification that comes again filters the copy as prepared, not as filtered before.
+        m_copy = m_prepared;
+        m_refused = applyBandFilter(m_copy, m_request.receiveTexts, m_request.transmitTexts, m_bands);
+    }
     return true;
 }
 
@@ -242,7 +253,7 @@ void CloneSession::onEnded()
             if (m_request.verify) {
                 m_readBack = QList<QByteArray>(m_stepTotal);
                 emit verifyStarted();
-                startChain(Direction::Verify, VerifyGapMs);
+                startChain(Direction::Verify, std::max(StartQuietMs, VerifyGapMs));
                 return;
             }
             break;

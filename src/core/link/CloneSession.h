@@ -25,18 +25,25 @@ class ChannelTable;
 // (retryOrCancelRequested) and the front answers with retry() (start again with the
 // identification) or cancel() (sends the abort byte "E").
 //
-// Replies carry no address, so a reply must never be paired with the wrong frame: before a frame
-// is sent again the line has to fall quiet for at least one reply's line time (a late reply is
-// thrown away then), and bytes beyond an awaited reply (a late reply that came after all) put
+// Replies carry no address, so a reply must never be paired with the wrong frame. Each chain
+// starts on a quiet line: what still arrives from an earlier transfer (a reply that came too late
+// for it) is thrown away before the identification goes out. An identification reply whose band
+// limits cannot be a radio's is a bad reply, as one shifted by a stray byte would be. Before a
+// frame is sent again the line has to fall quiet for at least one reply's line time (a late reply
+// is thrown away then), and bytes beyond an awaited reply (a late reply that came after all) put
 // the pairing in doubt: they are thrown away and the frame whose reply is in doubt is sent again.
-// Once a reply has been missed, each reply is also followed by a short watch of the line before
-// the next frame goes out, so that a late reply cannot shift the pairing of the ones after it.
+// After a missed reply, the reply to the frame sent again is also followed by a short watch of
+// the line before the next frame goes out, so that the missed one, coming late, cannot shift the
+// pairing of the ones after it; the frames after that go out at full pace again.
 //
 // The end frame and the abort byte leave the line at its rate before finished() is emitted, so
 // the front may close the port then.
 //
 // A read collects the radio's data in a copy of the image and puts it into the image only when
 // the transfer completes, so a failed or cancelled read leaves the image as it was.
+//
+// A write sends channels outside the bands the radio reports as empty channels; the programmed
+// ones among them are kept in refusedChannels() for the front to report.
 //
 // A write may be verified: once its "DONE" has left the line, a second chain (the identification,
 // a read request for exactly the addresses and length of each write frame, "DONE") reads back what
@@ -69,8 +76,12 @@ public:
     static constexpr int ClosePauseMs = 5;
     static constexpr int ReplyTimeoutMs = 500;
     static constexpr int MaxRetries = 7;
-    // The line watch after a reply while a reply is owed; a following reply starts well within it.
+    // The line watch after the reply that follows a missed one; a following reply starts well
+    // within it.
     static constexpr int SettleMs = 20;
+    // How long the line must be quiet before a chain's identification goes out; bytes from an
+    // earlier transfer that arrive meanwhile are thrown away.
+    static constexpr int StartQuietMs = 100;
     // The longest wait for a quiet line before a frame is sent again anyway.
     static constexpr int QuietLimitMs = 1000;
     // Between the write's "DONE" leaving the line and the verify's identification.
@@ -91,6 +102,8 @@ public:
     bool verifying() const { return m_chain == Direction::Verify; }
     // After a verify: how the data read back differ from what the write sent.
     const CloneFrames::ReadBackDifference &readBackDifference() const { return m_difference; }
+    // The exchange of the frames, for its timing and its watches of the line.
+    const FrameExchange &exchange() const { return m_link; }
     // Records the traffic in trace (null for none); it must outlive the session or be unset first.
     void setTrace(SerialTrace *trace) { m_link.setTrace(trace); }
     SerialTrace *trace() const { return m_link.trace(); }
@@ -108,6 +121,9 @@ public:
     const BandLimits &bands() const { return m_bands; }
     // The image as a write sends it.
     const MemoryImage &writeCopy() const { return m_copy; }
+    // Write: the programmed channels sent empty as they lie outside the radio's bands; known once
+    // the radio has identified itself.
+    const QList<RefusedChannel> &refusedChannels() const { return m_refused; }
 
 signals:
     void progressChanged(int value, int maximum, int percent);
@@ -132,7 +148,7 @@ private:
     void setProgress(int value);
     int percentOf(int value) const;
     void scheduleSend();
-    void startChain(Direction chain, int delayMs);
+    void startChain(Direction chain, int quietMs);
 
     // What follows a quiet line.
     enum class AfterQuiet {
@@ -142,11 +158,13 @@ private:
 
     MemoryImage &m_image;
     Request m_request;
+    MemoryImage m_prepared; // a write's copy of the image before the band filter
     MemoryImage m_copy; // the data received by a read, the data sent by a write
     Direction m_chain; // the frames of the running chain: the request's, then Verify
     QList<QByteArray> m_readBack; // a verify's data by step
     CloneFrames::ReadBackDifference m_difference;
     BandLimits m_bands;
+    QList<RefusedChannel> m_refused;
     std::function<bool()> m_reopen;
     FrameExchange m_link;
 
@@ -155,7 +173,7 @@ private:
     int m_retryCount = 0;
     int m_progress = 0;
     AfterQuiet m_afterQuiet = AfterQuiet::Send;
-    // A reply went missing in this transfer: it may still come, late.
+    // A reply went missing and no reply has been watched for it since: it may still come, late.
     bool m_replyOwed = false;
     bool m_awaitingAnswer = false;
     bool m_finished = false;

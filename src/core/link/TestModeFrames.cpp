@@ -134,7 +134,7 @@ QByteArray storeFrame(const TuningPoint &point, int value)
 
 std::optional<int> valueOfReadReply(int item, QByteArrayView reply)
 {
-    if (reply.size() != ReadReplyLength)
+    if (reply.size() != ReadReplyLength || quint8(reply.front()) != Acknowledge)
         return std::nullopt;
     return decodeValue(item, quint8(reply[1]), quint8(reply[2]));
 }

@@ -12,14 +12,14 @@ namespace vx48 {
 // and stored. One definition for the test-mode session and the virtual radio.
 //
 //   enter         the 6 bytes of TestModeIdent                   reply: 18 bytes
-//   read value    54 code 02 00  ("T")                            reply: b0 b1 b2
+//   read value    54 code 02 00  ("T")                            reply: 06 b1 b2
 //   set value     41 code d1 d2  ("A")                            reply: 1 byte
 //   leave live    64 6F 6E 65    ("done")                         reply: 1 byte
 //   store value   57 len AE addrLo d1 d2  ("W"; always 6 bytes)   reply: 1 byte
 //   end           44 4F 4E 45    ("DONE")                         no reply
 //
-// Only the read reply's bytes b1 b2 mean something (the value); of the other replies only the
-// length counts.
+// Only the read reply's bytes mean something: 06, then b1 b2 (the value); of the other replies
+// only the length counts.
 //
 // Tuning items, their codes and the radio addresses of their stored values:
 //
@@ -55,6 +55,7 @@ inline constexpr int StoreFrameLength = 6;
 inline constexpr int EnterReplyLength = 18;
 inline constexpr int ReadReplyLength = 3;
 inline constexpr int AckReplyLength = 1;
+inline constexpr quint8 Acknowledge = 0x06; // the first byte of a read reply
 
 // The tuning value of an item at a test frequency and bandwidth.
 struct TuningPoint
@@ -89,7 +90,7 @@ QByteArray readFrame(const TuningPoint &point);
 QByteArray setFrame(const TuningPoint &point, int value);
 QByteArray storeFrame(const TuningPoint &point, int value);
 
-// The value of a read reply; nullopt unless it has ReadReplyLength bytes.
+// The value of a read reply; nullopt unless it has ReadReplyLength bytes and starts with 06.
 std::optional<int> valueOfReadReply(int item, QByteArrayView reply);
 
 } // namespace TestModeFrames

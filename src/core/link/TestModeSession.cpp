@@ -23,7 +23,8 @@ TestModeSession::TestModeSession(FrameExchange::Opener opener, QByteArray ident,
     m_sendTimer.setSingleShot(true);
     m_sendTimer.setInterval(0);
     connect(&m_sendTimer, &QTimer::timeout, this, qOverload<>(&TestModeSession::sendFrame));
-    connect(&m_link, &FrameExchange::replied, this, [this](const QByteArray &reply) { onReplied(reply); });
+    connect(&m_link, &FrameExchange::replied, this, &TestModeSession::onReplied);
+    connect(&m_link, &FrameExchange::quiet, this, [this](qint64 discarded) { onQuiet(discarded); });
     connect(&m_link, &FrameExchange::timedOut, this, &TestModeSession::onTimedOut);
     connect(&m_link, &FrameExchange::ended, this, &TestModeSession::onEnded);
 }
@@ -141,7 +142,26 @@ void TestModeSession::openChain()
         emit portError(reason);
         return;
     }
-    m_sendTimer.start();
+    m_watch = Watch::ChainStart;
+    m_link.waitQuiet(m_state == State::Entering ? RunQuietMs : ChainQuietMs, QuietLimitMs);
+}
+
+void TestModeSession::onQuiet(qint64 discarded)
+{
+    switch (m_watch) {
+    case Watch::ChainStart:
+        // What came meanwhile answered no frame of this chain.
+        m_sendTimer.start();
+        return;
+    case Watch::ReadReply:
+        // Bytes after the read reply: it may have been a stray byte and the first bytes of the
+        // real one.
+        if (discarded > 0)
+            endChain(false);
+        else
+            takeReadValue();
+        return;
+    }
 }
 
 void TestModeSession::sendFrame(const QByteArray &frame, int replyLength)
@@ -158,6 +178,12 @@ void TestModeSession::sendFrame()
 {
     if (m_link.state() != FrameExchange::State::Ready)
         return;
+    // Bytes that came since the line was found quiet or the last reply was taken answer no frame:
+    // that reply may have been a stray one, and the real one is still arriving.
+    if (m_link.unexpectedInput() > 0) {
+        endChain(false);
+        return;
+    }
     switch (m_state) {
     case State::Entering:
         sendFrame(m_ident, EnterReplyLength);
@@ -183,19 +209,26 @@ void TestModeSession::sendFrame()
     }
 }
 
-// Only the read reply's content counts; of the others, that they came whole.
-void TestModeSession::onReplied(const QByteArray &reply)
+// Only the read reply's content counts; of the others, that they came whole and alone.
+void TestModeSession::onReplied(const QByteArray &reply, qint64 extraBytes)
 {
+    if (extraBytes > 0) {
+        endChain(false);
+        return;
+    }
     switch (m_state) {
     case State::Entering:
         setState(State::Reading);
         m_sendTimer.start();
         return;
     case State::Reading:
-        changeValue(valueOfReadReply(m_point.item, reply).value_or(m_value));
-        m_lastReadValue = m_value;
-        m_sentValue = m_value;
-        endChain(true);
+        if (!valueOfReadReply(m_point.item, reply)) {
+            endChain(false);
+            return;
+        }
+        m_readReply = reply;
+        m_watch = Watch::ReadReply;
+        m_link.waitQuiet(ReadSettleMs, ReadSettleMs);
         return;
     case State::Setting:
         emit valueSet(m_sentValue);
@@ -213,6 +246,14 @@ void TestModeSession::onReplied(const QByteArray &reply)
         endChain(false);
         return;
     }
+}
+
+void TestModeSession::takeReadValue()
+{
+    changeValue(*valueOfReadReply(m_point.item, m_readReply));
+    m_lastReadValue = m_value;
+    m_sentValue = m_value;
+    endChain(true);
 }
 
 void TestModeSession::onTimedOut()

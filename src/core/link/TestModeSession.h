@@ -27,6 +27,14 @@ namespace vx48 {
 // reply takes on the line after its first byte), in Idle. A port that cannot be opened is
 // reported (portError) and leaves the session Idle.
 //
+// Replies carry nothing that tells which frame they answer, so a chain never pairs a stray byte
+// with a frame. Each chain starts on a quiet line, throwing away what still arrives (a reply that
+// came too late for an earlier chain or program); a Run waits longest, as it may follow a chain
+// that gave up on a reply. A reply with more bytes than awaited, bytes that arrive between a
+// reply and the next frame, a read reply that does not start with 06, or bytes right after the
+// read reply (watched for a moment before the value is taken) end the chain as failed, as a
+// missing reply does.
+//
 // The value is the one the window shows. A change while Live starts a set chain; a change
 // during a chain only moves the value, and when that chain ends in Live with a value other than
 // the one last sent, the shown value is sent.
@@ -48,6 +56,13 @@ public:
     static constexpr int FirstBytePauseMs = 20;
     // After the end frame, before the port is closed.
     static constexpr int EndHoldMs = 100;
+    // How long the line must be quiet before the first frame of a Run, and of any other chain.
+    static constexpr int RunQuietMs = 100;
+    static constexpr int ChainQuietMs = 10;
+    // The longest wait for a quiet line; the chain then starts anyway.
+    static constexpr int QuietLimitMs = 1000;
+    // The line watch after the read reply.
+    static constexpr int ReadSettleMs = 20;
 
     // opener opens the port at 2400,N,8,2 for each chain; ident switches the radio into test mode.
     TestModeSession(FrameExchange::Opener opener, QByteArray ident, QObject *parent = nullptr);
@@ -108,7 +123,9 @@ private:
     void openChain();
     void sendFrame();
     void sendFrame(const QByteArray &frame, int replyLength);
-    void onReplied(const QByteArray &reply);
+    void onReplied(const QByteArray &reply, qint64 extraBytes);
+    void onQuiet(qint64 discarded);
+    void takeReadValue();
     void onTimedOut();
     void onEnded();
     void endChain(bool ok, QByteArrayView lastFrame = {});
@@ -125,6 +142,10 @@ private:
     int m_lastReadValue = 0;
     int m_sentValue = 0; // the value the radio has live (read or set)
     bool m_exchangeOk = false;
+    // What the line watch running now is for.
+    enum class Watch { ChainStart, ReadReply };
+    Watch m_watch = Watch::ChainStart;
+    QByteArray m_readReply; // the read reply while the line is watched after it
     // A chain that waits for the running one to leave the line.
     std::optional<State> m_nextChain;
 };

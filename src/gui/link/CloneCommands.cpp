@@ -34,7 +34,14 @@ enum TextNumber {
     TextVerifyFailed = 1795,
     TextVerifyFailedOneByte = 1796,
     TextTraceLocation = 1797,
+    TextRefusedChannels = 1860,
+    TextRefusedChannel = 1861,
+    TextRadioBands = 1862,
+    TextMoreRefusedChannels = 1863,
 };
+
+// The most channels a write's warning lists in its text; all of them are in its details.
+constexpr int ListedRefusedChannels = 10;
 
 // How long the status bar shows that a backup failed.
 constexpr int StatusMessageMs = 30000;
@@ -81,6 +88,38 @@ QString portLabel(const CommandContext &context, const QString &devicePath)
     return QStringLiteral("COM%1 %2").arg(context.state.PortNumber).arg(devicePath);
 }
 
+// What a write leaves to be said once its window has closed.
+struct WriteReport
+{
+    QList<RefusedChannel> refused;
+    BandLimits bands;
+};
+
+// Adds the channels a write sent empty, as they lie outside the radio's bands, to the message at
+// its end; the message becomes a warning unless it is an error already.
+void addRefusedChannels(const AppState &state, const WriteReport &report, Prompter::Message &message)
+{
+    if (report.refused.isEmpty())
+        return;
+    const BandLimits &bands = report.bands;
+    const QString bandsText
+        = state.text(TextRadioBands)
+              .arg(BandLimits::megahertzText(bands.band1Low), BandLimits::megahertzText(bands.band1High),
+                  BandLimits::megahertzText(bands.band2Low), BandLimits::megahertzText(bands.band2High));
+    QStringList lines;
+    for (const RefusedChannel &channel : report.refused)
+        lines.append(state.text(TextRefusedChannel).arg(channel.channel).arg(channel.receive, channel.transmit));
+    message.text += QStringLiteral("\n\n") + state.text(TextRefusedChannels).arg(bandsText);
+    message.text += QLatin1Char('\n') + lines.mid(0, ListedRefusedChannels).join(QLatin1Char('\n'));
+    if (lines.size() > ListedRefusedChannels) {
+        message.text
+            += QLatin1Char('\n') + state.text(TextMoreRefusedChannels).arg(lines.size() - ListedRefusedChannels);
+        message.detail = lines.join(QLatin1Char('\n'));
+    }
+    if (message.icon != QMessageBox::Critical)
+        message.icon = QMessageBox::Warning;
+}
+
 void reportVerifyFailure(const CommandContext &context, const CloneSession &session)
 {
     const CloneFrames::ReadBackDifference &difference = session.readBackDifference();
@@ -90,11 +129,14 @@ void reportVerifyFailure(const CommandContext &context, const CloneSession &sess
                                          : context.state.text(TextVerifyFailed).arg(difference.count).arg(address);
     if (const SerialTrace *trace = session.trace())
         text += QStringLiteral("\n\n") + context.state.text(TextTraceLocation).arg(trace->path());
-    context.prompter.ask(&context.window, {QMessageBox::Critical, ProductName, text});
+    Prompter::Message message{QMessageBox::Critical, ProductName, text};
+    addRefusedChannels(context.state, {session.refusedChannels(), session.bands()}, message);
+    context.prompter.ask(&context.window, message);
 }
 
-// Runs a transfer in the clone window; false when it did not complete.
-bool runClone(const CommandContext &context, bool reading, bool verify = false)
+// Runs a transfer in the clone window; false when it did not complete. A write that completed
+// leaves what is still to be said in *report.
+bool runClone(const CommandContext &context, bool reading, bool verify = false, WriteReport *report = nullptr)
 {
     QString why;
     const QString settingsPath = context.regKeys.filePath();
@@ -128,6 +170,8 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false)
     port.close();
     if (outcome == CloneSession::Outcome::VerifyFailed)
         reportVerifyFailure(context, session);
+    if (report)
+        *report = {session.refusedChannels(), session.bands()};
     return completed;
 }
 
@@ -166,8 +210,12 @@ void WriteRadio(const CommandContext &context)
     if (!confirmWrite(context, &verify))
         return;
     context.state.CloneDirection = 1;
-    if (runClone(context, false, verify))
-        context.prompter.ask(&context.window, {QMessageBox::Information, ProductName, context.state.text(1333)});
+    WriteReport report;
+    if (runClone(context, false, verify, &report)) {
+        Prompter::Message message{QMessageBox::Information, ProductName, context.state.text(1333)};
+        addRefusedChannels(context.state, report, message);
+        context.prompter.ask(&context.window, message);
+    }
 }
 
 bool choosePort(const CommandContext &context)

@@ -5,6 +5,7 @@
 #include "link/RadioEmulator.h"
 #include "link/SerialLink.h"
 #include "link/SerialTrace.h"
+#include "link/TestModeSession.h"
 
 #include <QEventLoop>
 #include <QRegularExpression>
@@ -120,7 +121,10 @@ private slots:
     void framesOfBothDirections();
     void bandFilter_data();
     void bandFilter();
+    void plausibleBands_data();
+    void plausibleBands();
     void bandsComeFromTheRadio();
+    void implausibleBandsWriteNothing();
     void writeCopyFixUps_data();
     void writeCopyFixUps();
     void silentRadio_data();
@@ -132,6 +136,9 @@ private slots:
     void radioGoneMidTransfer();
     void repliesNeverMispaired_data();
     void repliesNeverMispaired();
+    void missedReplySlowsOnlyTheNextStep();
+    void lateReplyOfEarlierTransfer_data();
+    void lateReplyOfEarlierTransfer();
     void verifyAfterWrite_data();
     void verifyAfterWrite();
     void traceOfFullRead();
@@ -232,16 +239,19 @@ void tst_CloneSession::bandFilter_data()
     QTest::addColumn<QString>("rx");
     QTest::addColumn<QString>("tx");
     QTest::addColumn<QByteArray>("sent"); // bytes 0..5 of the record as sent
+    QTest::addColumn<bool>("refused"); // reported as sent empty
     QTest::newRow("inside") << "140.50000"
-                            << "140.50000" << QByteArray::fromHex("057DC0000AC0");
+                            << "140.50000" << QByteArray::fromHex("057DC0000AC0") << false;
     QTest::newRow("between the bands") << "180.00000"
-                                       << "180.00000" << QByteArray::fromHex("FFFFFFFFFFFF");
+                                       << "180.00000" << QByteArray::fromHex("FFFFFFFFFFFF") << true;
     QTest::newRow("transmit outside") << "145.00000"
-                                      << "300.00000" << QByteArray::fromHex("05AAC00000C0");
+                                      << "300.00000" << QByteArray::fromHex("05AAC00000C0") << false;
     QTest::newRow("upper band edge") << "480.00000"
-                                     << "480.00000" << QByteArray::fromHex("12C0C0000AC0");
+                                     << "480.00000" << QByteArray::fromHex("12C0C0000AC0") << false;
     QTest::newRow("above the bands") << "481.00000"
-                                     << "481.00000" << QByteArray::fromHex("FFFFFFFFFFFF");
+                                     << "481.00000" << QByteArray::fromHex("FFFFFFFFFFFF") << true;
+    QTest::newRow("empty channel") << ""
+                                   << "" << QByteArray::fromHex("FFFFFFFFFFFF") << false;
 }
 
 void tst_CloneSession::bandFilter()
@@ -249,6 +259,7 @@ void tst_CloneSession::bandFilter()
     QFETCH(QString, rx);
     QFETCH(QString, tx);
     QFETCH(QByteArray, sent);
+    QFETCH(bool, refused);
     MemoryImage image;
     InitMemoryImage(image);
     ChannelTable table;
@@ -257,8 +268,34 @@ void tst_CloneSession::bandFilter()
         table.setCell(2, column, cells[column - 1]);
     table.SaveCHData(image);
     const auto request = CloneSession::writeRequest(Ident, table);
-    applyBandFilter(image, request.receiveTexts, request.transmitTexts, {1360, 1740, 4000, 4800});
+    const QList<RefusedChannel> reported
+        = applyBandFilter(image, request.receiveTexts, request.transmitTexts, {1360, 1740, 4000, 4800});
     QCOMPARE(image.toByteArray().mid(RecordAddress(1), 6).toHex(' '), sent.toHex(' '));
+    QCOMPARE(reported, (refused ? QList<RefusedChannel>{{2, rx, tx}} : QList<RefusedChannel>{}));
+}
+
+// Band limits are plausible when each lower one lies below its upper one, all in 100..550 MHz.
+void tst_CloneSession::plausibleBands_data()
+{
+    QTest::addColumn<QList<int>>("limits"); // 0.1 MHz
+    QTest::addColumn<bool>("plausible");
+    QTest::newRow("VHF and UHF") << QList<int>{1360, 1740, 4000, 4800} << true;
+    QTest::newRow("one band twice") << QList<int>{4000, 4800, 4000, 4800} << true;
+    QTest::newRow("100..550 MHz") << QList<int>{1000, 5500, 1000, 5500} << true;
+    QTest::newRow("first band upside down") << QList<int>{1740, 1360, 4000, 4800} << false;
+    QTest::newRow("second band empty") << QList<int>{1360, 1740, 4800, 4800} << false;
+    QTest::newRow("below 100 MHz") << QList<int>{999, 1740, 4000, 4800} << false;
+    QTest::newRow("above 550 MHz") << QList<int>{1360, 1740, 4000, 5501} << false;
+    QTest::newRow("shifted by a stray byte") << QList<int>{0x0005, 0x5006, 0xCC0F, 0xA012} << false;
+    QTest::newRow("nothing") << QList<int>{0, 0, 0, 0} << false;
+}
+
+void tst_CloneSession::plausibleBands()
+{
+    QFETCH(QList<int>, limits);
+    QFETCH(bool, plausible);
+    const BandLimits bands{quint16(limits[0]), quint16(limits[1]), quint16(limits[2]), quint16(limits[3])};
+    QCOMPARE(bands.isPlausible(), plausible);
 }
 
 void tst_CloneSession::bandsComeFromTheRadio()
@@ -280,6 +317,28 @@ void tst_CloneSession::bandsComeFromTheRadio()
     QCOMPARE(radio.mid(RecordAddress(0), RecordSize), original.toByteArray().mid(RecordAddress(0), RecordSize));
     QCOMPARE(radio.mid(RecordAddress(1), RecordSize), QByteArray(RecordSize, char(0xFF)));
     QCOMPARE(image.toByteArray(), original.toByteArray());
+}
+
+// An identification reply whose bands cannot be a radio's is a bad reply: nothing is written.
+void tst_CloneSession::implausibleBandsWriteNothing()
+{
+    RadioEmulator::Options options = Link::unpaced();
+    options.bands = {1740, 1360, 4000, 4800};
+    Link link(options);
+    QVERIFY(link.started);
+    link.emulator->loadImage(randomImage(12));
+    const MemoryImage radioBefore = link.emulator->image();
+    MemoryImage image = programmedImage();
+    ChannelTable table;
+    table.LoadChannelTable(image);
+    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table));
+
+    QCOMPARE(link.run(session, {false}), CloneSession::Outcome::Cancelled);
+
+    QTRY_COMPARE(link.frames().size(), 9);
+    QCOMPARE(link.frames().mid(0, 8), QList<QByteArray>(8, Ident));
+    QCOMPARE(link.frames().last(), QByteArray("E"));
+    QCOMPARE(link.emulator->image().toByteArray(), radioBefore.toByteArray());
 }
 
 void tst_CloneSession::writeCopyFixUps_data()
@@ -497,6 +556,75 @@ void tst_CloneSession::repliesNeverMispaired()
         const quint8 expected = isReadAddress(address) ? radio.byte(address) : before.byte(address);
         if (image.byte(address) != expected)
             QFAIL(qPrintable(QStringLiteral("address %1").arg(address, 3, 16, QChar(u'0'))));
+    }
+}
+
+// After a missed reply the line is watched once more, after the reply to the frame sent again;
+// the steps after it go out at full pace.
+void tst_CloneSession::missedReplySlowsOnlyTheNextStep()
+{
+    Link link;
+    QVERIFY(link.started);
+    int requests = 0;
+    link.emulator->setReplyFilter([&requests](const QByteArray &frame, const QByteArray &reply) {
+        return frame.startsWith('R') && ++requests == 5 ? QByteArray() : reply;
+    });
+    MemoryImage image;
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    QSignalSpy watches(&session.exchange(), &FrameExchange::quiet);
+
+    QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
+
+    QCOMPARE(session.retryCount(), 1);
+    // Before the identification, before the request is sent again, and after its reply.
+    QCOMPARE(watches.size(), 3);
+}
+
+// A reply that comes after its transfer gave up (here the last reply of a tune) is never taken
+// for a reply of the next transfer, which starts as soon as the tune has given up: the write sends
+// the channels as they are, and none of them is reported as refused.
+void tst_CloneSession::lateReplyOfEarlierTransfer_data()
+{
+    QTest::addColumn<int>("delayMs"); // after the tune's last frame has reached the radio
+    QTest::newRow("arrives while the identification is on the line") << 520;
+    QTest::newRow("arrives with the identification reply") << 700;
+}
+
+void tst_CloneSession::lateReplyOfEarlierTransfer()
+{
+    QFETCH(int, delayMs);
+    RadioEmulator::Options options = Link::unpaced();
+    options.paced = true;
+    // Read one byte late, these limits would exclude every channel.
+    options.bands = {1360, 1740, 4100, 4800};
+    Link link(options);
+    QVERIFY(link.started);
+    link.port.close();
+    const QString device = link.emulator->devicePath();
+    SerialPortOpener tunePort([device] { return device; }, TestModeLine);
+    TestModeSession tune(tunePort.opener(), options.testModeIdent);
+    tune.run();
+    QTRY_VERIFY(tune.isLive() && !tune.exchange().device());
+
+    MemoryImage image = programmedImage();
+    ChannelTable table;
+    table.LoadChannelTable(image);
+    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table));
+    connect(&tune, &TestModeSession::chainEnded, &session, [&] {
+        QVERIFY(openSerialPort(link.port, device, CloneLine, nullptr));
+        session.start();
+    });
+    link.emulator->setReplyDelay([delayMs](const QByteArray &frame) { return frame == "done" ? delayMs : 0; });
+    tune.leave();
+    // The first page of the channel records, channels 1..18, has reached the radio.
+    QTRY_VERIFY_WITH_TIMEOUT(session.stepIndex() > 16, 10000);
+
+    QCOMPARE(session.bands().band2Low, quint16(4100));
+    QCOMPARE(session.refusedChannels(), QList<RefusedChannel>());
+    const QByteArray radio = link.emulator->image().toByteArray();
+    for (int record = 0; record < 18; ++record) {
+        const int address = RecordAddress(record);
+        QCOMPARE(radio.mid(address, RecordSize).toHex(' '), image.toByteArray().mid(address, RecordSize).toHex(' '));
     }
 }
 

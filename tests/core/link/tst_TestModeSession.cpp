@@ -98,6 +98,8 @@ private slots:
     void exchanges();
     void failedChainReturnsToIdle_data();
     void failedChainReturnsToIdle();
+    void lateReplyNeverTakenForTheNextRun_data();
+    void lateReplyNeverTakenForTheNextRun();
     void dragEndsWithRadioAtShownValue();
     void portThatCannotOpen();
     void controlsLockedOutsideIdle();
@@ -265,31 +267,88 @@ void tst_TestModeSession::exchanges()
 void tst_TestModeSession::failedChainReturnsToIdle_data()
 {
     QTest::addColumn<QByteArray>("radioIdent");
-    QTest::addColumn<QByteArray>("cut"); // the frame whose reply lacks its last byte
+    QTest::addColumn<QByteArray>("changed"); // the frame whose reply the radio changes
+    // "cut": its last byte missing; "nak": 15 instead of 06 first; "extra": one byte more
+    QTest::addColumn<QString>("change");
     QTest::addColumn<State>("failing");
     QTest::addColumn<int>("frames");
-    QTest::newRow("no answer to the enter string") << QByteArray("OTHER1") << QByteArray() << State::Entering << 0;
-    QTest::newRow("short read reply") << Ident << QByteArray::fromHex("54000200") << State::Reading << 2;
-    QTest::newRow("short enter reply") << Ident << Ident << State::Entering << 1;
+    const QByteArray read = QByteArray::fromHex("54000200");
+    QTest::newRow("no answer to the enter string")
+        << QByteArray("OTHER1") << QByteArray() << "cut" << State::Entering << 0;
+    QTest::newRow("short read reply") << Ident << read << "cut" << State::Reading << 2;
+    QTest::newRow("short enter reply") << Ident << Ident << "cut" << State::Entering << 1;
+    QTest::newRow("read reply without 06") << Ident << read << "nak" << State::Reading << 2;
+    QTest::newRow("byte after the read reply") << Ident << read << "extra" << State::Reading << 2;
 }
 
+// The value shown is never one of a failed read.
 void tst_TestModeSession::failedChainReturnsToIdle()
 {
     QFETCH(QByteArray, radioIdent);
-    QFETCH(QByteArray, cut);
+    QFETCH(QByteArray, changed);
+    QFETCH(QString, change);
     QFETCH(State, failing);
     QFETCH(int, frames);
     Bench bench(radioIdent);
     QVERIFY(bench.started);
     bench.radio->setReplyFilter([&](const QByteArray &frame, const QByteArray &reply) {
-        return frame == cut ? reply.left(reply.size() - 1) : reply;
+        if (frame != changed)
+            return reply;
+        if (change == u"nak")
+            return '\x15' + reply.mid(1);
+        return change == u"extra" ? reply + '\x06' : reply.left(reply.size() - 1);
     });
 
     bench.session->run();
     QCOMPARE(bench.nextChain(), std::make_pair(failing, false));
     QCOMPARE(bench.session->state(), State::Idle);
+    QCOMPARE(bench.session->value(), 0);
     QCOMPARE(bench.radio->receivedFrames().size(), frames);
     QVERIFY(!bench.session->exchange().device());
+}
+
+// A store whose reply comes after the chain gave up: the radio has stored the value, and the
+// late reply is never taken for a reply of the next Run, which starts as soon as the store has
+// given up. That Run reads the stored value or fails; the one after it reads the value.
+void tst_TestModeSession::lateReplyNeverTakenForTheNextRun_data()
+{
+    QTest::addColumn<int>("delayMs"); // after the store frame has reached the radio
+    QTest::newRow("arrives while the enter string is on the line") << 520;
+    QTest::newRow("arrives during the Run") << 700;
+}
+
+void tst_TestModeSession::lateReplyNeverTakenForTheNextRun()
+{
+    QFETCH(int, delayMs);
+    Bench bench;
+    QVERIFY(bench.started);
+    TestModeSession &session = *bench.session;
+    QVERIFY(session.setItem(5));
+    session.run();
+    QCOMPARE(bench.nextChain(), std::make_pair(State::Reading, true));
+    session.setValue(77);
+    QCOMPARE(bench.nextChain(), std::make_pair(State::Setting, true));
+    bench.radio->setReplyDelay([delayMs](const QByteArray &frame) { return frame.startsWith('W') ? delayMs : 0; });
+    connect(&session, &TestModeSession::chainEnded, &session, [&session](State chain) {
+        if (chain != State::Storing)
+            return;
+        session.setValue(0);
+        session.run();
+    });
+    const qsizetype before = bench.chains.size();
+
+    session.pressRun();
+    QVERIFY(runUntil([&] { return bench.chains.size() == before + 2 && !session.exchange().device(); }));
+    QCOMPARE(bench.chains.at(before), std::make_pair(State::Storing, false));
+    QCOMPARE(bench.radio->storedTuningValue(session.point().code()), 77);
+    if (bench.chains.at(before + 1).second) {
+        QCOMPARE(session.value(), 77);
+    } else {
+        QCOMPARE(session.value(), 0);
+        session.run();
+        QCOMPARE(bench.nextChain(), std::make_pair(State::Reading, true));
+        QCOMPARE(session.value(), 77);
+    }
 }
 
 // Changes that come while a value is being set reach the radio once that chain is over.

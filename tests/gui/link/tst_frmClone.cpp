@@ -48,6 +48,8 @@ private slots:
     void labelShowsRoundedPercent();
     void readFromRadio();
     void writeToRadio();
+    void writeReportsChannelsOutsideBands_data();
+    void writeReportsChannelsOutsideBands();
     void confirmationCancelled_data();
     void confirmationCancelled();
     void portThatCannotOpen();
@@ -167,6 +169,59 @@ void tst_frmClone::writeToRadio()
     QCOMPARE(inRadio.cell(4, ChannelTable::RxFreqColumn), QStringLiteral("146.52000"));
     QCOMPARE(inRadio.cell(4, ChannelTable::NameColumn), QStringLiteral("SIMPL"));
     QCOMPARE(program.state.CloneDirection, quint8(1));
+}
+
+void tst_frmClone::writeReportsChannelsOutsideBands_data()
+{
+    QTest::addColumn<QList<int>>("outside"); // channels at 200 MHz, between the radio's bands
+    QTest::addColumn<QString>("more"); // the line after the ten listed; empty: all are listed
+    QTest::newRow("two") << QList<int>{3, 7} << QString();
+    QTest::newRow("twelve") << QList<int>{1, 2, 3, 5, 6, 7, 8, 9, 10, 11, 12, 13}
+                            << QStringLiteral("and 2 more channels (see the details)");
+}
+
+// A write says which channels it sent empty because the radio's bands do not hold them; the
+// channels the radio holds are written as they are.
+void tst_frmClone::writeReportsChannelsOutsideBands()
+{
+    QFETCH(QList<int>, outside);
+    QFETCH(QString, more);
+    RadioEmulator radio(unpaced());
+    QVERIFY(radio.start());
+    mapPort(radio.devicePath());
+    Program program(m_settings);
+    ChannelTable &table = program.window.channelForm().table();
+    for (int row = 1; row <= 13; ++row) {
+        const QString rx = outside.contains(row) ? QStringLiteral("200.00000") : QStringLiteral("146.52000");
+        const QStringList cells{rx, rx, "None", "None", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", ""};
+        for (int column = 1; column < ChannelTable::ColumnCount; ++column)
+            table.setCell(row, column, cells[column - 1]);
+    }
+    table.setCell(3, ChannelTable::TxFreqColumn, QStringLiteral("201.00000"));
+    program.prompter.answers.enqueue(QMessageBox::Ok);
+
+    click(program, "miClone", "miWrite");
+
+    QCOMPARE(program.prompter.messages.size(), 2);
+    const Prompter::Message &report = program.prompter.messages.at(1);
+    QCOMPARE(report.icon, QMessageBox::Warning);
+    QCOMPARE(report.title, QStringLiteral("Tamel VX48"));
+    QStringList lines;
+    for (const int channel : outside)
+        lines.append(QStringLiteral("Channel %1: receive 200.00000 MHz, transmit %2 MHz")
+                         .arg(channel)
+                         .arg(channel == 3 ? QStringLiteral("201.00000") : QStringLiteral("200.00000")));
+    const QString heading = QStringLiteral("Writing completed!\n\nThese channels lie outside the radio's bands "
+                                           "(136.0-174.0 MHz and 400.0-480.0 MHz) and were written as empty channels:");
+    QStringList shown = QStringList{heading} + lines.mid(0, 10);
+    if (!more.isEmpty())
+        shown.append(more);
+    QCOMPARE(report.text, shown.join(u'\n'));
+    QCOMPARE(report.detail, more.isEmpty() ? QString() : lines.join(u'\n'));
+    ChannelTable inRadio;
+    inRadio.LoadChannelTable(radio.image());
+    for (int row = 1; row <= 13; ++row)
+        QCOMPARE(inRadio.cell(row, ChannelTable::RxFreqColumn), outside.contains(row) ? QString() : "146.52000");
 }
 
 void tst_frmClone::confirmationCancelled_data()
