@@ -1,6 +1,7 @@
 #include "channels/ChannelClipboard.h"
 
 #include "channels/ChannelEditRules.h"
+#include "channels/ChannelNameCharset.h"
 #include "channels/ChannelTexts.h"
 #include "image/ToneCodes.h"
 
@@ -95,11 +96,17 @@ bool isFrequencyText(const QString &text)
     return std::all_of(text.cbegin(), text.cend(), Rules::isFrequencyCharacter);
 }
 
+// A name as the editor starts it, with the blanks a stored name can hold after its first
+// character: never a second blank position in front.
 bool isNameText(const QString &text)
 {
     if (text.size() > Rules::maxTextLength(Table::NameColumn) || !Rules::isNameStartCharacter(text.front()))
         return false;
-    return std::all_of(text.cbegin() + 1, text.cend(), Rules::isNameCharacter);
+    const auto blank = [](QChar c) { return c == u' '; };
+    if (text.size() > 1 && ChannelNameCharset::codeOf(text[0]) == ChannelNameCharset::BlankCode && blank(text[1]))
+        return false;
+    return std::all_of(
+        text.cbegin() + 1, text.cend(), [&blank](QChar c) { return Rules::isNameCharacter(c) || blank(c); });
 }
 
 // Pastes the fields of one line into one row, kept in a one-channel working table.

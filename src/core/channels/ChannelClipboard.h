@@ -35,7 +35,8 @@ struct Paste
 // in order, unless the first line is a header row (the column headers of the table in either
 // language), whose names then place the fields. Each cell is taken as if typed: a frequency
 // within the limits is rounded to its grid, a list cell takes a text of its list in either
-// language, a tone a text of the tone list. An empty field leaves its cell as it was, except
+// language, a tone a text of the tone list, a name may also hold the blanks a stored name can
+// (inside it, and one in front). An empty field leaves its cell as it was, except
 // that an empty receive frequency empties the channel and an empty name clears the name.
 // Cells that cannot be taken stay as they were and are listed.
 Paste paste(const ChannelTable &table, const MemoryImage &image, int firstRow, const QString &text,

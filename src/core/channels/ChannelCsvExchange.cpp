@@ -191,16 +191,16 @@ QString tuningStep(Frequency receive, Frequency transmit)
     return stepText(TuningSteps.back());
 }
 
-// The characters of text a channel name holds, upper-cased, at most five of them.
-QString nameCharacters(QStringView text)
+// The name a field gives: its characters that a channel name holds, upper-cased, and its
+// blanks, as a stored name shows them (one blank in front at most, none behind, five positions).
+QString nameOfField(QStringView field)
 {
-    QString name;
-    for (const QChar c : text.toString().toUpper()) {
-        if (name.size() < Rules::maxTextLength(Table::NameColumn)
-            && ChannelNameCharset::codeOf(c) != ChannelNameCharset::BlankCode)
-            name += c;
+    QString characters;
+    for (const QChar c : field.toString().toUpper()) {
+        if (c == u' ' || ChannelNameCharset::codeOf(c) != ChannelNameCharset::BlankCode)
+            characters += c;
     }
-    return name;
+    return ChannelNameCharset::storedName(characters);
 }
 
 // One direction of a tone pair as the file writes it.
@@ -312,8 +312,7 @@ QStringList exportRow(const Table &table, int row, const NonstandardData &nonsta
 
     QStringList fields(FieldCount);
     fields[CsvLocation] = QString::number(row);
-    // A stored name keeps the characters of its first five positions that a name can hold.
-    fields[CsvName] = nameCharacters(table.cell(row, Table::NameColumn).left(Rules::maxTextLength(Table::NameColumn)));
+    fields[CsvName] = ChannelNameCharset::storedName(table.cell(row, Table::NameColumn));
     fields[CsvFrequency] = megahertzText(receive * HertzPerFrequencyUnit);
     fields[CsvDuplex] = transmit > receive ? QStringLiteral("+") : transmit < receive ? QStringLiteral("-") : QString();
     fields[CsvOffset] = megahertzText(std::abs(transmit - receive) * HertzPerFrequencyUnit);
@@ -636,7 +635,8 @@ private:
 
     QString readName()
     {
-        const QString name = nameCharacters(value(CsvName));
+        // Blanks in front of a name are part of it, so this field is read untrimmed.
+        const QString name = nameOfField(m_fields->value(m_columnOf[CsvName]));
         if (!name.isEmpty())
             m_work.setRow(1, Rules::commitText(m_work, 1, Table::NameColumn, name, m_limits).row);
         return {};

@@ -32,7 +32,7 @@ class MemoryImage;
 // - Power by watts: 3.5 W and more High, 1.5 W up to 3.5 W Mid, less Low, none given High;
 //   written as 5.0W, 2.0W and 1.0W.
 // - Skip "S" takes a channel out of the scan; the name keeps the characters a channel name can
-//   hold, upper-cased, at most five.
+//   hold, upper-cased, and its blanks (at most one in front), at most five positions.
 // - Written: TStep as the coarsest of 25, 12.5, 6.25, 5 and 2.5 kHz that both frequencies lie on,
 //   tone columns a mode does not use as 88.5, 023, NN and Tone->Tone, the comment and the D-STAR
 //   columns empty. Read: TStep and the comment are ignored, as are unknown columns; missing

@@ -29,4 +29,30 @@ quint8 codeOf(QChar c)
     return CodedCharset::codeOf(c, EntryCount, BlankCode, character);
 }
 
+QString nameText(const NameCodes &codes)
+{
+    QString name;
+    for (const quint8 code : codes)
+        name += code == BlankCode ? QString(u' ') : text(code);
+    while (name.endsWith(u' '))
+        name.chop(1);
+    return name;
+}
+
+NameCodes nameCodes(QStringView name)
+{
+    while (name.size() >= 2 && codeOf(name[0]) == BlankCode && codeOf(name[1]) == BlankCode)
+        name = name.sliced(1);
+    NameCodes codes;
+    codes.fill(BlankCode);
+    for (qsizetype k = 0; k < name.size() && k < NameLength; ++k)
+        codes[std::size_t(k)] = codeOf(name[k]);
+    return codes;
+}
+
+QString storedName(QStringView name)
+{
+    return nameText(nameCodes(name));
+}
+
 } // namespace vx48::ChannelNameCharset

@@ -203,12 +203,7 @@ void ChannelTable::loadChannel(const MemoryImage &image, int n)
         break;
     }
 
-    QString name;
-    if (record.hasName()) {
-        for (quint8 code : record.nameCodes())
-            name += ChannelNameCharset::text(code);
-    }
-    at(n, NameColumn) = name;
+    at(n, NameColumn) = record.hasName() ? ChannelNameCharset::nameText(record.nameCodes()) : QString();
 }
 
 void ChannelTable::SaveCHData(MemoryImage &image) const
@@ -265,21 +260,8 @@ void ChannelTable::storeChannel(MemoryImage &image, int n) const
                                                          : Record::Power::Mid);
     }
 
-    const QString name = cell(n, NameColumn);
-    if (name.isEmpty()) {
-        record.clearName();
-        return;
-    }
-    std::array<quint8, 5> codes;
-    codes.fill(ChannelNameCharset::BlankCode);
-    for (qsizetype k = 0; k < name.size() && k < qsizetype(codes.size()); ++k)
-        codes[std::size_t(k)] = ChannelNameCharset::codeOf(name[k]);
-    // Two blanks in front pack the first byte to 0xFF, the mark of a channel without a name:
-    // blanks close up when a name is shown, so the leading ones are dropped instead.
-    const auto blank = [](quint8 code) { return code == ChannelNameCharset::BlankCode; };
-    while (blank(codes[0]) && blank(codes[1]) && !std::all_of(codes.cbegin(), codes.cend(), blank))
-        std::rotate(codes.begin(), codes.begin() + 1, codes.end());
-    if (std::all_of(codes.cbegin(), codes.cend(), blank)) {
+    const ChannelNameCharset::NameCodes codes = ChannelNameCharset::nameCodes(cell(n, NameColumn));
+    if (std::all_of(codes.cbegin(), codes.cend(), [](quint8 code) { return code == ChannelNameCharset::BlankCode; })) {
         record.clearName();
         return;
     }

@@ -95,6 +95,12 @@ void tst_ChannelClipboard::pasteTakesCellsAsTyped_data()
         << Ch435 << "435.125\t435.125\tQT001" << Ch435 << QStringList{"CH.127 Dec.: QT001"};
     QTest::newRow("names as they can be typed")
         << Ch435 << "435.125\t\t\t\t\t\t\t\t\t\t\t*ab" << Ch435 + "*AB" << QStringList();
+    QTest::newRow("names with the blanks a stored name holds")
+        << Ch435 << "435.125\t\t\t\t\t\t\t\t\t\t\t a b" << Ch435 + " A B" << QStringList();
+    QTest::newRow("no name begins with two blank positions")
+        << Ch435 + "OLD"
+        << "435.125\t\t\t\t\t\t\t\t\t\t\t  AB\n435.125\t\t\t\t\t\t\t\t\t\t\t* B" << Ch435 + "OLD"
+        << QStringList{"CH.127 Name:   AB", "CH.128 Name: * B"};
     QTest::newRow("names that cannot") << Ch435 + "OLD"
                                        << "435.125\t\t\t\t\t\t\t\t\t\t\tTOOLONG\n435.125\t\t\t\t\t\t\t\t\t\t\tA.B"
                                        << Ch435 + "OLD" << QStringList{"CH.127 Name: TOOLONG", "CH.128 Name: A.B"};

@@ -147,20 +147,27 @@ void tst_ChannelCsv::rowsAreTheCellsTheTableShows()
 void tst_ChannelCsv::storedChannelRow_data()
 {
     QTest::addColumn<int>("languageIndex");
+    QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("line");
-    QTest::newRow("English") << 0 << "9,145.00625,145.60625,D023N,D754I,Low,Narrow,No,On,On,Scramble,AB-1";
-    QTest::newRow("Chinese") << 1 << QStringLiteral("9,145.00625,145.60625,D023N,D754I,低,窄带,否,开,开,扰频,AB-1");
+    QTest::newRow("English") << 0 << "AB-1"
+                             << "9,145.00625,145.60625,D023N,D754I,Low,Narrow,No,On,On,Scramble,AB-1";
+    QTest::newRow("Chinese") << 1 << "AB-1"
+                             << QStringLiteral("9,145.00625,145.60625,D023N,D754I,低,窄带,否,开,开,扰频,AB-1");
+    QTest::newRow("a name with blanks in front and inside")
+        << 0 << " A B"
+        << "9,145.00625,145.60625,D023N,D754I,Low,Narrow,No,On,On,Scramble, A B";
 }
 
 void tst_ChannelCsv::storedChannelRow()
 {
     QFETCH(int, languageIndex);
+    QFETCH(QString, name);
     QFETCH(QString, line);
     MemoryImage image = freshImage();
     ChannelTable table;
     setChannel(table, 9,
         {QString(), "145.00625", "145.60625", "D023N", "D754I", "Low", "Narrow", "No", "Beat Shift1", "On", "On",
-            "Scramble", "AB-1"});
+            "Scramble", name});
     table.SaveCHData(image);
 
     const QList<QByteArray> lines = linesOf(channelTableCsv(image, languageIndex));

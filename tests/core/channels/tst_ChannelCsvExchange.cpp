@@ -76,7 +76,7 @@ MemoryImage imageWithChannels(bool keepDefaults)
     Table table;
     const QStringList &tones = table.toneList();
     const QStringList powers{"Low", "Mid", "High"};
-    const QStringList names{"", "A", "AB-1", "Z9-0A", "CH", "7"};
+    const QStringList names{"", "A", "AB-1", "Z9-0A", "CH", "7", " A B", "C  D"};
     for (int row = 1; row <= 128; ++row) {
         if (row % 7 == 0)
             continue;
@@ -203,7 +203,10 @@ void tst_ChannelCsvExchange::exportWritesModesAndPlaceholders_data()
         << QByteArray("1,,145.000000,+,0.602500,,88.5,88.5,023,NN,023,Tone->Tone,FM,2.50,,5.0W,,,,,");
     QTest::newRow("the name as stored")
         << "145.50000|145.50000|None|None|High|Wide|Yes|Off|Off|Off|Off| B"
-        << QByteArray("1,B,145.500000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,5.0W,,,,,");
+        << QByteArray("1, B,145.500000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,5.0W,,,,,");
+    QTest::newRow("a name's blanks as stored: one in front, inside, none behind")
+        << "145.50000|145.50000|None|None|High|Wide|Yes|Off|Off|Off|Off|*  B "
+        << QByteArray("1, B,145.500000,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,25.00,,5.0W,,,,,");
 }
 
 void tst_ChannelCsvExchange::exportWritesModesAndPlaceholders()
@@ -234,9 +237,12 @@ void tst_ChannelCsvExchange::importTakesRowsAsTyped_data()
     QTest::addColumn<QByteArray>("line"); // after the full header
     QTest::addColumn<QString>("row"); // channel 1
 
-    QTest::newRow("simplex; a name of the characters a channel holds")
+    QTest::newRow("simplex; a name of the characters and blanks a channel holds")
         << QByteArray("1,rpt 1/home!,145.5,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,")
-        << "145.50000|145.50000|None|None|" + NewChannelTail + "RPT1H";
+        << "145.50000|145.50000|None|None|" + NewChannelTail + "RPT 1";
+    QTest::newRow("a name keeps one blank in front, none behind")
+        << QByteArray("1,  a-b  ,145.5,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,")
+        << "145.50000|145.50000|None|None|" + NewChannelTail + " A-B";
     QTest::newRow("plus, Tone") << QByteArray(
         "1,,145.500000,+,0.600000,Tone,100.0,67.0,754,RR,023,DTCS->,FM,25.00,,5.0W,,,,,")
                                 << "145.50000|146.10000|None|100.0|" + NewChannelTail;

@@ -99,7 +99,8 @@ private:
 
 // Images whose channel records hold what a radio or a file may hold inside the stored formats:
 // every step code, frequencies on the record's unit, every offset direction, tone bytes within
-// the kind their pair code gives, names of channel name characters. Every other byte is random.
+// the kind their pair code gives, names of channel name characters and blanks. Every other byte
+// is random.
 class ImagesInsideTheFormats
 {
 public:
@@ -190,7 +191,8 @@ private:
         return anyByte();
     }
 
-    // No name (byte 10 = 0xFF, the rest anything), or one to five characters followed by blanks.
+    // No name (byte 10 = 0xFF, the rest anything), or five positions of characters and blanks
+    // with at least one character: one blank in front at most, since two would read as no name.
     void name(QByteArray &bytes)
     {
         if (bounded(4) == 0) {
@@ -199,12 +201,14 @@ private:
                 bytes[k] = char(anyByte());
             return;
         }
-        std::array<quint8, 5> codes;
-        codes.fill(ChannelNameCharset::BlankCode);
-        for (int k = 0, length = bounded(5) + 1; k < length; ++k) {
-            const int character = bounded(37); // 0..9, A..Z, "-"
-            codes[std::size_t(k)] = quint8(character == 36 ? 38 : character);
-        }
+        const auto blank = [](quint8 code) { return code == ChannelNameCharset::BlankCode; };
+        ChannelNameCharset::NameCodes codes;
+        do {
+            for (quint8 &code : codes) {
+                const int character = bounded(48); // 0..9, A..Z, "-" or a blank
+                code = character == 36 ? 38 : character > 36 ? ChannelNameCharset::BlankCode : quint8(character);
+            }
+        } while ((blank(codes[0]) && blank(codes[1])) || std::all_of(codes.cbegin(), codes.cend(), blank));
         MemoryImage packed;
         ChannelRecord(packed, 1).setNameCodes(codes);
         for (int k = 10; k < RecordSize; ++k)
@@ -335,11 +339,15 @@ void tst_ChannelTable::nameCodes_data()
     QTest::addColumn<QByteArray>("nameBytes");
     QTest::addColumn<QString>("shown");
     QTest::newRow("AB-1") << "AB-1" << QByteArray::fromHex("28B981FC") << "AB-1";
-    QTest::newRow("leading blank") << " B" << QByteArray::fromHex("FCBFFFFC") << "B";
+    QTest::newRow("leading blank") << " B" << QByteArray::fromHex("FCBFFFFC") << " B";
+    QTest::newRow("inner blank") << "A B" << QByteArray::fromHex("2BF2FFFC") << "A B";
+    QTest::newRow("blanks in front and inside") << " A  B" << QByteArray::fromHex("FCAFFF2C") << " A  B";
+    QTest::newRow("trailing blanks are not shown") << "AB  " << QByteArray::fromHex("28BFFFFC") << "AB";
     QTest::newRow("five characters") << "Z9-0A" << QByteArray::fromHex("8C998028") << "Z9-0A";
     QTest::newRow("lower case is no name character") << "ab" << QByteArray::fromHex("FFFFFFFF") << "";
-    QTest::newRow("two leading blanks: one is dropped") << "  AB" << QByteArray::fromHex("FCA2FFFC") << "AB";
-    QTest::newRow("a blank and a character without code") << " %B" << QByteArray::fromHex("FCBFFFFC") << "B";
+    QTest::newRow("two leading blanks: one is dropped") << "  AB" << QByteArray::fromHex("FCA2FFFC") << " AB";
+    QTest::newRow("a blank and a character without code") << " %B" << QByteArray::fromHex("FCBFFFFC") << " B";
+    QTest::newRow("blanks only") << "  " << QByteArray::fromHex("FFFFFFFF") << "";
     QTest::newRow("empty") << "" << QByteArray::fromHex("FFFFFFFF") << "";
 }
 

@@ -101,6 +101,7 @@ private slots:
     void memoryMapOkShowsChangedChannels();
     void gridModelShowsTheTable();
     void whatTheGridShowsIsWhatIsStored();
+    void nameWithBlanksIsStoredAsShownUntilRetyped();
 
 private:
     Program &start(const QStringList &rows = {});
@@ -754,6 +755,27 @@ void tst_ChannelForm::whatTheGridShowsIsWhatIsStored()
             shown = QStringList{QString::number(row)} + QStringList(11, QString());
         QCOMPARE(fields, shown);
     }
+}
+
+// A radio's name with a blank in front and inside: opening its editor and leaving it without
+// typing stores the name as it was.
+void tst_ChannelForm::nameWithBlanksIsStoredAsShownUntilRetyped()
+{
+    Program &program = start({NewChannel435});
+    form().SaveCHData();
+    const int nameAddress = RecordAddress(0) + 10;
+    const QByteArray name = QByteArray::fromHex("FCAFCBFC"); // blank, A, blank, B, blank
+    for (int k = 0; k < name.size(); ++k)
+        program.image.setByte(nameAddress + k, quint8(name[k]));
+    form().RefreshChannel();
+    QCOMPARE(form().grid().model()->index(0, Table::NameColumn).data().toString(), QStringLiteral(" A B"));
+
+    form().setCurrentCell({1, Table::NameColumn});
+    press({"<Enter>"});
+    QCOMPARE(form().textEditor().text(), QStringLiteral(" A B"));
+    press({"<Enter>"});
+    form().SaveCHData();
+    QCOMPARE(program.image.toByteArray().mid(nameAddress, name.size()).toHex(' '), name.toHex(' '));
 }
 
 QTEST_MAIN(tst_ChannelForm)
