@@ -37,16 +37,19 @@ if [[ -z ${DISPLAY:-} && -z ${WAYLAND_DISPLAY:-} && -z ${QT_QPA_PLATFORM:-} ]]; 
 fi
 export XDG_CONFIG_HOME=$work/config VX48_QUIT_WHEN_SHOWN=1
 
-# One start: appends "seconds kilobytes" to the named results file.
+# One start: appends "seconds kilobytes" to the named results file (the wall time of the whole
+# run, taken here with microseconds, as /usr/bin/time gives only hundredths).
 measure() {
     local results=$1
     shift
-    /usr/bin/time -f '%e %M' -o "$work/one" "$@" >/dev/null 2>"$work/stderr" || {
+    local start=$EPOCHREALTIME
+    /usr/bin/time -f '%M' -o "$work/kilobytes" "$@" >/dev/null 2>"$work/stderr" || {
         echo "$* failed:" >&2
         cat "$work/stderr" >&2
         exit 1
     }
-    cat "$work/one" >>"$results"
+    local end=$EPOCHREALTIME
+    echo "$(awk -v s="$start" -v e="$end" 'BEGIN { printf "%.4f", e - s }') $(cat "$work/kilobytes")" >>"$results"
 }
 
 # A first start of each fills the file system caches, so that no run pays for the disk alone.
