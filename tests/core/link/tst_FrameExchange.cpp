@@ -101,8 +101,9 @@ void tst_FrameExchange::replies()
     wait.timeoutMs = 100;
     wait.firstBytePauseMs = 4;
 
-    line.exchange->send("R\x0e\xa0\x00", wait);
-    QCOMPARE(line.received(4), QByteArray("R\x0e\xa0\x00", 4));
+    const QByteArray frame("R\x0e\xa0\x00", 4);
+    line.exchange->send(frame, wait);
+    QCOMPARE(line.received(4), frame);
     if (!answer.isEmpty())
         line.terminal.write(answer);
 
