@@ -2,22 +2,22 @@
 
 #include "app/AppState.h"
 #include "app/CommandContext.h"
-#include "app/LinkSettings.h"
-#include "app/PortMap.h"
 #include "app/Prompter.h"
 #include "app/RegKeys.h"
 #include "datafile/FileCommands.h"
 #include "datafile/ReadBackups.h"
 #include "image/MemoryMapCommands.h"
 #include "link/CloneSession.h"
-#include "link/SerialLink.h"
+#include "link/CloneTransfer.h"
+#include "link/LinkSettings.h"
+#include "link/LinkTiming.h"
+#include "link/PortMap.h"
 #include "link/SerialTrace.h"
 #include "link/frmClone.h"
 #include "link/frmPort.h"
 #include "link/frmTestMode.h"
 
 #include <QMainWindow>
-#include <QSerialPort>
 #include <QStatusBar>
 
 namespace vx48::CloneCommands {
@@ -123,8 +123,7 @@ void addRefusedChannels(const AppState &state, const WriteReport &report, Prompt
 void reportVerifyFailure(const CommandContext &context, const CloneSession &session)
 {
     const CloneFrames::ReadBackDifference &difference = session.readBackDifference();
-    const QString address
-        = QStringLiteral("0x%1").arg(QStringLiteral("%1").arg(difference.firstAddress, 4, 16, QChar(u'0')).toUpper());
+    const QString address = CloneTransfer::addressText(difference.firstAddress);
     QString text = difference.count == 1 ? context.state.text(TextVerifyFailedOneByte).arg(address)
                                          : context.state.text(TextVerifyFailed).arg(difference.count).arg(address);
     if (const SerialTrace *trace = session.trace())
@@ -147,27 +146,25 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false, 
         return false;
     }
     const QString path = PortMap::fromSettings(settingsPath).devicePath(context.state.PortNumber);
-    QSerialPort port;
-    if (!openSerialPort(port, path, CloneLine, &why)) {
+    const auto request
+        = reading ? CloneSession::readRequest(*ident) : CloneSession::writeRequest(*ident, context.cells, verify);
+    SerialTrace trace; // outlives the transfer, which records into it
+    CloneTransfer transfer(path, context.image, request);
+    if (!transfer.open(&why)) {
         context.prompter.ask(&context.window,
             {QMessageBox::Critical, ProductName, context.state.text(1607), QMessageBox::Ok, QMessageBox::NoButton,
                 why});
         return false;
     }
-    SerialTrace trace;
     openTrace(
         context, trace, reading ? QStringLiteral("vx48 read") : QStringLiteral("vx48 write"), portLabel(context, path));
-    const auto request
-        = reading ? CloneSession::readRequest(*ident) : CloneSession::writeRequest(*ident, context.cells, verify);
-    CloneSession session(port, context.image, request);
-    session.setReopen([&port] { return reopenIfLost(port); });
     if (trace.isOpen())
-        session.setTrace(&trace);
+        transfer.setTrace(&trace);
+    CloneSession &session = transfer.session();
     CloneSession::Outcome outcome = CloneSession::Outcome::Cancelled;
     QObject::connect(&session, &CloneSession::finished, [&outcome](CloneSession::Outcome result) { outcome = result; });
     frmClone window(context.state, session, context.prompter, &context.window);
     const bool completed = window.exec() == QDialog::Accepted;
-    port.close();
     if (outcome == CloneSession::Outcome::VerifyFailed)
         reportVerifyFailure(context, session);
     if (report)
@@ -239,7 +236,8 @@ void openTestMode(const CommandContext &context)
         = [settingsPath, &state] { return PortMap::fromSettings(settingsPath).devicePath(state.PortNumber); };
     SerialTrace trace;
     openTrace(context, trace, QStringLiteral("vx48 test mode"), portLabel(context, devicePath()));
-    frmTestMode window(state, devicePath, *ident, context.prompter, &context.window);
+    frmTestMode window(
+        state, devicePath, *ident, context.prompter, LinkTiming::fromEnvironment().testMode, &context.window);
     if (trace.isOpen())
         window.session().setTrace(&trace);
     window.exec();

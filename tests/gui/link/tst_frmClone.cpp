@@ -1,3 +1,4 @@
+#include "LinkPace.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "app/CommandBar.h"
@@ -31,9 +32,7 @@ namespace {
 
 RadioEmulator::Options unpaced()
 {
-    RadioEmulator::Options options;
-    options.paced = false;
-    return options;
+    return radioAt(TestPace, false);
 }
 
 } // namespace
@@ -76,6 +75,7 @@ void tst_frmClone::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+    setProgramPace(TestPace);
 }
 
 void tst_frmClone::init()
@@ -101,7 +101,7 @@ void tst_frmClone::labelShowsRoundedPercent()
     MemoryImage image;
     AppState state;
     ScriptedPrompter prompter;
-    CloneSession session(port, image, CloneSession::readRequest("PROG48"));
+    CloneSession session(port, image, CloneSession::readRequest("PROG48"), timingAt(TestPace).clone);
     frmClone window(state, session, prompter);
     QCOMPARE(window.percentText(), QStringLiteral("Completion percentage:  0%"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Read data from radio"));

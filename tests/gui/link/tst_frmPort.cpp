@@ -1,5 +1,5 @@
 #include "app/AppState.h"
-#include "app/PortMap.h"
+#include "link/PortMap.h"
 #include "link/PseudoTerminal.h"
 #include "link/frmPort.h"
 
