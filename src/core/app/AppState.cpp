@@ -1,7 +1,7 @@
 #include "app/AppState.h"
 
-#include "app/DecimalText.h"
 #include "app/RegKeys.h"
+#include "image/DecimalText.h"
 
 namespace vx48 {
 

@@ -34,7 +34,11 @@ public:
     // The text of base number n in the current language.
     QString text(int base) const { return TextTable::builtIn().text(base, LanguageIndex); }
 
-    FrequencyLimits limits() const { return {FreqCheckLow, FreqCheckHigh, FreqLow, FreqHigh}; }
+    FrequencyLimits limits() const
+    {
+        return {FrequencyValue::fromMHz(FreqCheckLow), FrequencyValue::fromMHz(FreqCheckHigh),
+            FrequencyValue::fromMHz(FreqLow), FrequencyValue::fromMHz(FreqHigh)};
+    }
 
     void InitLimits();
     // The main window's title. Removes a trailing '\' from FileName first.
