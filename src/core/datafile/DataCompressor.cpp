@@ -194,12 +194,14 @@ bool EncodePass(QByteArray &data, bool &continuePasses)
     const char *in = data.constData();
     const char *const inEnd = in + n;
     for (qsizetype seen = 0; seen < k; ++seen) {
-        // There are k occurrences, so this one exists.
-        const char *next = static_cast<const char *>(std::memchr(in, e, std::size_t(inEnd - in)));
-        const qsizetype run = next - in;
-        std::memcpy(literals, in, std::size_t(run));
-        literals += run;
-        flags.literals(run);
+        // There are k occurrences, so the next one exists. Most data files are mostly one value:
+        // an occurrence right at the start is taken without a search.
+        const char *next = *in == char(e) ? in : static_cast<const char *>(std::memchr(in, e, std::size_t(inEnd - in)));
+        if (const qsizetype run = next - in; run > 0) {
+            std::memcpy(literals, in, std::size_t(run));
+            literals += run;
+            flags.literals(run);
+        }
         flags.occurrence();
         in = next + 1;
     }
