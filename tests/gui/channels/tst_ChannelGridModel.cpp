@@ -42,8 +42,7 @@ void tst_ChannelGridModel::tableChangesReachTheViews_data()
 
     QTest::newRow("one cell") << TableChange([](Table &t) { t.setCell(7, Table::NameColumn, "XY"); }) << 6 << 6
                               << false;
-    QTest::newRow("one row") << TableChange([](Table &t) { test::setRowText(t, 128, Channel); }) << 127 << 127
-                             << false;
+    QTest::newRow("one row") << TableChange([](Table &t) { test::setRowText(t, 128, Channel); }) << 127 << 127 << false;
     QTest::newRow("row loaded from the image") << TableChange([](Table &t) {
         MemoryImage image;
         test::storeChannels(image, [](int) { return Channel.split(u'|'); });
