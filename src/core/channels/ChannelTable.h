@@ -1,10 +1,10 @@
 #pragma once
 
+#include "channels/Cell.h"
 #include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
 
 #include <QObject>
-#include <QPoint>
 #include <QStringList>
 
 #include <array>
@@ -54,10 +54,10 @@ public:
     Row row(int row) const;
     void setRow(int row, const Row &cells);
 
-    // The cell the editing works on, as (row, column) with rows counted from 1. It follows the
+    // The cell the editing works on. It follows the
     // view's current cell, except where moving a channel leaves the view where it was.
-    QPoint currentCell() const { return m_currentCell; }
-    void setCurrentCell(QPoint cell) { m_currentCell = cell; }
+    Cell currentCell() const { return m_currentCell; }
+    void setCurrentCell(Cell cell) { m_currentCell = cell; }
 
     // The language the texts are loaded and compared in.
     int languageIndex() const { return m_languageIndex; }
@@ -99,7 +99,7 @@ private:
 
     int m_channelCount;
     int m_languageIndex = 0;
-    QPoint m_currentCell{1, 1};
+    Cell m_currentCell;
     std::vector<QString> m_cells;
     mutable std::array<QStringList, 2> m_toneLists;
 };

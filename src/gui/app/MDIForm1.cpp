@@ -158,6 +158,10 @@ MDIForm1::MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompt
 
 MDIForm1::~MDIForm1()
 {
+    // The undo stack is a child: QWidget's destructor deletes it after this window has stopped
+    // being an MDIForm1, and the stack still reports its emptied history on the way out. Nothing
+    // of that may reach this window any more.
+    m_undoStack->disconnect(this);
     // The child windows refer to the cells and the undo stack, which go before the children would.
     delete m_mdiArea;
 }

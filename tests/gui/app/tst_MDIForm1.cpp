@@ -23,6 +23,8 @@
 #include <QTest>
 #include <QUndoStack>
 
+#include <memory>
+
 using namespace vx48;
 
 class tst_MDIForm1 : public QObject
@@ -54,6 +56,8 @@ private slots:
     void statusBarGestureTogglesTestMode_data();
     void statusBarGestureTogglesTestMode();
     void missingLayoutFileFallsBackToBuiltIn();
+    void windowEndsWithHistoryLeft_data();
+    void windowEndsWithHistoryLeft();
 
 private:
     QTemporaryDir m_dir;
@@ -82,7 +86,7 @@ void tst_MDIForm1::startsWithFreshImageInEnglish()
     QCOMPARE(grid.model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("Name"));
     QVERIFY(grid.isColumnHidden(8) && grid.isColumnHidden(11));
     QCOMPARE(grid.columnWidth(1), 80);
-    QCOMPARE(w.channelForm().CurrentCell(), QPoint(1, 1));
+    QCOMPARE(w.channelForm().CurrentCell(), (Cell{1, 1}));
     QVERIFY(w.channelWindow().isVisible());
 
     CommandBar &bar = w.commandBar();
@@ -449,6 +453,31 @@ void tst_MDIForm1::missingLayoutFileFallsBackToBuiltIn()
     QVERIFY(!program.window.layoutFallbackReason().isEmpty());
     QVERIFY(program.window.commandBar().hasTool("tlbAction", "miNew"));
     QCOMPARE(program.window.commandBar().caption("Menu Bar", "miFile"), QStringLiteral("&File"));
+}
+
+// The undo stack empties itself as the window goes, and says so; that must not reach the window
+// while it is being taken apart (the sanitizer suite sees it if it does).
+void tst_MDIForm1::windowEndsWithHistoryLeft_data()
+{
+    QTest::addColumn<bool>("undone");
+    QTest::newRow("a step to undo") << false;
+    QTest::newRow("a step to redo") << true;
+}
+
+void tst_MDIForm1::windowEndsWithHistoryLeft()
+{
+    QFETCH(bool, undone);
+    auto program = std::make_unique<Program>(m_settings);
+    ChannelTable &cells = program->window.cells();
+    test::setRowText(cells, 6, QStringLiteral("435.12500|435.12500|None|None|High|Wide|Yes|Off|Off|Off|Off|"));
+    program->window.channelForm().pushEdit(ChannelRowsEdit::clear(cells, {6}));
+    if (undone)
+        program->window.undoStack().undo();
+    QCOMPARE(program->window.undoStack().canUndo(), !undone);
+    QCOMPARE(program->window.undoStack().canRedo(), undone);
+    const QPointer<QUndoStack> stack = &program->window.undoStack();
+    program.reset();
+    QVERIFY(stack.isNull());
 }
 
 QTEST_MAIN(tst_MDIForm1)

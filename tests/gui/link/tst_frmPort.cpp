@@ -1,3 +1,4 @@
+#include "WidgetDriver.h"
 #include "app/AppState.h"
 #include "link/PortMap.h"
 #include "link/PseudoTerminal.h"
@@ -12,6 +13,7 @@
 #include <QTest>
 
 using namespace vx48;
+using test::button;
 
 Q_DECLARE_METATYPE(vx48::frmPort::ProbeResults)
 
@@ -43,11 +45,6 @@ QRadioButton *option(const frmPort &dialog, int index)
 QLabel *deviceLabel(const frmPort &dialog, int index)
 {
     return dialog.findChild<QLabel *>(QStringLiteral("lblComPort%1").arg(index));
-}
-
-QPushButton *button(const frmPort &dialog, const char *name)
-{
-    return dialog.findChild<QPushButton *>(QString::fromLatin1(name));
 }
 
 QList<int> checkedIndexes(const frmPort &dialog)

@@ -1,6 +1,7 @@
 #include "settings/frmSet.h"
 
 #include "ScriptedPrompter.h"
+#include "WidgetDriver.h"
 #include "app/AppState.h"
 #include "image/MemoryImage.h"
 #include "settings/SettingFields.h"
@@ -56,14 +57,10 @@ struct Window
     template <typename T> T *find(const char *name) const { return dialog->findChild<T *>(QString::fromLatin1(name)); }
 
     // Types into the widget that has the focus, one key at a time.
-    void type(const QString &text) const
-    {
-        for (QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    }
+    void type(const QString &text) const { QVERIFY(test::press(test::steps({text}))); }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const
     {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QVERIFY(test::press(test::keys({{key, modifiers}})));
     }
     void focus(const char *name) const
     {
