@@ -1,14 +1,18 @@
+#include "ProgramFixture.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
+#include "WhenModalShows.h"
 #include "app/AppState.h"
 #include "app/ChannelPrinter.h"
 #include "app/ModelChoice.h"
 #include "app/frmAbout.h"
 #include "app/frmModel.h"
+#include "app/frmPreview.h"
 #include "channels/ChannelTable.h"
 #include "image/MemoryImage.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
@@ -39,6 +43,10 @@ private slots:
     void aboutLines_data();
     void aboutLines();
     void printsTheProgrammedChannels();
+    void previewTitleWithoutAccessKey_data();
+    void previewTitleWithoutAccessKey();
+    void messageBoxShowsItsTitleWhole_data();
+    void messageBoxShowsItsTitleWhole();
 };
 
 void tst_AppWindows::modelDialog_data()
@@ -168,6 +176,9 @@ void tst_AppWindows::printsTheProgrammedChannels()
     for (int row = 1; row <= 128; row += 2)
         test::setRowText(
             cells, row, QStringLiteral("146.52000|146.52000|None|None|High|Wide|Yes|Off|Off|Off|Off|R%1").arg(row));
+    // The beat shift is stored nowhere and the grid hides it: it is not printed. OPTION is stored.
+    test::setRowText(
+        cells, 3, QStringLiteral("146.52000|146.52000|None|None|High|Wide|Yes|Beat Shift2|Off|Off|Compand|R3"));
     AppState state;
     state.FileName = QStringLiteral("/tmp/dealer.dat");
     const ChannelPrinter printer(cells, state, QStringLiteral("2026-12-15"));
@@ -198,6 +209,70 @@ void tst_AppWindows::printsTheProgrammedChannels()
     QVERIFY(printed.contains(QStringLiteral("/tmp/dealer.dat")));
     QVERIFY(printed.contains(QStringLiteral("Page 1 of %1").arg(pages)));
     QVERIFY(!printed.contains(QStringLiteral("R2\n")));
+    QVERIFY(printed.contains(QStringLiteral("OPTION")) && printed.contains(QStringLiteral("Compand")));
+    QVERIFY(!printed.contains(QStringLiteral("Beat Shift")));
+}
+
+void tst_AppWindows::previewTitleWithoutAccessKey_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << "0"
+                             << "Print Preview";
+    QTest::newRow("Chinese") << "1"
+                             << "打印预览";
+}
+
+void tst_AppWindows::previewTitleWithoutAccessKey()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString settings = dir.filePath(QStringLiteral("vx48.ini"));
+    storeSetting(settings, "Language", language);
+    Program program(settings);
+    QString shown;
+    whenModalShows<frmPreview>([&shown](frmPreview &preview) {
+        shown = preview.windowTitle();
+        preview.reject();
+    });
+    click(program, "miFile", "miPrintPreview");
+    QCOMPARE(shown, title);
+}
+
+void tst_AppWindows::messageBoxShowsItsTitleWhole_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::newRow("product name") << "Tamel VX48"
+                                  << "OK?" << QMessageBox::NoIcon;
+    QTest::newRow("Chinese About title") << "关于 Tamel VX48"
+                                         << "好" << QMessageBox::Information;
+    QTest::newRow("short title") << "Error"
+                                 << "x" << QMessageBox::Critical;
+}
+
+// A window manager draws the title bold, beside the window icon and three buttons, each about as
+// wide as a line of text is high: the box leaves room for all of it.
+void tst_AppWindows::messageBoxShowsItsTitleWhole()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QMessageBox::Icon, icon);
+    int width = 0;
+    whenModalShows<QMessageBox>([&width](QMessageBox &box) {
+        width = box.width();
+        box.accept();
+    });
+    WidgetPrompter prompter;
+    prompter.ask(nullptr, {icon, title, text});
+    QFont bold = QApplication::font("QMessageBox");
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    const int titleBar = metrics.horizontalAdvance(title) + 4 * metrics.height();
+    QVERIFY2(width >= titleBar, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleBar)));
 }
 
 QTEST_MAIN(tst_AppWindows)
