@@ -12,7 +12,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QMenuBar>
 
 #include <QHeaderView>
 #include <QMdiSubWindow>
@@ -437,7 +436,7 @@ void tst_MDIForm1::noEnglishCaptionInChineseMenus()
             text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
     };
     int captions = 0;
-    for (const QMenu *menu : program.window.menuBar()->findChildren<QMenu *>()) {
+    for (const QMenu *menu : program.window.findChildren<QMenu *>()) {
         for (const QAction *action : menu->actions()) {
             if (action->isSeparator() || action->text().isEmpty())
                 continue;
