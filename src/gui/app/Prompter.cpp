@@ -1,5 +1,7 @@
 #include "app/Prompter.h"
 
+#include "app/DialogParts.h"
+
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
@@ -8,11 +10,6 @@
 namespace vx48 {
 
 namespace {
-
-// Title bars of desktop window managers, measured against the dialog font.
-constexpr qreal TitleFontScale = 1.25;
-constexpr int TitleBarPadding = 8;
-constexpr int TitleBarItems = 4; // the window icon and three buttons
 
 void setUp(QMessageBox &box, const Prompter::Message &message)
 {
@@ -31,7 +28,7 @@ void keepTitleWhole(QMessageBox &box)
     auto *grid = qobject_cast<QGridLayout *>(box.layout());
     if (!grid)
         return;
-    grid->addItem(new QSpacerItem(WidgetPrompter::titleBarWidth(box.windowTitle(), box.font()), 0, QSizePolicy::Minimum,
+    grid->addItem(new QSpacerItem(DialogParts::titleBarWidth(box.windowTitle(), box.font()), 0, QSizePolicy::Minimum,
                       QSizePolicy::Minimum),
         grid->rowCount(), 0, 1, grid->columnCount());
 }
@@ -58,17 +55,6 @@ QMessageBox::StandardButton WidgetPrompter::askWithCheckBox(
     const auto answer = QMessageBox::StandardButton(box.exec());
     checked = checkBox->isChecked();
     return answer;
-}
-
-int WidgetPrompter::titleBarWidth(const QString &title, const QFont &font)
-{
-    QFont titleFont = font;
-    titleFont.setBold(true);
-    titleFont.setPointSizeF(titleFont.pointSizeF() * TitleFontScale);
-    const QFontMetrics metrics(titleFont);
-    // The window icon and three buttons, each about as wide as the title bar is high.
-    const int titleBarHeight = metrics.height() + TitleBarPadding;
-    return metrics.horizontalAdvance(title) + TitleBarItems * titleBarHeight + 2 * TitleBarPadding;
 }
 
 QString WidgetPrompter::openFileName(QWidget *parent, const QString &filter)

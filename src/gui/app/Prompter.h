@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QFont>
 #include <QMessageBox>
 #include <QString>
 
@@ -46,10 +45,6 @@ public:
         QWidget *parent, const Message &message, const QString &checkBoxText, bool &checked) override;
     QString openFileName(QWidget *parent, const QString &filter) override;
     QString saveFileName(QWidget *parent, const QString &preset, const QString &filter) override;
-
-    // The width a title bar needs to show title whole, for a dialog in font: the title in the
-    // bold, larger type window managers use, with the window icon and three buttons beside it.
-    static int titleBarWidth(const QString &title, const QFont &font);
 };
 
 } // namespace vx48

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "WhenModalShows.h"
 #include "app/AppState.h"
+#include "app/DialogParts.h"
 #include "app/ChannelPrinter.h"
 #include "app/ModelChoice.h"
 #include "app/frmAbout.h"
@@ -27,6 +28,16 @@ namespace {
 QComboBox *list(const QDialog &dialog, const char *name)
 {
     return dialog.findChild<QComboBox *>(QString::fromLatin1(name));
+}
+
+// What a window manager's title bar needs at least: the title in bold, beside the window icon and
+// three buttons, each about as wide as a line of text is high.
+int titleBarRoom(const QString &title)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(title) + 4 * metrics.height();
 }
 
 } // namespace
@@ -161,6 +172,11 @@ void tst_AppWindows::aboutLines()
     state.LanguageIndex = quint8(language);
     frmAbout dialog(state);
     QCOMPARE(dialog.windowTitle(), title);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The room the program reserves for a title bar, which a fixed-size dialog must keep too.
+    const int room = DialogParts::titleBarWidth(title, dialog.font());
+    QVERIFY2(dialog.width() >= room, qPrintable(QStringLiteral("%1 < %2").arg(dialog.width()).arg(room)));
     const QStringList lines = frmAbout::aboutText(language).split(u'\n');
     QCOMPARE(lines.size(), 6);
     QCOMPARE(lines.mid(0, 3), firstLines);
@@ -254,8 +270,7 @@ void tst_AppWindows::messageBoxShowsItsTitleWhole_data()
                                  << "x" << QMessageBox::Critical;
 }
 
-// A window manager draws the title bold, beside the window icon and three buttons, each about as
-// wide as a line of text is high: the box leaves room for all of it.
+// The box leaves room for the title bar a window manager draws.
 void tst_AppWindows::messageBoxShowsItsTitleWhole()
 {
     QFETCH(QString, title);
@@ -268,11 +283,7 @@ void tst_AppWindows::messageBoxShowsItsTitleWhole()
     });
     WidgetPrompter prompter;
     prompter.ask(nullptr, {icon, title, text});
-    QFont bold = QApplication::font("QMessageBox");
-    bold.setBold(true);
-    const QFontMetrics metrics(bold);
-    const int titleBar = metrics.horizontalAdvance(title) + 4 * metrics.height();
-    QVERIFY2(width >= titleBar, qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleBar)));
+    QVERIFY2(width >= titleBarRoom(title), qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleBarRoom(title))));
 }
 
 QTEST_MAIN(tst_AppWindows)
