@@ -34,20 +34,15 @@ QString hexId(quint16 id)
 
 } // namespace
 
-PortReportRow diagnosePort(const QString &settingsPath, int number)
+PortReportRow diagnosePort(int number, const QString &path)
 {
-    const QList<QSerialPortInfo> listed = QSerialPortInfo::availablePorts();
-    PortMap map = PortMap::assign(PortMap::settingsPaths(settingsPath), PortMap::systemPorts(listed));
-    // Only the one number is judged.
-    for (int other = 1; other <= PortMap::PortCount; ++other) {
-        if (other != number)
-            map.setDevicePath(other, QString());
-    }
+    PortMap map;
+    map.setDevicePath(number, path);
     QList<SerialDeviceInfo> devices;
-    for (const QSerialPortInfo &info : listed)
+    for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         devices.append(SerialDeviceInfo::fromSystem(info));
-    return portReport(map, devices, [](const QString &path) {
-        return judgeDevice(deviceFacts(path));
+    return portReport(map, devices, [](const QString &device) {
+        return judgeDevice(deviceFacts(device));
     }).value(number - 1);
 }
 

@@ -6,10 +6,11 @@
 
 namespace vx48 {
 
-// What the program can tell about port number 1..20 while a transfer on it waits for the radio:
-// the device the number stands for (settings file first, then the system's serial ports), what
-// the system lists for it, and the verdict on it.
-PortReportRow diagnosePort(const QString &settingsPath, int number);
+// What the program can tell about port number 1..20 and the device at path it stands for while
+// a transfer on it waits for the radio: what the system lists for the device, and the verdict on
+// it. The path is the one the transfer opened: a device that went away since is missing, not
+// another device the number would stand for now.
+PortReportRow diagnosePort(int number, const QString &path);
 
 // "FTDI / FT232R USB UART 0403:6001": the maker, the product and the USB identifiers the system
 // gives for the device; empty when it gives none of them.

@@ -171,8 +171,8 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false, 
     CloneSession::Outcome outcome = CloneSession::Outcome::Cancelled;
     QObject::connect(&session, &CloneSession::finished, [&outcome](CloneSession::Outcome result) { outcome = result; });
     frmClone window(context.state, session, context.prompter, &context.window);
-    window.setConnectionDetails([&context, settingsPath] {
-        return connectionDetails(diagnosePort(settingsPath, context.state.PortNumber), context.state.LanguageIndex);
+    window.setConnectionDetails([&context, path] {
+        return connectionDetails(diagnosePort(context.state.PortNumber, path), context.state.LanguageIndex);
     });
     const bool completed = window.exec() == QDialog::Accepted;
     port.close();
