@@ -2,6 +2,7 @@
 
 #include "app/TextTable.h"
 
+#include <QCoreApplication>
 #include <QSerialPortInfo>
 #include <QStringList>
 
@@ -41,8 +42,12 @@ PortReportRow diagnosePort(int number, const QString &path)
     QList<SerialDeviceInfo> devices;
     for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
         devices.append(SerialDeviceInfo::fromSystem(info));
+    // The transfer's own lock on the device is no other program's use of it.
     return portReport(map, devices, [](const QString &device) {
-        return judgeDevice(deviceFacts(device));
+        DeviceFacts facts = deviceFacts(device);
+        if (facts.lockPid == QCoreApplication::applicationPid())
+            facts.lockPid = 0;
+        return judgeDevice(facts);
     }).value(number - 1);
 }
 

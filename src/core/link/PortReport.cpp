@@ -1,6 +1,5 @@
 #include "link/PortReport.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -87,8 +86,7 @@ void findLock(const QString &path, DeviceFacts &facts)
             const QList<QByteArray> lines = lock.read(LockFileLimit).split('\n');
             bool isNumber = false;
             const qint64 pid = lines.value(0).trimmed().toLongLong(&isNumber);
-            // A lock of this process is its own use of the device (a transfer that waits).
-            if (isNumber && pid > 0 && pid != QCoreApplication::applicationPid() && isRunning(pid)) {
+            if (isNumber && pid > 0 && isRunning(pid)) {
                 facts.lockPid = pid;
                 facts.lockProgram = programName(pid, lines);
                 return;

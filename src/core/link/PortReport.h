@@ -37,7 +37,7 @@ struct DeviceFacts
     bool groupMayReadWrite = false; // the group's read and write permissions are both set
     bool inGroup = false; // this process has the device's group
     bool inGroupAtNextLogin = false; // the group database lists the user in the device's group
-    qint64 lockPid = 0; // a running process other than this one that holds a lock file of the device; 0: none
+    qint64 lockPid = 0; // a running process that holds a lock file of the device; 0: none
     QString lockProgram; // that process's name, when known
 };
 

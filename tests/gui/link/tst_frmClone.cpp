@@ -301,15 +301,22 @@ void tst_frmClone::radioThatDoesNotAnswer()
     // The program opens the radio through a link, which can go away while the terminal stays.
     const QString device = m_dir.filePath(QStringLiteral("radio-%1").arg(m_run));
     QVERIFY(QFile::link(radio.devicePath(), device));
-    // Another program's lock file, as serial programs leave one while they hold a device.
-    const QString lock = QStringLiteral("/tmp/LCK..") + QString(device).replace(u'/', u'_');
-    const auto removeLock = qScopeGuard([&lock] { QFile::remove(lock); });
+    // Another program's lock file, as serial programs leave one while they hold a device: in the
+    // first lock folder, where the program's own lock may lie too, when it may be written, and in /tmp.
+    const QString lockName = QStringLiteral("/LCK..") + QString(device).replace(u'/', u'_');
+    const QStringList locks{QStringLiteral("/var/lock") + lockName, QStringLiteral("/tmp") + lockName};
+    const auto removeLock = qScopeGuard([&locks] {
+        for (const QString &lock : locks)
+            QFile::remove(lock);
+    });
     const qint64 holder = qint64(::getppid());
     radio.setReplyFilter([&](const QByteArray &, const QByteArray &) {
         if (trouble == "gone")
             QFile::remove(device);
-        if (trouble == "taken")
-            writeFile(lock, QByteArray::number(holder) + '\n');
+        for (const QString &lock : locks) {
+            if (trouble == "taken")
+                writeFile(lock, QByteArray::number(holder) + '\n');
+        }
         return QByteArray();
     });
     mapPort(device);
