@@ -146,7 +146,7 @@ QStringList listItems(const Table &table, int column)
     case Table::ScanAddColumn:
         return texts({No, Yes});
     case Table::BeatShiftColumn:
-        return {table.text(Off), table.text(BeatShift) + u'1', table.text(BeatShift) + u'2'};
+        return Table::beatShiftItems(table.languageIndex());
     case Table::BclColumn:
     case Table::VoxColumn:
         return texts({Off, On});

@@ -78,6 +78,11 @@ public:
 
     // The signalling texts in the current language.
     const QStringList &toneList() const;
+    // The beat shift column's list in a language: "Off", "Beat Shift1", "Beat Shift2".
+    static QStringList beatShiftItems(int languageIndex);
+
+    // What the header of a column means, for its tooltip, in the current language.
+    QString columnDescription(int column) const;
 
     // The frequency a frequency cell holds. The table writes every frequency as the exact text
     // of its value, so it is read as written, whatever the count of integer digits.
@@ -96,6 +101,7 @@ private:
     QString &at(int row, int column) { return m_cells[std::size_t(row * ColumnCount + column)]; }
     void loadChannel(const MemoryImage &image, int channel);
     void storeChannel(MemoryImage &image, int channel) const;
+    QString beatShiftInTableLanguage(const QString &text) const;
 
     int m_channelCount;
     int m_languageIndex = 0;
