@@ -445,10 +445,10 @@ private:
     {
         const QString header = m_work.cell(0, column);
         const QString given = megahertzText(hertz.scaled);
-        if (hertz.scaled < m_limits.checkLow * HertzPerMegahertz
-            || hertz.scaled > m_limits.checkHigh * HertzPerMegahertz) {
+        if (hertz.scaled < m_limits.checkLow.hertz() || hertz.scaled > m_limits.checkHigh.hertz()) {
             return text(Texts::OutsideLimits)
-                .arg(header, given, QString::number(m_limits.checkLow), QString::number(m_limits.checkHigh));
+                .arg(header, given, QString::number(m_limits.checkLow.megahertz()),
+                    QString::number(m_limits.checkHigh.megahertz()));
         }
         const QString typed = frequencyText((hertz.scaled + HertzPerFrequencyUnit / 2) / HertzPerFrequencyUnit);
         const Rules::TextCommit commit = Rules::commitText(m_work, 1, column, typed, m_limits);

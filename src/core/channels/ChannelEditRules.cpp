@@ -146,7 +146,7 @@ QStringList listItems(const Table &table, int column)
     case Table::ScanAddColumn:
         return texts({No, Yes});
     case Table::BeatShiftColumn:
-        return {table.text(Off), table.text(BeatShift) + u'1', table.text(BeatShift) + u'2'};
+        return Table::beatShiftItems(table.languageIndex());
     case Table::BclColumn:
     case Table::VoxColumn:
         return texts({Off, On});
@@ -236,20 +236,20 @@ void settleTonePair(const Table &table, Table::Row &row)
         row[Table::EncodeColumn] = table.toneList().value(FirstCtcssPosition);
 }
 
-QPoint cellAfterTextEnter(const Table &table, QPoint cell)
+Cell cellAfterTextEnter(const Table &table, Cell cell)
 {
-    if (cell.y() == Table::NameColumn) {
-        if (cell.x() >= table.channelCount())
+    if (cell.column == Table::NameColumn) {
+        if (cell.row >= table.channelCount())
             return cell;
-        return {cell.x() + 1, Table::RxFreqColumn};
+        return {cell.row + 1, Table::RxFreqColumn};
     }
-    return {cell.x(), cell.y() + 1};
+    return {cell.row, cell.column + 1};
 }
 
-QPoint cellAfterListEnter(const Table &table, QPoint cell)
+Cell cellAfterListEnter(const Table &table, Cell cell)
 {
-    int row = cell.x();
-    int column = cell.y();
+    int row = cell.row;
+    int column = cell.column;
     do {
         if (column == Table::DecodeColumn) {
             column = table.cell(row, Table::TxFreqColumn).isEmpty() ? Table::PowerColumn : Table::EncodeColumn;

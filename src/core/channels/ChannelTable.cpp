@@ -17,22 +17,23 @@ struct ColumnInfo
 {
     int header;
     int widthTwips;
+    int description;
 };
 
 constexpr std::array<ColumnInfo, ChannelTable::ColumnCount> Columns{{
-    {1120, 600}, // CH.
-    {1121, 1200}, // Rx Freq
-    {1122, 1200}, // Tx Freq
-    {1123, 1350}, // Dec.
-    {1124, 1350}, // Enc.
-    {1127, 1200}, // TX Power
-    {1128, 1200}, // W/N
-    {1132, 1200}, // Scan Add
-    {1131, 0}, // Beat Shift: no field in the record
-    {1129, 1200}, // BCL
-    {1382, 1200}, // VOX
-    {1383, 0}, // OPTION: only the batch editor sets it
-    {1349, 1200}, // Name
+    {1120, 600, 1886}, // CH.
+    {1121, 1200, 1887}, // Rx Freq
+    {1122, 1200, 1888}, // Tx Freq
+    {1123, 1350, 1889}, // Dec.
+    {1124, 1350, 1890}, // Enc.
+    {1127, 1200, 1891}, // TX Power
+    {1128, 1200, 1892}, // W/N
+    {1132, 1200, 1893}, // Scan Add
+    {1131, 0, 1894}, // Beat Shift: no field in the record
+    {1129, 1200, 1895}, // BCL
+    {1382, 1200, 1896}, // VOX
+    {1383, 0, 1897}, // OPTION: only the batch editor sets it
+    {1349, 1200, 1898}, // Name
 }};
 
 constexpr int StepCodeCoarse = 3; // 2.5 kHz unit
@@ -120,6 +121,30 @@ const QStringList &ChannelTable::toneList() const
     return list;
 }
 
+QStringList ChannelTable::beatShiftItems(int languageIndex)
+{
+    const TextTable &texts = TextTable::builtIn();
+    const QString beatShift = texts.text(ChannelTexts::BeatShift, languageIndex);
+    return {texts.text(ChannelTexts::Off, languageIndex), beatShift + u'1', beatShift + u'2'};
+}
+
+// The beat shift has no field in the record, so a loaded channel keeps its text; a text of
+// either language becomes the same item in the table's language.
+QString ChannelTable::beatShiftInTableLanguage(const QString &text) const
+{
+    for (const int language : {0, 1}) {
+        const qsizetype index = beatShiftItems(language).indexOf(text);
+        if (index >= 0)
+            return beatShiftItems(m_languageIndex).at(index);
+    }
+    return text;
+}
+
+QString ChannelTable::columnDescription(int column) const
+{
+    return text(Columns[std::size_t(column)].description);
+}
+
 Frequency ChannelTable::frequencyOfCell(QStringView text)
 {
     // Only a transmit frequency decoded from a malformed record can be negative.
@@ -204,6 +229,7 @@ void ChannelTable::loadChannel(const MemoryImage &image, int n)
     }
 
     at(n, NameColumn) = record.hasName() ? ChannelNameCharset::nameText(record.nameCodes()) : QString();
+    at(n, BeatShiftColumn) = beatShiftInTableLanguage(cell(n, BeatShiftColumn));
 }
 
 void ChannelTable::SaveCHData(MemoryImage &image) const

@@ -75,6 +75,8 @@ constexpr Caption MenuCaptions[] = {
     {"miProgram", "miFunctionSet", 1013},
     {"miProgram", "miKey", 1014},
     {"miProgram", "miNons", 1604},
+    {"miProgram", "miBatchEdit", 1044},
+    {"miProgram", "miModel", 1009},
     {"miSetup", "miTestMode", 1023},
     {"miClone", "miRead", 1021},
     {"miClone", "miWrite", 1022},
@@ -158,6 +160,10 @@ MDIForm1::MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompt
 
 MDIForm1::~MDIForm1()
 {
+    // The undo stack is a child: QWidget's destructor deletes it after this window has stopped
+    // being an MDIForm1, and the stack still reports its emptied history on the way out. Nothing
+    // of that may reach this window any more.
+    m_undoStack->disconnect(this);
     // The child windows refer to the cells and the undo stack, which go before the children would.
     delete m_mdiArea;
 }
@@ -165,7 +171,6 @@ MDIForm1::~MDIForm1()
 void MDIForm1::startUp(const QStringList &layoutPaths)
 {
     m_state.readSettings(m_regKeys);
-    m_state.PortNumber = 1;
     // Qt's own texts (standard buttons, file dialogs) in the stored language.
     m_qtTranslations.apply(m_state.LanguageIndex);
 
@@ -224,9 +229,9 @@ void MDIForm1::createStatusBar()
     m_datePanel->setObjectName(QStringLiteral("Date"));
     m_timePanel->setObjectName(QStringLiteral("Time"));
     m_portPanel->setObjectName(QStringLiteral("Com"));
-    statusBar()->addWidget(m_datePanel);
-    statusBar()->addWidget(m_timePanel);
-    statusBar()->addWidget(m_portPanel, 1);
+    // Permanent, so that what a command reports shows beside them instead of over them.
+    for (QLabel *panel : {m_datePanel, m_timePanel, m_portPanel})
+        statusBar()->addPermanentWidget(panel);
 
     auto *gesture = new GestureFilter(*statusBar(),
         AccessGestures::fromSettings(
@@ -468,8 +473,10 @@ QString MDIForm1::droppedFile(const QMimeData *data)
 
 void MDIForm1::choosePort()
 {
-    if (CloneCommands::choosePort(context()))
-        m_portPanel->setText(m_state.text(1249) + QString::number(m_state.PortNumber));
+    if (!CloneCommands::choosePort(context()))
+        return;
+    m_portPanel->setText(m_state.text(1249) + QString::number(m_state.PortNumber));
+    m_state.writePortSetting(m_regKeys);
 }
 
 void MDIForm1::exitProgram()

@@ -22,6 +22,8 @@ enum Text {
     RowsNotTaken = 1772,
     CannotRead = 1787,
     Filter = 1788,
+    Imported = 1875,
+    Exported = 1876,
 };
 
 void warn(const CommandContext &context, const QString &text)
@@ -66,6 +68,7 @@ void importCsv(const CommandContext &context)
     context.channels.pushEdit(imported.edit);
     if (!imported.channels.isEmpty())
         context.showChannels();
+    context.report(context.state.text(Imported).arg(imported.channels.size()).arg(QFileInfo(path).fileName()));
     if (imported.refused.isEmpty())
         return;
     QStringList lines;
@@ -81,8 +84,11 @@ void exportCsv(const CommandContext &context)
     if (path.isEmpty())
         return;
     QString error;
-    if (!writeFileSafely(path, ChannelCsvExchange::exportCsv(context.cells, context.image), &error))
+    if (!writeFileSafely(path, ChannelCsvExchange::exportCsv(context.cells, context.image), &error)) {
         warn(context, error);
+        return;
+    }
+    context.report(context.state.text(Exported).arg(QFileInfo(path).fileName()));
 }
 
 } // namespace vx48::CsvCommands

@@ -19,6 +19,16 @@ namespace {
 
 const QString ProductName = QStringLiteral("Tamel VX48");
 
+enum Text {
+    Saved = 1870,
+    Opened = 1871,
+};
+
+QString fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
 } // namespace
 
 void NewData(const CommandContext &context)
@@ -101,6 +111,7 @@ void openDataFile(const CommandContext &context, const QString &path)
     context.state.FileName = path;
     context.updateTitle();
     RecentFiles(context.regKeys).add(path);
+    context.report(context.state.text(Opened).arg(fileNameOf(path)));
 }
 
 bool SaveData(const CommandContext &context)
@@ -131,6 +142,7 @@ bool WriteDataFile(const CommandContext &context)
     context.state.SaveSnapshot(context.image);
     context.updateTitle();
     RecentFiles(context.regKeys).add(context.state.FileName);
+    context.report(context.state.text(Saved).arg(fileNameOf(context.state.FileName)));
     return true;
 }
 

@@ -11,12 +11,15 @@
 #include "link/CloneTransfer.h"
 #include "link/LinkSettings.h"
 #include "link/LinkTiming.h"
+#include "link/PortDiagnosis.h"
 #include "link/PortMap.h"
+#include "link/SerialLink.h"
 #include "link/SerialTrace.h"
 #include "link/frmClone.h"
 #include "link/frmPort.h"
 #include "link/frmTestMode.h"
 
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QStatusBar>
 
@@ -38,13 +41,16 @@ enum TextNumber {
     TextRefusedChannel = 1861,
     TextRadioBands = 1862,
     TextMoreRefusedChannels = 1863,
+    TextReadAndBackup = 1872,
+    TextWritten = 1873,
+    TextWrittenAndVerified = 1874,
 };
 
 // The most channels a write's warning lists in its text; all of them are in its details.
 constexpr int ListedRefusedChannels = 10;
 
 // How long the status bar shows that a backup failed.
-constexpr int StatusMessageMs = 30000;
+constexpr int StatusProblemMs = 30000;
 
 bool confirmTransfer(const CommandContext &context, int text)
 {
@@ -164,6 +170,9 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false, 
     CloneSession::Outcome outcome = CloneSession::Outcome::Cancelled;
     QObject::connect(&session, &CloneSession::finished, [&outcome](CloneSession::Outcome result) { outcome = result; });
     frmClone window(context.state, session, context.prompter, &context.window);
+    window.setConnectionDetails([&context, path] {
+        return connectionDetails(diagnosePort(context.state.PortNumber, path), context.state.LanguageIndex);
+    });
     const bool completed = window.exec() == QDialog::Accepted;
     if (outcome == CloneSession::Outcome::VerifyFailed)
         reportVerifyFailure(context, session);
@@ -172,14 +181,21 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false, 
     return completed;
 }
 
-// Keeps the image just read as a backup; a failure is said once in the status bar.
-void backUpRead(const CommandContext &context)
+// Keeps the image just read as a backup.
+ReadBackups::Result backUpRead(const CommandContext &context)
 {
-    const ReadBackups::Result backup = ReadBackups(ReadBackups::defaultDirectory()).save(context.image);
-    if (backup.problem.isEmpty())
+    return ReadBackups(ReadBackups::defaultDirectory()).save(context.image);
+}
+
+// The status bar names the backup, or says for longer why there is none.
+void reportRead(const CommandContext &context, const ReadBackups::Result &backup)
+{
+    if (backup.problem.isEmpty()) {
+        context.report(context.state.text(TextReadAndBackup).arg(QFileInfo(backup.path).fileName()));
         return;
+    }
     const int text = backup.saved ? TextBackupSavedBut : TextBackupNotSaved;
-    context.window.statusBar()->showMessage(context.state.text(text).arg(backup.problem), StatusMessageMs);
+    context.window.statusBar()->showMessage(context.state.text(text).arg(backup.problem), StatusProblemMs);
 }
 
 } // namespace
@@ -195,8 +211,9 @@ void ReadRadio(const CommandContext &context)
         context.state.InitLimits();
         context.imageReplaced();
         context.updateTitle();
-        backUpRead(context);
+        const ReadBackups::Result backup = backUpRead(context);
         context.prompter.ask(&context.window, {QMessageBox::Information, ProductName, context.state.text(1332)});
+        reportRead(context, backup);
     }
     context.updateTitle();
 }
@@ -212,6 +229,7 @@ void WriteRadio(const CommandContext &context)
         Prompter::Message message{QMessageBox::Information, ProductName, context.state.text(1333)};
         addRefusedChannels(context.state, report, message);
         context.prompter.ask(&context.window, message);
+        context.report(context.state.text(verify ? TextWrittenAndVerified : TextWritten));
     }
 }
 

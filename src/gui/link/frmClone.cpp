@@ -93,9 +93,10 @@ void frmClone::askRetryOrCancel()
     QString text = m_state.text(TextCheckConnection);
     if (const SerialTrace *trace = m_session.trace())
         text += QStringLiteral("\n\n") + m_state.text(TextTraceLocation).arg(trace->path());
+    const QString details = m_connectionDetails ? m_connectionDetails() : QString();
     const auto answer = m_prompter.ask(this,
         {QMessageBox::Critical, m_state.text(TextError), text, QMessageBox::Retry | QMessageBox::Cancel,
-            QMessageBox::Retry});
+            QMessageBox::Retry, details});
     if (answer == QMessageBox::Retry)
         m_session.retry();
     else
