@@ -4,8 +4,12 @@
 // within its bound of virtual time is a hang.
 //
 // The input chooses the conversation, the radio's memory and, reply by reply, what the line does
-// with it: on time, lost, with a refusal (15) in place of the acknowledgement, and either late (by
-// up to a few reply timeouts) or cut short (the rest never comes). A conversation has late replies
+// with it: on time, lost, with a refusal (15) in place of the acknowledgement, and either late or
+// cut short (the rest never comes). A late clone reply comes before the clone's latest reply time
+// (lateReplyLimitMs after its frame): one that came later still could answer a later frame of the
+// same length, and a protocol whose replies carry no address cannot tell it from that frame's
+// own, so such a radio is faulty beyond what any program could survive. A late test-mode reply
+// comes up to about four of the radio's reply timeouts late. A conversation has late replies
 // or cut ones, never both: a cut reply followed by the late tail of another one can look like a
 // whole reply, and no program could tell. Before a transfer it may put stray bytes on
 // the line (the tail of an earlier conversation), and the radio may store a written byte wrongly.
@@ -134,8 +138,11 @@ private:
 class FuzzLine final : public QIODevice
 {
 public:
-    FuzzLine(VirtualClock &clock, Input &input, RadioResponder &radio, const LineTiming &line)
+    // A late reply comes before latestReplyMs after its frame was sent; 0 for the test mode's
+    // bound of about four of the radio's reply timeouts beyond its time.
+    FuzzLine(VirtualClock &clock, Input &input, RadioResponder &radio, const LineTiming &line, int latestReplyMs = 0)
         : m_lateReplies(input.next() % 2)
+        , m_latestReplyNs(qint64(latestReplyMs) * NsPerMs)
         , m_clock(clock)
         , m_input(input)
         , m_radio(radio)
@@ -204,11 +211,14 @@ private:
         case 2:
         case 3: // on time
             break;
-        case 4: // late by up to about four reply timeouts (of the radio's timing)
+        case 4: { // late
             if (!m_lateReplies)
                 break;
-            m_clock.at(onTimeNs + qint64(m_input.next()) * 8 * NsPerMs, [this, bytes] { deliver(bytes); });
+            const qint64 latestNs = m_latestReplyNs > 0 ? m_latestReplyNs : onTimeNs + 255 * 8 * NsPerMs;
+            const qint64 lateNs = std::max<qint64>(0, latestNs - onTimeNs) * m_input.next() / 256;
+            m_clock.at(onTimeNs + lateNs, [this, bytes] { deliver(bytes); });
             return;
+        }
         case 5: // lost
             return;
         case 6: // cut short: the rest never comes
@@ -239,6 +249,7 @@ private:
     }
 
     const bool m_lateReplies; // or cut ones
+    const qint64 m_latestReplyNs;
     VirtualClock &m_clock;
     Input &m_input;
     RadioResponder &m_radio;
@@ -334,7 +345,7 @@ void fuzzRead(Input &input, const LinkTiming &timing)
     const CloneTiming cloneTiming = timing.onClock(&clock).clone;
     QByteArray memory = radioMemory(input);
     CloneResponder radio(CloneIdent, Bands, memory);
-    FuzzLine line(clock, input, radio, cloneTiming.exchange.line);
+    FuzzLine line(clock, input, radio, cloneTiming.exchange.line, cloneTiming.lateReplyLimitMs);
     MemoryImage before;
     before.fill(0x5A);
     MemoryImage image = before;
@@ -355,7 +366,7 @@ void fuzzWrite(Input &input, const LinkTiming &timing, bool verify)
     const CloneTiming cloneTiming = timing.onClock(&clock).clone;
     QByteArray memory = radioMemory(input);
     CloneResponder radio(CloneIdent, Bands, memory);
-    FuzzLine line(clock, input, radio, cloneTiming.exchange.line);
+    FuzzLine line(clock, input, radio, cloneTiming.exchange.line, cloneTiming.lateReplyLimitMs);
     // The radio may store one written byte wrongly.
     bool storedWrongly = false;
     const quint8 wrongFrame = input.next();

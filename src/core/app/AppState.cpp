@@ -1,8 +1,8 @@
 #include "app/AppState.h"
 
-#include "link/PortMap.h"
 #include "app/RegKeys.h"
 #include "image/DecimalText.h"
+#include "link/PortMap.h"
 
 namespace vx48 {
 

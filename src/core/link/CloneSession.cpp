@@ -19,6 +19,7 @@ CloneSession::CloneSession(
     // The front opens the port before the transfer and closes it after finished().
     , m_link({[&device](QString *) { return &device; }, {}}, m_timing.exchange)
     , m_stepTotal(CloneFrames::stepTotal(m_request.direction))
+    , m_elapsed(m_timing.exchange.clock)
     , m_sendTimer(m_timing.exchange.clock, [this] { sendStep(); })
 {
     connect(&m_link, &FrameExchange::replied, this, &CloneSession::onReplied);
@@ -56,7 +57,7 @@ void CloneSession::startChain(Direction chain, int quietMs)
     m_outcome = Outcome::Completed;
     m_stepIndex = 0;
     m_retryCount = 0;
-    m_replyOwed = false;
+    m_owedReplies = 0;
     setProgress(0);
     m_link.begin();
     m_afterQuiet = AfterQuiet::Send;
@@ -104,6 +105,7 @@ void CloneSession::sendStep()
     wait.length = CloneFrames::replyLength(m_chain, m_stepIndex);
     wait.pauseMs = m_timing.sendPauseMs;
     wait.timeoutMs = m_timing.replyTimeoutMs;
+    m_lastSentNs = m_elapsed.nsecsElapsed();
     m_link.send(frame, wait);
 }
 
@@ -116,13 +118,42 @@ void CloneSession::onReplied(const QByteArray &reply, qint64 extraBytes)
         resend(m_stepIndex);
         return;
     }
-    if (m_replyOwed) {
-        m_replyOwed = false;
-        m_afterQuiet = AfterQuiet::Settle;
-        m_link.waitQuiet(std::max(m_timing.settleMs, m_link.line().lineTimeMs(3)), m_timing.quietLimitMs);
+    if (m_owedReplies > 0) {
+        waitForOwedReplies();
         return;
     }
     scheduleSend();
+}
+
+int CloneSession::msUntilLateRepliesEnd() const
+{
+    constexpr qint64 NsPerMs = 1'000'000;
+    const qint64 endNs = m_lastSentNs + qint64(m_timing.lateReplyLimitMs) * NsPerMs;
+    return int(std::max<qint64>(0, (endNs - m_elapsed.nsecsElapsed() + NsPerMs - 1) / NsPerMs));
+}
+
+// The step just answered was sent more than once; the replies its other copies owe are awaited
+// before the next frame goes out, so that none of them can be taken for that frame's reply.
+void CloneSession::waitForOwedReplies()
+{
+    m_afterQuiet = AfterQuiet::OwedReplies;
+    const int replyLength = CloneFrames::replyLength(m_chain, m_stepIndex - 1);
+    m_link.waitFor(qint64(m_owedReplies) * replyLength, std::max(m_timing.settleMs, m_link.line().lineTimeMs(3)),
+        msUntilLateRepliesEnd());
+}
+
+// Whole owed replies, or fewer: every copy has answered or never will. Anything else (more bytes,
+// or part of a reply) is not what the copies owe, and the step is sent again.
+void CloneSession::afterOwedReplies(qint64 discarded)
+{
+    const int replyLength = CloneFrames::replyLength(m_chain, m_stepIndex - 1);
+    const qint64 owedBytes = qint64(m_owedReplies) * replyLength;
+    m_owedReplies = 0;
+    if (discarded > owedBytes || discarded % replyLength != 0) {
+        resend(m_stepIndex - 1);
+        return;
+    }
+    sendStep();
 }
 
 bool CloneSession::acceptReply(const QByteArray &reply)
@@ -175,7 +206,7 @@ void CloneSession::onTimedOut()
 {
     if (m_finished)
         return;
-    m_replyOwed = true;
+    ++m_owedReplies;
     resend(m_stepIndex);
 }
 
@@ -205,9 +236,8 @@ void CloneSession::onQuiet(qint64 discarded)
 {
     if (m_finished || m_awaitingAnswer)
         return;
-    if (m_afterQuiet == AfterQuiet::Settle && discarded > 0) {
-        // The reply just accepted was followed by another: it may have been the late one.
-        resend(m_stepIndex - 1);
+    if (m_afterQuiet == AfterQuiet::OwedReplies) {
+        afterOwedReplies(discarded);
         return;
     }
     sendStep();
@@ -222,8 +252,11 @@ void CloneSession::retry()
     m_stepIndex = 0;
     setProgress(0);
     m_afterQuiet = AfterQuiet::Send;
-    m_link.waitQuiet(
-        std::max(m_timing.sendPauseMs, m_link.line().lineTimeMs(CloneFrames::IdentReplyLength)), m_timing.quietLimitMs);
+    // Replies still owed must not be mixed into the identification's reply: the line stays quiet
+    // until none can come any more.
+    const int quietMs = std::max(m_timing.sendPauseMs, m_link.line().lineTimeMs(CloneFrames::IdentReplyLength));
+    m_link.waitQuiet(m_owedReplies > 0 ? std::max(quietMs, msUntilLateRepliesEnd()) : quietMs, m_timing.quietLimitMs);
+    m_owedReplies = 0;
 }
 
 void CloneSession::cancel()

@@ -32,9 +32,12 @@ class ChannelTable;
 // frame is sent again the line has to fall quiet for at least one reply's line time (a late reply
 // is thrown away then), and bytes beyond an awaited reply (a late reply that came after all) put
 // the pairing in doubt: they are thrown away and the frame whose reply is in doubt is sent again.
-// After a missed reply, the reply to the frame sent again is also followed by a short watch of
-// the line before the next frame goes out, so that the missed one, coming late, cannot shift the
-// pairing of the ones after it; the frames after that go out at full pace again.
+// A frame whose reply was missed still owes that reply, and it may come late, after the reply to
+// the frame sent again; taken for the reply of a later frame it would put wrong data there. So
+// once the frame sent again is answered (by whichever copy: they ask the same), the next frame
+// waits until the owed replies have come and the line has settled, or until the latest time a
+// reply can come (lateReplyLimitMs after the last copy was sent) has passed. Bytes that cannot be
+// those owed replies send the frame once more. The frames after that go out at full pace again.
 //
 // The end frame and the abort byte leave the line at its rate before finished() is emitted, so
 // the front may close the port then.
@@ -138,11 +141,15 @@ private:
     int percentOf(int value) const;
     void scheduleSend();
     void startChain(Direction chain, int quietMs);
+    void waitForOwedReplies();
+    void afterOwedReplies(qint64 discarded);
+    // Milliseconds until no reply to a frame sent so far can still come.
+    int msUntilLateRepliesEnd() const;
 
     // What follows a quiet line.
     enum class AfterQuiet {
         Send, // the frame of the current step
-        Settle, // a reply was accepted while one may still be owed: the next frame unless bytes came
+        OwedReplies, // a reply was accepted while others were owed: the next frame, if only they came
     };
 
     MemoryImage &m_image;
@@ -163,8 +170,11 @@ private:
     int m_retryCount = 0;
     int m_progress = 0;
     AfterQuiet m_afterQuiet = AfterQuiet::Send;
-    // A reply went missing and no reply has been watched for it since: it may still come, late.
-    bool m_replyOwed = false;
+    // Frames of the current step whose reply went missing: each may still come, late.
+    int m_owedReplies = 0;
+    // When the last frame was sent, on the link's clock.
+    qint64 m_lastSentNs = 0;
+    LinkElapsed m_elapsed;
     bool m_awaitingAnswer = false;
     bool m_finished = false;
     Outcome m_outcome = Outcome::Completed;

@@ -159,7 +159,8 @@ void FrameExchange::onReadyRead()
         return;
     case State::Quieting:
         discardInput();
-        m_quietTimer.start(m_quietMs);
+        if (m_discarded >= m_quietAfterBytes)
+            m_quietTimer.start(m_quietMs);
         return;
     default:
         // Pausing: the reply is looked at when the pause is over. Ready: left for the session
@@ -243,15 +244,22 @@ void FrameExchange::onLimitTimer()
 
 void FrameExchange::waitQuiet(int quietMs, int limitMs)
 {
+    waitFor(0, quietMs, std::max(quietMs, limitMs));
+}
+
+void FrameExchange::waitFor(qint64 count, int quietMs, int limitMs)
+{
     if (!m_device)
         return;
     stopTimers();
     m_discarded = 0;
     m_quietMs = std::max(1, quietMs);
+    m_quietAfterBytes = std::max<qint64>(0, count);
     setState(State::Quieting);
     discardInput();
-    m_limitTimer.start(std::max(m_quietMs, limitMs));
-    m_quietTimer.start(m_quietMs);
+    m_limitTimer.start(std::max(1, limitMs));
+    if (m_discarded >= m_quietAfterBytes)
+        m_quietTimer.start(m_quietMs);
 }
 
 void FrameExchange::onQuietTimer()

@@ -98,6 +98,9 @@ public:
     // Discards input until the line has been quiet for quietMs, but not longer than limitMs
     // in all: quiet(), then Ready.
     void waitQuiet(int quietMs, int limitMs);
+    // Discards input until count bytes have come and the line has then been quiet for quietMs,
+    // but not longer than limitMs in all: quiet(), then Ready. For bytes that are still owed.
+    void waitFor(qint64 count, int quietMs, int limitMs);
     // Halts input: no timer runs and received bytes are ignored until end().
     void halt();
     // Ends the chain: sends lastFrame (if any), drains the output, allows a last frame without a
@@ -146,6 +149,7 @@ private:
     Phase m_phase = Phase::WholeReply;
     qint64 m_discarded = 0;
     int m_quietMs = 0;
+    qint64 m_quietAfterBytes = 0; // the quiet time counts once this many bytes were discarded
 
     // The last frame written: when, how long, and whether its reply came.
     qint64 m_lastSentNs = -1;

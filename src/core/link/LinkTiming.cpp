@@ -52,8 +52,8 @@ LinkTiming LinkTiming::scaled(double factor) const
     LinkTiming timing = *this;
     CloneTiming &clone = timing.clone;
     scale(clone.exchange, factor);
-    for (int *ms : {&clone.sendPauseMs, &clone.closePauseMs, &clone.replyTimeoutMs, &clone.settleMs,
-             &clone.startQuietMs, &clone.quietLimitMs, &clone.verifyGapMs})
+    for (int *ms : {&clone.sendPauseMs, &clone.closePauseMs, &clone.replyTimeoutMs, &clone.lateReplyLimitMs,
+             &clone.settleMs, &clone.startQuietMs, &clone.quietLimitMs, &clone.verifyGapMs})
         scale(*ms, factor);
     TestModeTiming &testMode = timing.testMode;
     scale(testMode.exchange, factor);

@@ -43,8 +43,11 @@ struct CloneTiming
     int sendPauseMs = 20;
     int closePauseMs = 5;
     int replyTimeoutMs = 500;
-    // The line watch after the reply that follows a missed one; a following reply starts well
-    // within it.
+    // The latest a reply can come, counted from its frame being sent: three reply timeouts. A
+    // missed reply may still come up to then, and a reply that comes later could be taken for the
+    // answer to another frame, which no protocol without addresses can detect.
+    int lateReplyLimitMs = 1500;
+    // How long the line must stay quiet after the replies that a missed one still owed have come.
     int settleMs = 20;
     // How long the line must be quiet before a chain's identification goes out; bytes from an
     // earlier transfer that arrive meanwhile are thrown away.

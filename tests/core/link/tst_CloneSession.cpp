@@ -401,12 +401,16 @@ void tst_CloneSession::repliesNeverMispaired_data()
     QTest::addColumn<bool>("paced");
     QTest::addColumn<QByteArray>("request"); // its first reply is late
     QTest::addColumn<double>("delay"); // in reply timeouts
+    QTest::addColumn<double>("secondDelay"); // of the reply to the request sent again
     QTest::addColumn<bool>("completes"); // the automatic retries are enough
     const QByteArray fifth = QByteArray::fromHex("520EA038");
     const QByteArray nearTheEnd = QByteArray::fromHex("5210B220"); // the replies after it are as long
-    QTest::newRow("1.2 timeouts late near the end") << true << nearTheEnd << 1.2 << true;
-    QTest::newRow("2.6 timeouts late") << true << fifth << 2.6 << true;
-    QTest::newRow("6 timeouts late near the end, at once") << false << nearTheEnd << 6.0 << false;
+    QTest::newRow("1.2 timeouts late near the end") << true << nearTheEnd << 1.2 << 0.0 << true;
+    QTest::newRow("2.6 timeouts late") << true << fifth << 2.6 << 0.0 << true;
+    QTest::newRow("6 timeouts late near the end, at once") << false << nearTheEnd << 6.0 << 0.0 << false;
+    // The first reply answers the request sent again; the second, coming after it, falls into the
+    // wait for the next request's reply.
+    QTest::newRow("answered twice, the second in the next wait") << true << fifth << 1.25 << 0.4 << true;
 }
 
 void tst_CloneSession::repliesNeverMispaired()
@@ -414,17 +418,20 @@ void tst_CloneSession::repliesNeverMispaired()
     QFETCH(bool, paced);
     QFETCH(QByteArray, request);
     QFETCH(double, delay);
+    QFETCH(double, secondDelay);
     QFETCH(bool, completes);
     RadioEmulator::Options options = Link::unpaced();
     options.paced = paced;
     Link link(options);
     QVERIFY(link.started);
-    const int delayMs = int(delay * link.timing.clone.replyTimeoutMs);
+    const int timeoutMs = link.timing.clone.replyTimeoutMs;
+    const QList<int> delaysMs{int(delay * timeoutMs), int(secondDelay * timeoutMs)};
     const MemoryImage radio = randomImage(8);
     link.emulator->loadImage(radio);
     int delayed = 0;
-    link.emulator->setReplyDelay(
-        [&](const QByteArray &frame) { return frame == request && delayed++ == 0 ? delayMs : 0; });
+    link.emulator->setReplyDelay([&](const QByteArray &frame) {
+        return frame == request && delayed < delaysMs.size() ? delaysMs[delayed++] : 0;
+    });
     const MemoryImage before = randomImage(9);
     MemoryImage image = before;
     CloneSession session(link.port, image, CloneSession::readRequest(Ident), link.timing.clone);
@@ -445,8 +452,8 @@ void tst_CloneSession::repliesNeverMispaired()
     }
 }
 
-// After a missed reply the line is watched once more, after the reply to the frame sent again;
-// the steps after it go out at full pace.
+// After a missed reply the line is watched once more, after the reply to the frame sent again,
+// until the missed one could no longer come; the steps after it go out at full pace.
 void tst_CloneSession::missedReplySlowsOnlyTheNextStep()
 {
     Link link;
@@ -464,6 +471,7 @@ void tst_CloneSession::missedReplySlowsOnlyTheNextStep()
     QCOMPARE(session.retryCount(), 1);
     // Before the identification, before the request is sent again, and after its reply.
     QCOMPARE(watches.size(), 3);
+    QCOMPARE(watches.at(2).at(1).toBool(), true);
 }
 
 // A reply that comes after its transfer gave up (here the last reply of a tune) is never taken

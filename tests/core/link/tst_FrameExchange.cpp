@@ -146,6 +146,25 @@ void tst_FrameExchange::quietLineDiscardsWhatComes()
     QTRY_COMPARE_WITH_TIMEOUT(quiet.size(), 2, 5000);
     QCOMPARE(quiet.at(1).at(1).toBool(), true);
     QVERIFY(quiet.at(1).at(0).toLongLong() > 0);
+    chatter.stop();
+    line.exchange->waitQuiet(40, 2000);
+    QTRY_COMPARE_WITH_TIMEOUT(quiet.size(), 3, 5000);
+
+    // Awaiting bytes still owed: a quiet line does not end the watch before they all came.
+    line.exchange->waitFor(4, 20, 5000);
+    line.terminal.write("\x06\x06");
+    QTest::qWait(150);
+    QCOMPARE(quiet.size(), 3);
+    line.terminal.write("\x06\x06");
+    QTRY_COMPARE_WITH_TIMEOUT(quiet.size(), 4, 5000);
+    QCOMPARE(quiet.at(3).at(0).toLongLong(), 4);
+    QCOMPARE(quiet.at(3).at(1).toBool(), false);
+
+    // They never come: the limit ends it.
+    line.exchange->waitFor(4, 20, 100);
+    QTRY_COMPARE_WITH_TIMEOUT(quiet.size(), 5, 5000);
+    QCOMPARE(quiet.at(4).at(0).toLongLong(), 0);
+    QCOMPARE(quiet.at(4).at(1).toBool(), true);
 }
 
 void tst_FrameExchange::chainEndsAfterTheLastFrameLeftTheLine_data()

@@ -47,6 +47,7 @@ void tst_LinkTiming::scaledKeepsRelations()
     QCOMPARE(scaled.clone.verifyGapMs, shrunk(radio.clone.verifyGapMs));
     QCOMPARE(scaled.clone.closePauseMs, shrunk(radio.clone.closePauseMs));
     QCOMPARE(scaled.clone.settleMs, shrunk(radio.clone.settleMs));
+    QCOMPARE(scaled.clone.lateReplyLimitMs, shrunk(radio.clone.lateReplyLimitMs));
     QCOMPARE(scaled.testMode.replyTimeoutMs, shrunk(radio.testMode.replyTimeoutMs));
     QCOMPARE(scaled.testMode.firstBytePauseMs, shrunk(radio.testMode.firstBytePauseMs));
     QCOMPARE(scaled.testMode.endHoldMs, shrunk(radio.testMode.endHoldMs));
