@@ -1,10 +1,10 @@
 #include "channels/ChannelBatch.h"
 
 #include "app/DecimalText.h"
+#include "app/TextId.h"
 #include "app/TextTable.h"
 #include "channels/ChannelEditRules.h"
 #include "channels/ChannelTable.h"
-#include "channels/ChannelTexts.h"
 #include "image/ToneCodes.h"
 
 #include <QRandomGenerator>
@@ -32,9 +32,9 @@ constexpr int TransmitColumn = Table::TxFreqColumn;
 // The fixed-width reading of a frequency text takes its fourth character as the point.
 constexpr int IntegerDigits = 3;
 
-QString text(int base, int languageIndex)
+QString text(TextId id, int languageIndex)
 {
-    return TextTable::builtIn().text(base, languageIndex);
+    return TextTable::builtIn().text(id, languageIndex);
 }
 
 qint64 valueOf(QStringView text)
@@ -174,7 +174,7 @@ QString inTableLanguage(const Table &table, CommonList list, const QString &item
 // BCL and VOX are asked as Yes/No and shown in the table as On/Off.
 QString onOrOff(const Table &table, CommonList list, const QString &item)
 {
-    return table.text(itemIndex(list, item) == 0 ? ChannelTexts::On : ChannelTexts::Off);
+    return table.text(itemIndex(list, item) == 0 ? TextId::On : TextId::Off);
 }
 
 Enabled::SignallingControls signallingControls(bool active, bool random)
@@ -187,28 +187,27 @@ Enabled::SignallingControls signallingControls(bool active, bool random)
 
 QStringList commonItems(CommonList list, int languageIndex)
 {
-    const auto texts = [languageIndex](std::initializer_list<int> numbers) {
+    const auto texts = [languageIndex](std::initializer_list<TextId> ids) {
         QStringList items;
-        for (int number : numbers)
-            items.append(text(number, languageIndex));
+        for (const TextId id : ids)
+            items.append(text(id, languageIndex));
         return items;
     };
-    using namespace ChannelTexts;
     switch (list) {
     case CommonList::Power:
-        return texts({High, Low});
+        return texts({TextId::High, TextId::Low});
     case CommonList::Bandwidth:
-        return texts({Wide, Narrow});
+        return texts({TextId::Wide, TextId::Narrow});
     case CommonList::ScanAdd:
     case CommonList::Bcl:
     case CommonList::Vox:
-        return texts({Yes, No});
+        return texts({TextId::Yes, TextId::No});
     case CommonList::BeatShift: {
-        const QString beatShift = text(BeatShift, languageIndex);
-        return {text(Off, languageIndex), beatShift + u'1', beatShift + u'2'};
+        const QString beatShift = text(TextId::BeatShift, languageIndex);
+        return {text(TextId::Off, languageIndex), beatShift + u'1', beatShift + u'2'};
     }
     case CommonList::Option:
-        return texts({Off, Compand, Scramble});
+        return texts({TextId::Off, TextId::Compand, TextId::Scramble});
     }
     return {};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TextId.h"
 #include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
 
@@ -62,8 +63,8 @@ public:
     // The language the texts are loaded and compared in.
     int languageIndex() const { return m_languageIndex; }
     void setLanguageIndex(int languageIndex);
-    // The text of base number n in the table's language.
-    QString text(int base) const;
+    // A text in the table's language.
+    QString text(TextId id) const;
 
     // The 13 header texts in the current language.
     void LoadChannelCaptions();

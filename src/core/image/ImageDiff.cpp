@@ -1,9 +1,9 @@
 #include "image/ImageDiff.h"
 
+#include "app/TextId.h"
 #include "app/TextTable.h"
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelTable.h"
-#include "channels/ChannelTexts.h"
 #include "image/ImageMap.h"
 #include "image/ToneCodes.h"
 #include "settings/FunctionSettings.h"
@@ -302,7 +302,7 @@ QString choice(List list, int position)
 
 QString onOff(bool on)
 {
-    return TextTable::builtIn().text(on ? ChannelTexts::On : ChannelTexts::Off, English);
+    return TextTable::builtIn().text(on ? TextId::On : TextId::Off, English);
 }
 
 // The password's bytes as they are: two passwords that show the same digits may still differ.
@@ -320,7 +320,7 @@ QList<SettingField> vfoFields(int k)
     const auto vfo
         = [k](const Settings &settings) -> const FunctionSettings::Vfo & { return settings.vfo[std::size_t(k)]; };
     const auto tone = [](int position) {
-        static const QStringList tones = ToneList(TextTable::builtIn().text(ChannelTexts::None, English));
+        static const QStringList tones = ToneList(TextTable::builtIn().text(TextId::None, English));
         return tones.value(position);
     };
     return {

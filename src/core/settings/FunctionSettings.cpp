@@ -1,5 +1,6 @@
 #include "settings/FunctionSettings.h"
 
+#include "app/TextId.h"
 #include "app/TextTable.h"
 #include "image/FrequencyCodec.h"
 #include "image/ImageMap.h"
@@ -65,9 +66,9 @@ int withFallback(int code, int choices, int fallback)
     return code < choices ? code : fallback;
 }
 
-QString text(int number, int languageIndex)
+QString text(TextId id, int languageIndex)
 {
-    return TextTable::builtIn().text(number, languageIndex);
+    return TextTable::builtIn().text(id, languageIndex);
 }
 
 constexpr std::array<VfoId, 2> Vfos{VfoId::A, VfoId::B};
@@ -164,40 +165,40 @@ QStringList numbered(int first, int last, const QString &suffix = {})
 
 QStringList items(List list, int language)
 {
-    const QString off = text(1150, language);
-    const QString on = text(1149, language);
+    const QString off = text(TextId::Off, language);
+    const QString on = text(TextId::On, language);
     switch (list) {
     case List::BatterySave:
     case List::Beep:
     case List::VoiceAnnounce:
         return {off, on};
     case List::TimeOutTimer:
-        return QStringList{off} + numbered(1, 7, text(1388, language));
+        return QStringList{off} + numbered(1, 7, text(TextId::Minutes, language));
     case List::ScanMode:
-        return {text(1393, language), text(1392, language)};
+        return {text(TextId::CarrierOperation, language), text(TextId::TimeOperation, language)};
     case List::AutoPowerOff:
-        return QStringList{off} + numbered(1, 15, text(1394, language));
+        return QStringList{off} + numbered(1, 15, text(TextId::Hours, language));
     case List::DisplayMode: {
-        const QString channel = text(1487, language);
-        return {channel, channel + u'+' + text(1355, language), channel + u'+' + text(1349, language),
-            text(1355, language)};
+        const QString channel = text(TextId::ChannelNumber, language);
+        return {channel, channel + u'+' + text(TextId::Freq, language), channel + u'+' + text(TextId::Name, language),
+            text(TextId::Freq, language)};
     }
     case List::VoxGain:
         return numbered(1, 8);
     case List::VoxDelay: {
         QStringList delays;
         for (int code = 0; code < VoxDelayChoices; ++code)
-            delays.append(QString::number(0.5 * (code + 1), 'f', 1) + u' ' + text(1387, language));
+            delays.append(QString::number(0.5 * (code + 1), 'f', 1) + u' ' + text(TextId::Seconds, language));
         return delays;
     }
     case List::ChannelDisplay:
-        return {text(1398, language), text(1370, language)};
+        return {text(TextId::Alias, language), text(TextId::Frequency, language)};
     case List::PowerOnDisplay:
-        return {off, text(1545, language), text(1480, language)};
+        return {off, text(TextId::DisplayInformation, language), text(TextId::BatteryVoltage, language)};
     case List::Power:
-        return {text(1148, language), text(1399, language), text(1147, language)};
+        return {text(TextId::Low, language), text(TextId::Mid, language), text(TextId::High, language)};
     case List::Bandwidth:
-        return {text(1145, language), text(1146, language)};
+        return {text(TextId::Wide, language), text(TextId::Narrow, language)};
     case List::Step:
         return {"2.5K", "5K", "6.25K", "10K", "12.5K", "25K", "37.5K", "50K"};
     case List::Squelch:

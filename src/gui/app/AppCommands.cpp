@@ -4,6 +4,7 @@
 #include "app/ChannelPrinter.h"
 #include "app/CommandContext.h"
 #include "app/ModelChoice.h"
+#include "app/TextId.h"
 #include "app/frmAbout.h"
 #include "app/frmModel.h"
 #include "app/frmPreview.h"
@@ -62,7 +63,7 @@ void printData(const CommandContext &context)
 void printPreview(const CommandContext &context)
 {
     const ChannelPrinter pages(context.cells, context.state, printDate(context.state));
-    frmPreview window(pages, context.state.text(1007).remove(u'&'), &context.window);
+    frmPreview window(pages, context.state.text(TextId::PrintPreviewMenuItem).remove(u'&'), &context.window);
     window.printer()->setPageOrientation(QPageLayout::Landscape);
     window.exec();
 }

@@ -3,7 +3,9 @@
 #include "app/DialogParts.h"
 
 #include "app/AppState.h"
+#include "app/ProductName.h"
 #include "app/Prompter.h"
+#include "app/TextId.h"
 #include "image/ImageMap.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
@@ -26,6 +28,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <optional>
 #include <utility>
 
 namespace vx48 {
@@ -40,37 +43,26 @@ constexpr int GeneralListLength = 9;
 constexpr int VfoListLength = 6; // "DT016N"
 constexpr int VoxListLength = 5; // "2.0 s"
 constexpr int PowerOnDisplayLength = 8;
-const QString ProductName = QStringLiteral("Tamel VX48");
 
-// Text numbers of the captions.
-enum Text {
-    Title = 1371,
-    Ok = 1156,
-    Cancel = 1157,
-    VoxGroup = 1171,
-    PasswordSwitch = 1544,
-    PasswordLabel = 1325,
-    PowerOnDisplayLabel = 1500,
-    MessageLabel = 1545,
-    VoxInhibit = 1177,
-    ShowPassword = 1768,
-    NonstandardInvalid = 1605,
-    None = 1137,
+// A general list's label: one text, or two joined ("Scan" and "Mode" make one label).
+struct GeneralLabel
+{
+    TextId text;
+    std::optional<TextId> continued;
 };
-
-// Labels of the general lists 1..10 ("Scan" and "Mode" make one label).
-constexpr std::array<std::array<int, 2>, 11> GeneralLabels{{
-    {0, 0},
-    {1164, 0},
-    {1386, 0},
-    {1195, 1178},
-    {1165, 0},
-    {1163, 0},
-    {1390, 0},
-    {1499, 0},
-    {1173, 0},
-    {1174, 0},
-    {1391, 0},
+// Labels of the general lists 1..10; index 0 is not used.
+constexpr std::array<GeneralLabel, 11> GeneralLabels{{
+    {TextId::BatterySave, {}},
+    {TextId::BatterySave, {}},
+    {TextId::TimeOutTimer, {}},
+    {TextId::Scan, TextId::Mode},
+    {TextId::Beep, {}},
+    {TextId::VoiceAnnounce, {}},
+    {TextId::AutoPowerOffHours, {}},
+    {TextId::WorkMode, {}},
+    {TextId::VoxGainLevel, {}},
+    {TextId::VoxDelayTime, {}},
+    {TextId::ChannelDisplay, {}},
 }};
 constexpr std::array<List, 11> GeneralLists{
     List::BatterySave,
@@ -87,7 +79,8 @@ constexpr std::array<List, 11> GeneralLists{
 };
 // Labels of a VFO group: frequency, power, TX tone, RX tone, bandwidth, step, squelch; the
 // numbers of the labels in the window.
-constexpr std::array<int, 7> VfoLabels{1468, 1127, 1469, 1470, 1128, 1357, 1161};
+constexpr std::array<TextId, 7> VfoLabels{TextId::CurrentFrequency, TextId::TxPower, TextId::TxCtcss, TextId::RxCtcss,
+    TextId::WideNarrow, TextId::Step, TextId::SquelchLevel};
 constexpr std::array<int, 7> VfoLabelNumbers{0, 1, 2, 3, 4, 7, 8};
 
 // The message field takes what the message characters hold; letters become capitals.
@@ -315,17 +308,18 @@ void frmSet::fillList(QComboBox &combo, const QStringList &items)
 void frmSet::RefreshSetFace()
 {
     const int language = m_state.LanguageIndex;
-    setWindowTitle(m_state.text(Title));
-    m_ok->setText(m_state.text(Ok));
-    m_cancel->setText(m_state.text(Cancel));
+    setWindowTitle(m_state.text(TextId::OptionalFeatures));
+    m_ok->setText(m_state.text(TextId::Ok));
+    m_cancel->setText(m_state.text(TextId::Cancel));
     for (int k = 1; k <= 10; ++k) {
-        const auto &label = GeneralLabels[std::size_t(k)];
-        m_lblSet[std::size_t(k)]->setText(m_state.text(label[0]) + (label[1] ? m_state.text(label[1]) : QString()));
+        const GeneralLabel &label = GeneralLabels[std::size_t(k)];
+        m_lblSet[std::size_t(k)]->setText(
+            m_state.text(label.text) + (label.continued ? m_state.text(*label.continued) : QString()));
         fillList(*m_cboSet[std::size_t(k)], FunctionSettings::items(GeneralLists[std::size_t(k)], language));
     }
-    m_vox->setTitle(m_state.text(VoxGroup));
-    m_voxInhibit->setText(m_state.text(VoxInhibit));
-    const QStringList tones = ToneList(m_state.text(None));
+    m_vox->setTitle(m_state.text(TextId::VoxGroup));
+    m_voxInhibit->setText(m_state.text(TextId::VoxInhibitOnReceive));
+    const QStringList tones = ToneList(m_state.text(TextId::None));
     for (VfoControls &vfo : m_vfo) {
         for (std::size_t n = 0; n < vfo.labels.size(); ++n)
             vfo.labels[n]->setText(m_state.text(VfoLabels[n]));
@@ -336,13 +330,13 @@ void frmSet::RefreshSetFace()
         fillList(*vfo.step, FunctionSettings::items(List::Step, language));
         fillList(*vfo.squelch, FunctionSettings::items(List::Squelch, language));
     }
-    m_passwordOn->setText(m_state.text(PasswordSwitch));
-    m_passwordLabel->setText(m_state.text(PasswordLabel));
-    m_showPassword->setText(m_state.text(ShowPassword));
-    m_showPassword->setAccessibleName(m_state.text(ShowPassword));
-    m_powerOnDisplayLabel->setText(m_state.text(PowerOnDisplayLabel));
+    m_passwordOn->setText(m_state.text(TextId::PowerOnPassword));
+    m_passwordLabel->setText(m_state.text(TextId::PasswordLabel));
+    m_showPassword->setText(m_state.text(TextId::Show));
+    m_showPassword->setAccessibleName(m_state.text(TextId::Show));
+    m_powerOnDisplayLabel->setText(m_state.text(TextId::PowerOnDisplay));
     fillList(*m_powerOnDisplay, FunctionSettings::items(List::PowerOnDisplay, language));
-    m_messageLabel->setText(m_state.text(MessageLabel));
+    m_messageLabel->setText(m_state.text(TextId::DisplayInformation));
 }
 
 void frmSet::LoadSetData()
@@ -461,7 +455,7 @@ void frmSet::checkNonstandardTone(QComboBox &tones)
     if (isNonstandardEntrySet(m_image, tones.currentText()))
         return;
     tones.setCurrentIndex(0);
-    m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_state.text(NonstandardInvalid)});
+    m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_state.text(TextId::NonstandardTonesInvalid)});
 }
 
 void frmSet::accept()

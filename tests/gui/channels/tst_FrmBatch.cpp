@@ -1,3 +1,4 @@
+#include "app/TextId.h"
 #include "channels/FrmBatch.h"
 
 #include "ScriptedPrompter.h"
@@ -178,8 +179,8 @@ void tst_FrmBatch::opensWithCaptionsAndStartValues()
     QFETCH(int, language);
     QFETCH(QStringList, captions);
     Window w(language);
-    const auto text = [language](int base) { return TextTable::builtIn().text(base, language); };
-    QCOMPARE(w.window->windowTitle(), text(1346));
+    const auto text = [language](TextId id) { return TextTable::builtIn().text(id, language); };
+    QCOMPARE(w.window->windowTitle(), text(TextId::BatchChannelEdit));
     for (const QString &caption : captions) {
         const QString name = caption.section(u'=', 0, 0);
         QWidget *control = w.find(name);
@@ -209,7 +210,7 @@ void tst_FrmBatch::opensWithCaptionsAndStartValues()
         QComboBox *tones = w.find<QComboBox>(list);
         QCOMPARE(tones->count(), 313);
         QCOMPARE(tones->currentIndex(), 0);
-        QCOMPARE(tones->itemText(0), text(1137));
+        QCOMPARE(tones->itemText(0), text(TextId::None));
         QCOMPARE(tones->itemText(312), QStringLiteral("DT016I"));
     }
     QVERIFY(w.enabled("CboBatch_0") && w.enabled("TxtBatch3_1") && w.enabled("ChkBatch4"));
@@ -237,8 +238,8 @@ void tst_FrmBatch::opensWithCaptionsAndStartValues()
             expected.append(text(numbers[k]));
         QCOMPARE(entries, expected);
     }
-    QCOMPARE(w.find<QComboBox>("CboBatch6_6")->currentText(), text(1150));
-    QCOMPARE(w.find<QComboBox>("CboBatch6_6")->itemText(2), text(1131) + u'2');
+    QCOMPARE(w.find<QComboBox>("CboBatch6_6")->currentText(), text(TextId::Off));
+    QCOMPARE(w.find<QComboBox>("CboBatch6_6")->itemText(2), text(TextId::BeatShift) + u'2');
     QCOMPARE(w.text("TxtBatch7"), QString());
     QCOMPARE(w.prompter.messages.size(), 0);
 }
@@ -420,7 +421,7 @@ void tst_FrmBatch::boxesSettleWhenLeft()
     for (const auto &message : w.prompter.messages) {
         QCOMPARE(message.icon, QMessageBox::Warning);
         QCOMPARE(message.title, QStringLiteral("Tamel VX48"));
-        QCOMPARE(message.text, TextTable::builtIn().text(1321, language));
+        QCOMPARE(message.text, TextTable::builtIn().text(TextId::FrequencyOutOfRange, language));
     }
 }
 
@@ -564,7 +565,7 @@ void tst_FrmBatch::applyRefusesAStartToneWithoutValue()
     QCOMPARE(applied.size(), 0);
     QCOMPARE(w.prompter.messages.size(), 1);
     QCOMPARE(w.prompter.messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(w.prompter.messages[0].text, TextTable::builtIn().text(1605, 0));
+    QCOMPARE(w.prompter.messages[0].text, TextTable::builtIn().text(TextId::NonstandardTonesInvalid, 0));
 
     w.image.setByte(0xF50, 0xFE); // QT001 gets a value
     w.press({"@Command1_0", "<Space>"});
