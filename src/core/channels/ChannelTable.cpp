@@ -20,19 +20,19 @@ struct ColumnInfo
 };
 
 constexpr std::array<ColumnInfo, ChannelTable::ColumnCount> Columns{{
-    {TextId::ChannelNumberHeading, 600}, // CH.
-    {TextId::RxFreq, 1200}, // Rx Freq
-    {TextId::TxFreq, 1200}, // Tx Freq
-    {TextId::DecodeHeading, 1350}, // Dec.
-    {TextId::EncodeHeading, 1350}, // Enc.
-    {TextId::TxPower, 1200}, // TX Power
-    {TextId::WideNarrow, 1200}, // W/N
-    {TextId::ScanAdd, 1200}, // Scan Add
-    {TextId::BeatShift, 0}, // Beat Shift: no field in the record
-    {TextId::BusyChannelLockout, 1200}, // BCL
-    {TextId::Vox, 1200}, // VOX
-    {TextId::Option, 0}, // OPTION: only the batch editor sets it
-    {TextId::Name, 1200}, // Name
+    {TextId::ChannelNumberHeading, 600},
+    {TextId::RxFreq, 1200},
+    {TextId::TxFreq, 1200},
+    {TextId::DecodeHeading, 1350},
+    {TextId::EncodeHeading, 1350},
+    {TextId::TxPower, 1200},
+    {TextId::WideNarrow, 1200},
+    {TextId::ScanAdd, 1200},
+    {TextId::BeatShift, 0}, // no field in the record
+    {TextId::BusyChannelLockout, 1200},
+    {TextId::Vox, 1200},
+    {TextId::Option, 0}, // only the batch editor sets it
+    {TextId::Name, 1200},
 }};
 
 constexpr int StepCodeCoarse = 3; // 2.5 kHz unit
