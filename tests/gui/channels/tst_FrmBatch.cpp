@@ -218,24 +218,24 @@ void tst_FrmBatch::opensWithCaptionsAndStartValues()
     for (const char *locked : {"CboBatch_1", "TxtBatch3_2", "ChkBatch5", "OptBatch5A_0", "OptBatch5A_1"})
         QVERIFY2(!w.enabled(locked), locked);
     // The common values.
-    const QList<std::pair<const char *, QList<int>>> lists{
-        {"CboBatch6_2", {1147, 1148}},
-        {"CboBatch6_0", {1145, 1146}},
-        {"CboBatch6_1", {1151, 1152}},
-        {"CboBatch6_3", {1152, 1151, 1152}},
-        {"CboBatch6_7", {1152, 1151, 1152}},
-        {"CboBatch6_8", {1150, 1150, 1384, 1385}},
+    const QList<std::pair<const char *, QList<TextId>>> lists{
+        {"CboBatch6_2", {TextId::High, TextId::Low}},
+        {"CboBatch6_0", {TextId::Wide, TextId::Narrow}},
+        {"CboBatch6_1", {TextId::Yes, TextId::No}},
+        {"CboBatch6_3", {TextId::No, TextId::Yes, TextId::No}},
+        {"CboBatch6_7", {TextId::No, TextId::Yes, TextId::No}},
+        {"CboBatch6_8", {TextId::Off, TextId::Off, TextId::Compand, TextId::Scramble}},
     };
-    for (const auto &[name, numbers] : lists) {
+    for (const auto &[name, ids] : lists) {
         QComboBox *list = w.find<QComboBox>(name);
-        // The first number is the start value, the others the entries in order.
-        QCOMPARE(list->currentText(), text(numbers.front()));
+        // The first text is the start value, the others the entries in order.
+        QCOMPARE(list->currentText(), text(ids.front()));
         QStringList entries;
         for (int k = 0; k < list->count(); ++k)
             entries.append(list->itemText(k));
         QStringList expected;
-        for (qsizetype k = numbers.size() == 2 ? 0 : 1; k < numbers.size(); ++k)
-            expected.append(text(numbers[k]));
+        for (qsizetype k = ids.size() == 2 ? 0 : 1; k < ids.size(); ++k)
+            expected.append(text(ids[k]));
         QCOMPARE(entries, expected);
     }
     QCOMPARE(w.find<QComboBox>("CboBatch6_6")->currentText(), text(TextId::Off));
