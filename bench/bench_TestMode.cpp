@@ -65,7 +65,7 @@ private slots:
         }
         std::sort(milliseconds.begin(), milliseconds.end());
         const double minimum = TestModeLine.lineTimeNs(4 + 1) / 1e6;
-        const double withPause = minimum + TestModeSession::FirstBytePauseMs;
+        const double withPause = minimum + TestModeTiming{}.firstBytePauseMs;
         const double median = milliseconds.at(Changes / 2);
         qInfo("value change to set reply: median %.1f ms, fastest %.1f ms, slowest %.1f ms", median,
             milliseconds.first(), milliseconds.last());

@@ -29,9 +29,11 @@ void encodePass(Bytes &d, bool &continuePasses)
     }
 
     Bytes flags;
+    flags.reserve(4 + n / 7 + 1);
     flags.push_back(std::uint8_t(e));
     putCount(flags, k);
     Bytes literals;
+    literals.reserve(n - k);
     int g = 0;
     std::uint8_t b = 0;
     std::size_t seen = 0;
@@ -74,6 +76,7 @@ void encodePass(Bytes &d, bool &continuePasses)
         return;
     }
     Bytes out;
+    out.reserve(3 + f + l + 1);
     putCount(out, f);
     out.insert(out.end(), flags.begin(), flags.end());
     out.insert(out.end(), literals.begin(), literals.end());
@@ -109,6 +112,7 @@ std::optional<Bytes> decodePass(const Bytes &c, std::size_t cap)
     if (lit > m || m + k - lit > cap)
         return std::nullopt;
     Bytes out;
+    out.reserve(m + k - lit);
     std::size_t produced = 0;
     std::size_t flag = 7;
     auto literal = [&]() {

@@ -97,6 +97,15 @@ int writeSeeds(const QString &dir)
 
 } // namespace
 
+// AddressSanitizer keeps freed memory in quarantine (256 MB by default) before it hands it out
+// again, so with the few short-lived arrays of every run each allocation lands on pages never
+// touched before, and page faults took over a quarter of the time. 16 MB still holds the blocks of
+// thousands of runs, far more than a use after free within one run needs to be caught.
+extern "C" const char *__asan_default_options()
+{
+    return "quarantine_size_mb=16";
+}
+
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     constexpr const char prefix[] = "--write-seeds=";

@@ -12,6 +12,8 @@ packages=(
     fonts-wqy-microhei
     xvfb xauth
     poppler-utils
+    # bench/startup_compare.sh: peak memory of each start.
+    time
     # The Debian package (dpkg-shlibdeps, which needs file) and the checks of the installed files.
     dpkg-dev file desktop-file-utils groff-base
     "$@"

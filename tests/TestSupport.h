@@ -146,3 +146,14 @@ inline QByteArray requestHeader(char code, int length, quint16 address)
 }
 
 } // namespace vx48::test
+
+namespace vx48 {
+
+// How QCOMPARE shows a cell of the channel table.
+inline char *toString(const Cell &cell)
+{
+    return qstrdup(
+        QByteArray("Cell{" + QByteArray::number(cell.row) + ", " + QByteArray::number(cell.column) + "}").constData());
+}
+
+} // namespace vx48

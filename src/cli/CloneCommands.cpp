@@ -3,18 +3,17 @@
 #include "Console.h"
 #include "TraceOption.h"
 
-#include "app/LinkSettings.h"
 #include "app/RegKeys.h"
 #include "channels/ChannelTable.h"
 #include "datafile/ReadBackups.h"
 #include "datafile/SafeFileWriter.h"
 #include "image/MemoryImage.h"
 #include "link/CloneSession.h"
-#include "link/SerialLink.h"
+#include "link/CloneTransfer.h"
+#include "link/LinkSettings.h"
 #include "link/SerialTrace.h"
 
 #include <QCoreApplication>
-#include <QSerialPort>
 
 #include <cstdio>
 #include <memory>
@@ -131,16 +130,15 @@ void printRefusedChannels(const CloneSession &session)
 // serial trace is, when one is being written.
 bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Request &request, SerialTrace &trace)
 {
-    QSerialPort port;
+    CloneTransfer transfer(path, image, request);
     QString why;
-    if (!openSerialPort(port, path, CloneLine, &why)) {
+    if (!transfer.open(&why)) {
         printError(QStringLiteral("cannot open %1").arg(why));
         return false;
     }
-    CloneSession session(port, image, request);
-    session.setReopen([&port] { return reopenIfLost(port); });
+    CloneSession &session = transfer.session();
     if (trace.isOpen())
-        session.setTrace(&trace);
+        transfer.setTrace(&trace);
     auto progress
         = std::make_unique<ProgressPrinter>(request.direction == CloneSession::Direction::Read ? "reading" : "writing");
     bool gaveUp = false;
@@ -172,11 +170,10 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
         printRefusedChannels(session);
     const QString during = session.verifying() ? QStringLiteral(" while verifying the write") : QString();
     if (gaveUp) {
-        // The session tried to reopen a port whose device went away (a cable pulled): when that
-        // failed, the port is closed and its error says why.
-        if (!port.isOpen() || port.error() == QSerialPort::ResourceError)
+        // A cable pulled: the device went away and did not come back.
+        if (transfer.portLost())
             printError(QStringLiteral("lost the serial port %1 (%2)%3; transfer cancelled")
-                           .arg(path, port.errorString(), during));
+                           .arg(path, transfer.portError(), during));
         else
             printError(QStringLiteral("the radio does not answer on %1%2 (transfer cancelled after %3 retries)")
                            .arg(path, during)
@@ -184,12 +181,11 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
     }
     if (outcome == CloneSession::Outcome::VerifyFailed) {
         const CloneFrames::ReadBackDifference &difference = session.readBackDifference();
-        const QString address = QStringLiteral("%1").arg(difference.firstAddress, 4, 16, QChar(u'0')).toUpper();
+        const QString address = CloneTransfer::addressText(difference.firstAddress);
         printError(difference.count == 1
-                ? QStringLiteral("Verify failed: 1 byte differs, at 0x%1").arg(address)
-                : QStringLiteral("Verify failed: %1 bytes differ, first at 0x%2").arg(difference.count).arg(address));
+                ? QStringLiteral("Verify failed: 1 byte differs, at %1").arg(address)
+                : QStringLiteral("Verify failed: %1 bytes differ, first at %2").arg(difference.count).arg(address));
     }
-    port.close();
     const bool completed = outcome == CloneSession::Outcome::Completed;
     if (!completed)
         printTraceLocation(trace);

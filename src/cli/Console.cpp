@@ -16,8 +16,9 @@ void printError(const QString &reason)
 
 bool writeStdout(QByteArrayView bytes)
 {
+    // Empty output may come without any storage (a null pointer), which fwrite must never see.
     const std::size_t size = std::size_t(bytes.size());
-    const bool written = std::fwrite(bytes.data(), 1, size, stdout) == size;
+    const bool written = size == 0 || std::fwrite(bytes.data(), 1, size, stdout) == size;
     return std::fflush(stdout) == 0 && written;
 }
 

@@ -3,7 +3,7 @@
 #include "Console.h"
 
 #include "channels/ChannelCsv.h"
-#include "image/ImageDiff.h"
+#include "compare/ImageDiff.h"
 #include "image/MemoryImage.h"
 
 #include <optional>

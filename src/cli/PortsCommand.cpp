@@ -3,6 +3,7 @@
 #include "Console.h"
 
 #include "app/RegKeys.h"
+#include "link/PortDiagnosis.h"
 #include "link/PortReport.h"
 
 #include <algorithm>
@@ -16,26 +17,11 @@ namespace {
 constexpr char AllName[] = "all";
 const QString NoValue = QStringLiteral("-");
 
-QString hexId(quint16 id)
-{
-    return QStringLiteral("%1").arg(id, 4, 16, QChar(u'0'));
-}
-
 // "FTDI / FT232R USB UART 0403:6001"; "-" when the system tells nothing about the device.
 QString deviceText(const SerialDeviceInfo &device)
 {
-    QStringList names;
-    for (const QString &name : {device.manufacturer, device.product}) {
-        if (!name.isEmpty())
-            names.append(name);
-    }
-    QString text = names.join(QStringLiteral(" / "));
-    if (device.vendorId || device.productId) {
-        const QString ids = (device.vendorId ? hexId(*device.vendorId) : QStringLiteral("????")) + u':'
-            + (device.productId ? hexId(*device.productId) : QStringLiteral("????"));
-        text = text.isEmpty() ? ids : text + u' ' + ids;
-    }
-    return text.isEmpty() ? NoValue : text;
+    const QString description = deviceDescription(device);
+    return description.isEmpty() ? NoValue : description;
 }
 
 using Line = std::array<QString, 4>;

@@ -3,10 +3,11 @@
 #include "Console.h"
 #include "TraceOption.h"
 
-#include "app/LinkSettings.h"
 #include "app/RegKeys.h"
 #include "datafile/SafeFileWriter.h"
 #include "image/MemoryImage.h"
+#include "link/LinkSettings.h"
+#include "link/LinkTiming.h"
 #include "link/RadioEmulator.h"
 #include "link/SerialTrace.h"
 
@@ -334,6 +335,8 @@ int runSimulate(const Invocation &call)
         return call.usageError(QStringLiteral("missing data file after --save"));
     RadioEmulator::Options options;
     options.paced = !call.isSet(NoPaceName);
+    // Paced as fast as the programs that talk to it time the line.
+    options.pace = LinkTiming::environmentScale();
     if (call.isSet(BandsName)) {
         const auto bands = parseBands(call.value(BandsName));
         if (!bands)

@@ -3,9 +3,10 @@
 #include "Console.h"
 #include "TraceOption.h"
 
-#include "app/LinkSettings.h"
 #include "app/RegKeys.h"
 #include "link/FrameExchange.h"
+#include "link/LinkSettings.h"
+#include "link/LinkTiming.h"
 #include "link/SerialTrace.h"
 #include "link/TestModeSession.h"
 
@@ -149,8 +150,9 @@ int runTune(const Invocation &call)
         return status;
     };
 
-    SerialPortOpener port([path = request->port] { return path; }, TestModeLine);
-    TestModeSession session(port.opener(), request->ident);
+    const TestModeTiming timing = LinkTiming::fromEnvironment().testMode;
+    SerialPortOpener port([path = request->port] { return path; }, timing.exchange.line.settings);
+    TestModeSession session(port.opener(), request->ident, timing);
     if (trace.isOpen())
         session.setTrace(&trace);
     session.setItem(request->point.item);

@@ -6,6 +6,29 @@
 #include "image/MemoryImage.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+// With VX48_QUIT_WHEN_SHOWN set the program quits as soon as its main window has been drawn on
+// the screen: the start-up benchmark times this against a bare Qt window.
+class QuitWhenShown : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed())
+            QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        return false;
+    }
+};
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -20,6 +43,10 @@ int main(int argc, char *argv[])
     vx48::RegKeys regKeys(vx48::RegKeys::defaultFilePath());
     vx48::WidgetPrompter prompter;
     vx48::MDIForm1 window(image, state, regKeys, prompter);
+    if (qEnvironmentVariableIsSet("VX48_QUIT_WHEN_SHOWN")) {
+        window.winId();
+        window.windowHandle()->installEventFilter(new QuitWhenShown(&window));
+    }
     window.show();
     // A data file named on the command line (or opened from a file manager) is loaded at once.
     const QStringList files = QApplication::arguments().mid(1);

@@ -1,3 +1,4 @@
+#include "LinkPace.h"
 #include "TestSupport.h"
 #include "channels/ChannelTable.h"
 #include "datafile/DataFile.h"
@@ -71,9 +72,7 @@ private:
 // A virtual radio in this process, answering at once.
 std::unique_ptr<RadioEmulator> startedRadio()
 {
-    RadioEmulator::Options options;
-    options.paced = false;
-    auto radio = std::make_unique<RadioEmulator>(options);
+    auto radio = std::make_unique<RadioEmulator>(radioAt(TestPace, false));
     return radio->start() ? std::move(radio) : nullptr;
 }
 
@@ -133,11 +132,12 @@ private:
 };
 
 // Every read keeps a backup: here in a temporary folder, however the test is run (the programs
-// started inherit the variable).
+// started inherit the variables, and with them the test pace).
 void tst_CliClone::initTestCase()
 {
     QVERIFY(m_dataHome.isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dataHome.path()));
+    setProgramPace(TestPace);
 }
 
 void tst_CliClone::readAndWriteRoundTrip()

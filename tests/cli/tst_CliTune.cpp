@@ -1,3 +1,4 @@
+#include "LinkPace.h"
 #include "TestSupport.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
@@ -83,8 +84,10 @@ private:
     std::unique_ptr<QProcess> m_radio;
 };
 
+// The programs started inherit the test pace.
 void tst_CliTune::init()
 {
+    setProgramPace(TestPace);
     m_dir.emplace();
     QVERIFY(m_dir->isValid());
 }
@@ -291,9 +294,11 @@ void tst_CliTune::tracesOfBothSides()
 // once, prints the stored value or fails with one line; it never prints another value.
 void tst_CliTune::lateReplyAcrossTunes()
 {
-    RadioEmulator radio(RadioEmulator::Options{});
+    RadioEmulator radio(radioAt(TestPace, true));
     QVERIFY(radio.start());
-    radio.setReplyDelay([](const QByteArray &frame) { return frame.startsWith('W') ? 700 : 0; });
+    // 1.4 reply timeouts after the store frame has reached the radio.
+    const int delayMs = int(1.4 * timingAt(TestPace).testMode.replyTimeoutMs);
+    radio.setReplyDelay([delayMs](const QByteArray &frame) { return frame.startsWith('W') ? delayMs : 0; });
     const QStringList arguments{"--port", radio.devicePath(), "--item", "A5"};
 
     const Result first = tuneServing(arguments + QStringList{"--set", "77"});

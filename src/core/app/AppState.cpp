@@ -1,8 +1,9 @@
 #include "app/AppState.h"
-
-#include "app/DecimalText.h"
 #include "app/ProductName.h"
+
+#include "link/PortMap.h"
 #include "app/RegKeys.h"
+#include "image/DecimalText.h"
 
 namespace vx48 {
 
@@ -33,6 +34,8 @@ bool AppState::IsModified(const MemoryImage &image) const
 
 namespace {
 
+const QString PortValueName = QStringLiteral("Port");
+
 // The rounded leading number of a stored value; nullopt when the value is missing or empty.
 std::optional<qint64> storedNumber(const RegKeys &regKeys, const QString &valueName)
 {
@@ -51,6 +54,8 @@ void AppState::readSettings(const RegKeys &regKeys)
     // Only English (0) and Chinese (1) exist; any other stored language starts in English.
     const auto language = storedNumber(regKeys, QStringLiteral("Language"));
     LanguageIndex = (language && *language == 1) ? 1 : 0;
+    const auto port = storedNumber(regKeys, PortValueName);
+    PortNumber = (port && *port >= 1 && *port <= PortMap::PortCount) ? quint8(*port) : 1;
 }
 
 void AppState::writeSettings(RegKeys &regKeys, const MemoryImage &image) const
@@ -59,6 +64,12 @@ void AppState::writeSettings(RegKeys &regKeys, const MemoryImage &image) const
         QString::number(image.byte(BandByteAddress)));
     regKeys.SetKeyValue(
         RegKeys::Root::LocalMachine, SettingsKeyPath, QStringLiteral("language"), QString::number(LanguageIndex));
+    writePortSetting(regKeys);
+}
+
+void AppState::writePortSetting(RegKeys &regKeys) const
+{
+    regKeys.SetKeyValue(RegKeys::Root::LocalMachine, SettingsKeyPath, PortValueName, QString::number(PortNumber));
 }
 
 } // namespace vx48

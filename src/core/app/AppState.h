@@ -34,7 +34,11 @@ public:
     // A text in the current language.
     QString text(TextId id) const { return TextTable::builtIn().text(id, LanguageIndex); }
 
-    FrequencyLimits limits() const { return {FreqCheckLow, FreqCheckHigh, FreqLow, FreqHigh}; }
+    FrequencyLimits limits() const
+    {
+        return {FrequencyValue::fromMHz(FreqCheckLow), FrequencyValue::fromMHz(FreqCheckHigh),
+            FrequencyValue::fromMHz(FreqLow), FrequencyValue::fromMHz(FreqHigh)};
+    }
 
     void InitLimits();
     // The main window's title. Removes a trailing '\' from FileName first.
@@ -42,10 +46,14 @@ public:
     void SaveSnapshot(const MemoryImage &image);
     bool IsModified(const MemoryImage &image) const;
 
-    // BandCode from "Model" and LanguageIndex from "Language" of the settings key.
+    // BandCode from "Model", LanguageIndex from "Language" and PortNumber from "Port" of the
+    // settings key. A port number outside 1..20 starts at port 1; a remembered port whose device
+    // is missing now is still the choice.
     void readSettings(const RegKeys &regKeys);
-    // "Model" from the band byte of the image and "language"; a failed write is ignored.
+    // "Model" from the band byte of the image, "language" and "Port"; a failed write is ignored.
     void writeSettings(RegKeys &regKeys, const MemoryImage &image) const;
+    // "Port" alone, as soon as the user chooses a port.
+    void writePortSetting(RegKeys &regKeys) const;
 };
 
 } // namespace vx48

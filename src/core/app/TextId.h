@@ -215,6 +215,36 @@
     X(RefusedChannel, 1861)                                                                                            \
     X(RadioBands, 1862)                                                                                                \
     X(MoreRefusedChannels, 1863)                                                                                       \
+    X(StatusSaved, 1870)                                                                                               \
+    X(StatusOpened, 1871)                                                                                              \
+    X(StatusReadAndBackup, 1872)                                                                                       \
+    X(StatusWritten, 1873)                                                                                             \
+    X(StatusWrittenAndVerified, 1874)                                                                                  \
+    X(StatusImported, 1875)                                                                                            \
+    X(StatusExported, 1876)                                                                                            \
+    X(ConnectionPortLine, 1877)                                                                                        \
+    X(ConnectionDeviceLine, 1878)                                                                                      \
+    X(ConnectionReasonLine, 1879)                                                                                      \
+    X(ConnectionNoAnswer, 1880)                                                                                        \
+    X(ConnectionMissing, 1881)                                                                                         \
+    X(ConnectionPermissionDenied, 1882)                                                                                \
+    X(ConnectionInUse, 1883)                                                                                           \
+    X(ConnectionNotSerial, 1884)                                                                                       \
+    X(ConnectionNotChecked, 1885)                                                                                      \
+    X(ChannelNumberTip, 1886)                                                                                          \
+    X(ReceiveFrequencyTip, 1887)                                                                                       \
+    X(TransmitFrequencyTip, 1888)                                                                                      \
+    X(DecodeTip, 1889)                                                                                                 \
+    X(EncodeTip, 1890)                                                                                                 \
+    X(PowerTip, 1891)                                                                                                  \
+    X(BandwidthTip, 1892)                                                                                              \
+    X(ScanAddTip, 1893)                                                                                                \
+    X(BeatShiftTip, 1894)                                                                                              \
+    X(BusyLockoutTip, 1895)                                                                                            \
+    X(VoxTip, 1896)                                                                                                    \
+    X(OptionTip, 1897)                                                                                                 \
+    X(NameTip, 1898)                                                                                                   \
+    X(LabelledReason, 1899)                                                                                            \
     X(DataWillBeClearedContinue, 10000)
 
 namespace vx48 {

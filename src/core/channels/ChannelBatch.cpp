@@ -1,10 +1,10 @@
 #include "channels/ChannelBatch.h"
 
-#include "app/DecimalText.h"
 #include "app/TextId.h"
-#include "app/TextTable.h"
 #include "channels/ChannelEditRules.h"
 #include "channels/ChannelTable.h"
+#include "channels/ChannelTexts.h"
+#include "image/DecimalText.h"
 #include "image/ToneCodes.h"
 
 #include <QRandomGenerator>
@@ -31,11 +31,6 @@ constexpr int ReceiveColumn = Table::RxFreqColumn;
 constexpr int TransmitColumn = Table::TxFreqColumn;
 // The fixed-width reading of a frequency text takes its fourth character as the point.
 constexpr int IntegerDigits = 3;
-
-QString text(TextId id, int languageIndex)
-{
-    return TextTable::builtIn().text(id, languageIndex);
-}
 
 qint64 valueOf(QStringView text)
 {
@@ -68,10 +63,10 @@ float megahertz(QStringView frequencyText)
 // Above FreqHigh the frequency starts again at FreqLow, below FreqLow at FreqHigh.
 float wrapped(float f, const FrequencyLimits &limits)
 {
-    if (f > float(limits.high))
-        return float(limits.low);
-    if (f < float(limits.low))
-        return float(limits.high);
+    if (f > float(limits.high.megahertz()))
+        return float(limits.low.megahertz());
+    if (f < float(limits.low.megahertz()))
+        return float(limits.high.megahertz());
     return f;
 }
 
@@ -153,28 +148,38 @@ int nextPosition(const Signalling &signalling, int previous, int k, QRandomGener
     return position;
 }
 
-std::optional<qsizetype> itemIndex(CommonList list, const QString &item)
+using namespace ChannelTexts;
+
+constexpr std::array<CommonField, 7> CommonFields{{
+    {&BatchValues::power, ChoiceList::of({High, Low}), 0, TextId::TxPower, 2, Table::PowerColumn},
+    {&BatchValues::bandwidth, ChoiceList::of({Wide, Narrow}), 0, TextId::WideNarrow, 0, Table::BandwidthColumn},
+    {&BatchValues::scanAdd, ChoiceList::of({Yes, No}), 0, TextId::ScanAdd, 1, Table::ScanAddColumn},
+    {&BatchValues::beatShift, ChoiceList::of({Off, {BeatShift, "1"}, {BeatShift, "2"}}), 0, TextId::BeatShift, 6,
+        Table::BeatShiftColumn},
+    {&BatchValues::bcl, ChoiceList::of({Yes, No}), 1, TextId::BusyChannelLockout, 3, Table::BclColumn, true},
+    {&BatchValues::vox, ChoiceList::of({Yes, No}), 1, TextId::Vox, 7, Table::VoxColumn, true},
+    {&BatchValues::option, ChoiceList::of({Off, Compand, Scramble}), 0, TextId::Option, 8, Table::OptionColumn},
+}};
+
+std::optional<qsizetype> itemIndex(const CommonField &field, const QString &item)
 {
     for (int language = 0; language < LanguageCount; ++language) {
-        const qsizetype index = commonItems(list, language).indexOf(item);
+        const qsizetype index = field.choices.texts(language).indexOf(item);
         if (index >= 0)
             return index;
     }
     return std::nullopt;
 }
 
-// A common value in the table's language: the window keeps the texts of the language it was
-// opened in, while the table may have been switched to the other one since.
-QString inTableLanguage(const Table &table, CommonList list, const QString &item)
+// A common value as the table shows it: in the table's language, since the window keeps the
+// texts of the language it was opened in while the table may have been switched since, and a
+// switch's Yes/No as On/Off.
+QString inTableLanguage(const Table &table, const CommonField &field, const QString &item)
 {
-    const auto index = itemIndex(list, item);
-    return index ? commonItems(list, table.languageIndex()).value(*index) : item;
-}
-
-// BCL and VOX are asked as Yes/No and shown in the table as On/Off.
-QString onOrOff(const Table &table, CommonList list, const QString &item)
-{
-    return table.text(itemIndex(list, item) == 0 ? TextId::On : TextId::Off);
+    const auto index = itemIndex(field, item);
+    if (field.switchColumn)
+        return table.text(index == 0 ? On : Off);
+    return index ? field.choices.texts(table.languageIndex()).value(*index) : item;
 }
 
 Enabled::SignallingControls signallingControls(bool active, bool random)
@@ -185,49 +190,29 @@ Enabled::SignallingControls signallingControls(bool active, bool random)
 
 } // namespace
 
-QStringList commonItems(CommonList list, int languageIndex)
+std::span<const CommonField> commonFields()
 {
-    const auto texts = [languageIndex](std::initializer_list<TextId> ids) {
-        QStringList items;
-        for (const TextId id : ids)
-            items.append(text(id, languageIndex));
-        return items;
-    };
-    switch (list) {
-    case CommonList::Power:
-        return texts({TextId::High, TextId::Low});
-    case CommonList::Bandwidth:
-        return texts({TextId::Wide, TextId::Narrow});
-    case CommonList::ScanAdd:
-    case CommonList::Bcl:
-    case CommonList::Vox:
-        return texts({TextId::Yes, TextId::No});
-    case CommonList::BeatShift: {
-        const QString beatShift = text(TextId::BeatShift, languageIndex);
-        return {text(TextId::Off, languageIndex), beatShift + u'1', beatShift + u'2'};
-    }
-    case CommonList::Option:
-        return texts({TextId::Off, TextId::Compand, TextId::Scramble});
+    return CommonFields;
+}
+
+QStringList commonItems(QString BatchValues::*member, int languageIndex)
+{
+    for (const CommonField &field : CommonFields) {
+        if (field.member == member)
+            return field.choices.texts(languageIndex);
     }
     return {};
 }
 
 BatchValues startValues(int languageIndex, const FrequencyLimits &limits, int channelCount)
 {
-    const auto item
-        = [languageIndex](CommonList list, int index) { return commonItems(list, languageIndex).value(index); };
     BatchValues values;
     chooseRange(values, Range::All, channelCount);
-    values.receiveStart = frequencyText(limits.low * TenHzPerMegahertz);
+    values.receiveStart = frequencyText(limits.low.tenHz());
     chooseTransmitFrequency(values, TransmitFrequency::Default, limits);
     chooseTransmitSignalling(values, TransmitSignalling::Default);
-    values.power = item(CommonList::Power, 0);
-    values.bandwidth = item(CommonList::Bandwidth, 0);
-    values.scanAdd = item(CommonList::ScanAdd, 0);
-    values.beatShift = item(CommonList::BeatShift, 0);
-    values.bcl = item(CommonList::Bcl, 1);
-    values.vox = item(CommonList::Vox, 1);
-    values.option = item(CommonList::Option, 0);
+    for (const CommonField &field : CommonFields)
+        values.*field.member = field.choices.texts(languageIndex).value(field.start);
     return values;
 }
 
@@ -247,7 +232,7 @@ void chooseTransmitFrequency(BatchValues &values, TransmitFrequency choice, cons
         return;
     values.offsetMHz = 0;
     values.offsetDirection = Direction::Up;
-    values.transmitStart = frequencyText(limits.low * TenHzPerMegahertz);
+    values.transmitStart = frequencyText(limits.low.tenHz());
     values.transmitStepKHz = 0;
     values.transmitDirection = Direction::Up;
 }
@@ -452,13 +437,9 @@ ChannelRowsEdit ApplyBatch(const Table &table, const MemoryImage &image, const B
     int a = startPosition(values.receiveSignalling, tones);
     int b = startPosition(values.transmitSignalling, tones);
 
-    const QString power = inTableLanguage(table, CommonList::Power, values.power);
-    const QString bandwidth = inTableLanguage(table, CommonList::Bandwidth, values.bandwidth);
-    const QString scanAdd = inTableLanguage(table, CommonList::ScanAdd, values.scanAdd);
-    const QString beatShift = inTableLanguage(table, CommonList::BeatShift, values.beatShift);
-    const QString bcl = onOrOff(table, CommonList::Bcl, values.bcl);
-    const QString vox = onOrOff(table, CommonList::Vox, values.vox);
-    const QString option = inTableLanguage(table, CommonList::Option, values.option);
+    std::array<QString, CommonFields.size()> common;
+    for (std::size_t k = 0; k < CommonFields.size(); ++k)
+        common[k] = inTableLanguage(table, CommonFields[k], values.*CommonFields[k].member);
 
     for (int n = first; n <= last; ++n) {
         const int k = n - first;
@@ -500,13 +481,8 @@ ChannelRowsEdit ApplyBatch(const Table &table, const MemoryImage &image, const B
         row[Table::TxFreqColumn] = transmit;
         row[Table::DecodeColumn] = tones[a];
         row[Table::EncodeColumn] = tones[b];
-        row[Table::PowerColumn] = power;
-        row[Table::BandwidthColumn] = bandwidth;
-        row[Table::ScanAddColumn] = scanAdd;
-        row[Table::BeatShiftColumn] = beatShift;
-        row[Table::BclColumn] = bcl;
-        row[Table::VoxColumn] = vox;
-        row[Table::OptionColumn] = option;
+        for (std::size_t k = 0; k < CommonFields.size(); ++k)
+            row[std::size_t(CommonFields[k].column)] = common[k];
         row[Table::NameColumn] = values.name;
         // A receive tone goes out with a transmit tone: the row shows what the channel stores.
         ChannelEditRules::settleTonePair(table, row);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "app/ChoiceList.h"
 #include "channels/ChannelRowsEdit.h"
 #include "image/FrequencyCodec.h"
 
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+
+#include <span>
 
 class QRandomGenerator;
 
@@ -85,9 +88,25 @@ struct BatchValues
     QString name; // up to five characters; empty clears the names
 };
 
-// The lists of the common values, in their window order.
-enum class CommonList { Power, Bandwidth, ScanAdd, BeatShift, Bcl, Vox, Option };
-QStringList commonItems(CommonList list, int languageIndex);
+// A value the window sets alike for every channel of the range: the member of BatchValues it
+// fills, its list, the entry a new window shows, its label, the number of its control in the
+// window and the column of the channel table it writes. A switch column is asked as Yes/No and
+// written as On/Off.
+struct CommonField
+{
+    QString BatchValues::*member;
+    ChoiceList choices;
+    int start;
+    FieldCaption caption;
+    int control;
+    int column;
+    bool switchColumn = false;
+};
+
+// The common values, in their window order.
+std::span<const CommonField> commonFields();
+// The list of the common value that fills member, in language languageIndex.
+QStringList commonItems(QString BatchValues::*member, int languageIndex);
 
 // The values a newly opened window shows: all channels, FreqLow as start, steps and intervals
 // 0, everything ascending, transmit and its signalling "Default", and High, Wide, scan Yes,

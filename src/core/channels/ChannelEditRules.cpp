@@ -1,6 +1,6 @@
 #include "channels/ChannelEditRules.h"
 
-#include "app/TextId.h"
+#include "channels/ChannelTexts.h"
 #include "image/ImageMap.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
@@ -29,13 +29,13 @@ QString frequencyCommitText(
 void fillNewChannel(const Table &table, Table::Row &row, const QString &receive)
 {
     row[Table::TxFreqColumn] = receive;
-    row[Table::DecodeColumn] = table.text(TextId::None);
-    row[Table::EncodeColumn] = table.text(TextId::None);
-    row[Table::PowerColumn] = table.text(TextId::High);
-    row[Table::BandwidthColumn] = table.text(TextId::Wide);
-    row[Table::ScanAddColumn] = table.text(TextId::Yes);
+    row[Table::DecodeColumn] = table.text(ChannelTexts::None);
+    row[Table::EncodeColumn] = table.text(ChannelTexts::None);
+    row[Table::PowerColumn] = table.text(ChannelTexts::High);
+    row[Table::BandwidthColumn] = table.text(ChannelTexts::Wide);
+    row[Table::ScanAddColumn] = table.text(ChannelTexts::Yes);
     for (int column : {Table::BeatShiftColumn, Table::BclColumn, Table::VoxColumn, Table::OptionColumn})
-        row[std::size_t(column)] = table.text(TextId::Off);
+        row[std::size_t(column)] = table.text(ChannelTexts::Off);
 }
 
 // A new receive frequency keeps the channel's transmit frequency, unless the record could not
@@ -128,29 +128,30 @@ std::optional<TypedStart> startByTyping(const Table &table, int row, int column,
 
 QStringList listItems(const Table &table, int column)
 {
-    const auto texts = [&table](std::initializer_list<TextId> ids) {
+    const auto texts = [&table](std::initializer_list<int> numbers) {
         QStringList items;
-        for (const TextId id : ids)
-            items.append(table.text(id));
+        for (int number : numbers)
+            items.append(table.text(number));
         return items;
     };
+    using namespace ChannelTexts;
     switch (column) {
     case Table::DecodeColumn:
     case Table::EncodeColumn:
         return table.toneList();
     case Table::PowerColumn:
-        return texts({TextId::High, TextId::Mid, TextId::Low});
+        return texts({High, Mid, Low});
     case Table::BandwidthColumn:
-        return texts({TextId::Wide, TextId::Narrow});
+        return texts({Wide, Narrow});
     case Table::ScanAddColumn:
-        return texts({TextId::No, TextId::Yes});
+        return texts({No, Yes});
     case Table::BeatShiftColumn:
-        return {table.text(TextId::Off), table.text(TextId::BeatShift) + u'1', table.text(TextId::BeatShift) + u'2'};
+        return Table::beatShiftItems(table.languageIndex());
     case Table::BclColumn:
     case Table::VoxColumn:
-        return texts({TextId::Off, TextId::On});
+        return texts({Off, On});
     case Table::OptionColumn:
-        return texts({TextId::Off, TextId::Compand, TextId::Scramble});
+        return texts({Off, Compand, Scramble});
     default:
         return {};
     }
@@ -199,7 +200,7 @@ TextCommit commitText(const Table &table, int row, int column, const QString &te
     else if (column == Table::RxFreqColumn)
         keepTransmitStorable(cells, frequency);
     if (column == Table::TxFreqColumn && cells[Table::EncodeColumn].isEmpty())
-        cells[Table::EncodeColumn] = table.text(TextId::None);
+        cells[Table::EncodeColumn] = table.text(ChannelTexts::None);
     cells[std::size_t(column)] = frequency;
     settleTonePair(table, cells);
     return commit;
@@ -215,7 +216,7 @@ ChoiceCommit commitChoice(const Table &table, const MemoryImage &image, int colu
     const bool toneColumn = column == Table::DecodeColumn || column == Table::EncodeColumn;
     if (toneColumn && isNonstandardTone(chosen)
         && !(isNonstandardEntrySet(image, chosen) && nonstandardTonesEnabled(image)))
-        return {table.text(TextId::None), true};
+        return {table.text(ChannelTexts::None), true};
     return {chosen, false};
 }
 
@@ -229,26 +230,26 @@ ChannelTable::Row rowWithChoice(const Table &table, int row, int column, const Q
 
 void settleTonePair(const Table &table, Table::Row &row)
 {
-    const QString none = table.text(TextId::None);
+    const QString none = table.text(ChannelTexts::None);
     const QString &receive = row[Table::DecodeColumn];
     if (!receive.isEmpty() && receive != none && row[Table::EncodeColumn] == none)
         row[Table::EncodeColumn] = table.toneList().value(FirstCtcssPosition);
 }
 
-QPoint cellAfterTextEnter(const Table &table, QPoint cell)
+Cell cellAfterTextEnter(const Table &table, Cell cell)
 {
-    if (cell.y() == Table::NameColumn) {
-        if (cell.x() >= table.channelCount())
+    if (cell.column == Table::NameColumn) {
+        if (cell.row >= table.channelCount())
             return cell;
-        return {cell.x() + 1, Table::RxFreqColumn};
+        return {cell.row + 1, Table::RxFreqColumn};
     }
-    return {cell.x(), cell.y() + 1};
+    return {cell.row, cell.column + 1};
 }
 
-QPoint cellAfterListEnter(const Table &table, QPoint cell)
+Cell cellAfterListEnter(const Table &table, Cell cell)
 {
-    int row = cell.x();
-    int column = cell.y();
+    int row = cell.row;
+    int column = cell.column;
     do {
         if (column == Table::DecodeColumn) {
             column = table.cell(row, Table::TxFreqColumn).isEmpty() ? Table::PowerColumn : Table::EncodeColumn;

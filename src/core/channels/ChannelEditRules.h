@@ -3,7 +3,6 @@
 #include "channels/ChannelTable.h"
 #include "image/FrequencyCodec.h"
 
-#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -87,8 +86,8 @@ ChannelTable::Row rowWithChoice(const ChannelTable &table, int row, int column, 
 void settleTonePair(const ChannelTable &table, ChannelTable::Row &row);
 
 // The current cell after Enter in the text editor of cell, and after Enter in a list.
-QPoint cellAfterTextEnter(const ChannelTable &table, QPoint cell);
-QPoint cellAfterListEnter(const ChannelTable &table, QPoint cell);
+Cell cellAfterTextEnter(const ChannelTable &table, Cell cell);
+Cell cellAfterListEnter(const ChannelTable &table, Cell cell);
 
 // Whether a column is hidden from the user (zero width).
 bool isHiddenColumn(int column);

@@ -4,6 +4,7 @@
 #include "app/TextTable.h"
 #include "channels/ChannelNameCharset.h"
 #include "channels/ChannelRecord.h"
+#include "channels/ChannelTexts.h"
 #include "image/FrequencyCodec.h"
 #include "image/ToneCodes.h"
 
@@ -15,24 +16,25 @@ namespace {
 
 struct ColumnInfo
 {
-    TextId header;
+    int header;
     int widthTwips;
+    int description;
 };
 
 constexpr std::array<ColumnInfo, ChannelTable::ColumnCount> Columns{{
-    {TextId::ChannelNumberHeading, 600},
-    {TextId::RxFreq, 1200},
-    {TextId::TxFreq, 1200},
-    {TextId::DecodeHeading, 1350},
-    {TextId::EncodeHeading, 1350},
-    {TextId::TxPower, 1200},
-    {TextId::WideNarrow, 1200},
-    {TextId::ScanAdd, 1200},
-    {TextId::BeatShift, 0}, // no field in the record
-    {TextId::BusyChannelLockout, 1200},
-    {TextId::Vox, 1200},
-    {TextId::Option, 0}, // only the batch editor sets it
-    {TextId::Name, 1200},
+    {TextId::ChannelNumberHeading, 600, TextId::ChannelNumberTip}, // CH.
+    {TextId::RxFreq, 1200, TextId::ReceiveFrequencyTip}, // Rx Freq
+    {TextId::TxFreq, 1200, TextId::TransmitFrequencyTip}, // Tx Freq
+    {TextId::DecodeHeading, 1350, TextId::DecodeTip}, // Dec.
+    {TextId::EncodeHeading, 1350, TextId::EncodeTip}, // Enc.
+    {TextId::TxPower, 1200, TextId::PowerTip}, // TX Power
+    {TextId::WideNarrow, 1200, TextId::BandwidthTip}, // W/N
+    {TextId::ScanAdd, 1200, TextId::ScanAddTip}, // Scan Add
+    {TextId::BeatShift, 0, TextId::BeatShiftTip}, // Beat Shift: no field in the record
+    {TextId::BusyChannelLockout, 1200, TextId::BusyLockoutTip}, // BCL
+    {TextId::Vox, 1200, TextId::VoxTip}, // VOX
+    {TextId::Option, 0, TextId::OptionTip}, // OPTION: only the batch editor sets it
+    {TextId::Name, 1200, TextId::NameTip}, // Name
 }};
 
 constexpr int StepCodeCoarse = 3; // 2.5 kHz unit
@@ -107,17 +109,41 @@ void ChannelTable::setLanguageIndex(int languageIndex)
     m_languageIndex = languageIndex;
 }
 
-QString ChannelTable::text(TextId id) const
+QString ChannelTable::text(int base) const
 {
-    return TextTable::builtIn().text(id, m_languageIndex);
+    return TextTable::builtIn().text(base, m_languageIndex);
 }
 
 const QStringList &ChannelTable::toneList() const
 {
     QStringList &list = m_toneLists[m_languageIndex == 1 ? 1 : 0];
     if (list.isEmpty())
-        list = ToneList(text(TextId::None));
+        list = ToneList(text(ChannelTexts::None));
     return list;
+}
+
+QStringList ChannelTable::beatShiftItems(int languageIndex)
+{
+    const TextTable &texts = TextTable::builtIn();
+    const QString beatShift = texts.text(ChannelTexts::BeatShift, languageIndex);
+    return {texts.text(ChannelTexts::Off, languageIndex), beatShift + u'1', beatShift + u'2'};
+}
+
+// The beat shift has no field in the record, so a loaded channel keeps its text; a text of
+// either language becomes the same item in the table's language.
+QString ChannelTable::beatShiftInTableLanguage(const QString &text) const
+{
+    for (const int language : {0, 1}) {
+        const qsizetype index = beatShiftItems(language).indexOf(text);
+        if (index >= 0)
+            return beatShiftItems(m_languageIndex).at(index);
+    }
+    return text;
+}
+
+QString ChannelTable::columnDescription(int column) const
+{
+    return text(Columns[std::size_t(column)].description);
 }
 
 Frequency ChannelTable::frequencyOfCell(QStringView text)
@@ -173,37 +199,38 @@ void ChannelTable::loadChannel(const MemoryImage &image, int n)
     for (const auto &[column, position] :
         {std::pair{DecodeColumn, positions.receive}, std::pair{EncodeColumn, positions.transmit}}) {
         const QString &tone = tones[position];
-        at(n, column) = isNonstandardEntrySet(image, tone) ? tone : text(TextId::None);
+        at(n, column) = isNonstandardEntrySet(image, tone) ? tone : text(ChannelTexts::None);
     }
 
-    at(n, VoxColumn) = text(record.voxOn() ? TextId::On : TextId::Off);
-    at(n, BandwidthColumn) = text(record.bandwidthWide() ? TextId::Wide : TextId::Narrow);
+    at(n, VoxColumn) = text(record.voxOn() ? ChannelTexts::On : ChannelTexts::Off);
+    at(n, BandwidthColumn) = text(record.bandwidthWide() ? ChannelTexts::Wide : ChannelTexts::Narrow);
     switch (record.option()) {
     case Record::Option::Compand:
-        at(n, OptionColumn) = text(TextId::Compand);
+        at(n, OptionColumn) = text(ChannelTexts::Compand);
         break;
     case Record::Option::Scramble:
-        at(n, OptionColumn) = text(TextId::Scramble);
+        at(n, OptionColumn) = text(ChannelTexts::Scramble);
         break;
     case Record::Option::Off:
-        at(n, OptionColumn) = text(TextId::Off);
+        at(n, OptionColumn) = text(ChannelTexts::Off);
         break;
     }
-    at(n, ScanAddColumn) = text(record.scanAdd() ? TextId::Yes : TextId::No);
-    at(n, BclColumn) = text(record.bclOn() ? TextId::On : TextId::Off);
+    at(n, ScanAddColumn) = text(record.scanAdd() ? ChannelTexts::Yes : ChannelTexts::No);
+    at(n, BclColumn) = text(record.bclOn() ? ChannelTexts::On : ChannelTexts::Off);
     switch (record.power()) {
     case Record::Power::Low:
-        at(n, PowerColumn) = text(TextId::Low);
+        at(n, PowerColumn) = text(ChannelTexts::Low);
         break;
     case Record::Power::Mid:
-        at(n, PowerColumn) = text(TextId::Mid);
+        at(n, PowerColumn) = text(ChannelTexts::Mid);
         break;
     case Record::Power::High:
-        at(n, PowerColumn) = text(TextId::High);
+        at(n, PowerColumn) = text(ChannelTexts::High);
         break;
     }
 
     at(n, NameColumn) = record.hasName() ? ChannelNameCharset::nameText(record.nameCodes()) : QString();
+    at(n, BeatShiftColumn) = beatShiftInTableLanguage(cell(n, BeatShiftColumn));
 }
 
 void ChannelTable::SaveCHData(MemoryImage &image) const
@@ -246,18 +273,18 @@ void ChannelTable::storeChannel(MemoryImage &image, int n) const
         record.setCodeByte(toneBytes.byte9);
         record.setToneBytes(toneBytes.receive, toneBytes.transmit);
 
-        record.setVoxOn(cell(n, VoxColumn) == text(TextId::On));
-        record.setBandwidthWide(cell(n, BandwidthColumn) != text(TextId::Narrow));
+        record.setVoxOn(cell(n, VoxColumn) == text(ChannelTexts::On));
+        record.setBandwidthWide(cell(n, BandwidthColumn) != text(ChannelTexts::Narrow));
         const QString option = cell(n, OptionColumn);
-        record.setOption(option == text(TextId::Compand) ? Record::Option::Compand
-                : option == text(TextId::Scramble)       ? Record::Option::Scramble
-                                                         : Record::Option::Off);
-        record.setScanAdd(cell(n, ScanAddColumn) != text(TextId::No));
-        record.setBclOn(cell(n, BclColumn) == text(TextId::On));
+        record.setOption(option == text(ChannelTexts::Compand) ? Record::Option::Compand
+                : option == text(ChannelTexts::Scramble)       ? Record::Option::Scramble
+                                                               : Record::Option::Off);
+        record.setScanAdd(cell(n, ScanAddColumn) != text(ChannelTexts::No));
+        record.setBclOn(cell(n, BclColumn) == text(ChannelTexts::On));
         const QString power = cell(n, PowerColumn);
-        record.setPower(power == text(TextId::Low) ? Record::Power::Low
-                : power == text(TextId::High)      ? Record::Power::High
-                                                   : Record::Power::Mid);
+        record.setPower(power == text(ChannelTexts::Low) ? Record::Power::Low
+                : power == text(ChannelTexts::High)      ? Record::Power::High
+                                                         : Record::Power::Mid);
     }
 
     const ChannelNameCharset::NameCodes codes = ChannelNameCharset::nameCodes(cell(n, NameColumn));

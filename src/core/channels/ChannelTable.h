@@ -1,11 +1,10 @@
 #pragma once
 
-#include "app/TextId.h"
+#include "channels/Cell.h"
 #include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
 
 #include <QObject>
-#include <QPoint>
 #include <QStringList>
 
 #include <array>
@@ -55,16 +54,16 @@ public:
     Row row(int row) const;
     void setRow(int row, const Row &cells);
 
-    // The cell the editing works on, as (row, column) with rows counted from 1. It follows the
+    // The cell the editing works on. It follows the
     // view's current cell, except where moving a channel leaves the view where it was.
-    QPoint currentCell() const { return m_currentCell; }
-    void setCurrentCell(QPoint cell) { m_currentCell = cell; }
+    Cell currentCell() const { return m_currentCell; }
+    void setCurrentCell(Cell cell) { m_currentCell = cell; }
 
     // The language the texts are loaded and compared in.
     int languageIndex() const { return m_languageIndex; }
     void setLanguageIndex(int languageIndex);
-    // A text in the table's language.
-    QString text(TextId id) const;
+    // The text of base number n in the table's language.
+    QString text(int base) const;
 
     // The 13 header texts in the current language.
     void LoadChannelCaptions();
@@ -79,6 +78,11 @@ public:
 
     // The signalling texts in the current language.
     const QStringList &toneList() const;
+    // The beat shift column's list in a language: "Off", "Beat Shift1", "Beat Shift2".
+    static QStringList beatShiftItems(int languageIndex);
+
+    // What the header of a column means, for its tooltip, in the current language.
+    QString columnDescription(int column) const;
 
     // The frequency a frequency cell holds. The table writes every frequency as the exact text
     // of its value, so it is read as written, whatever the count of integer digits.
@@ -97,10 +101,11 @@ private:
     QString &at(int row, int column) { return m_cells[std::size_t(row * ColumnCount + column)]; }
     void loadChannel(const MemoryImage &image, int channel);
     void storeChannel(MemoryImage &image, int channel) const;
+    QString beatShiftInTableLanguage(const QString &text) const;
 
     int m_channelCount;
     int m_languageIndex = 0;
-    QPoint m_currentCell{1, 1};
+    Cell m_currentCell;
     std::vector<QString> m_cells;
     mutable std::array<QStringList, 2> m_toneLists;
 };

@@ -1,6 +1,9 @@
 #include "datafile/DataCompressor.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
+#include <optional>
 
 namespace vx48 {
 
@@ -15,20 +18,21 @@ constexpr qsizetype AlwaysApplyCount = 1100;
 constexpr qsizetype PassHeaderSize = 3; // F
 constexpr qsizetype FlagHeaderSize = 4; // E and K
 
-void appendCount(QByteArray &out, qsizetype count)
+char *putCount(char *out, qsizetype count)
 {
-    out.append(char((count >> 16) & 0xFF));
-    out.append(char((count >> 8) & 0xFF));
-    out.append(char(count & 0xFF));
+    out[0] = char((count >> 16) & 0xFF);
+    out[1] = char((count >> 8) & 0xFF);
+    out[2] = char(count & 0xFF);
+    return out + 3;
 }
 
-qsizetype readCount(const QByteArray &in, qsizetype at)
+qsizetype readCount(const char *in)
 {
-    return (qsizetype(quint8(in[at])) << 16) | (qsizetype(quint8(in[at + 1])) << 8) | quint8(in[at + 2]);
+    return (qsizetype(quint8(in[0])) << 16) | (qsizetype(quint8(in[1])) << 8) | quint8(in[2]);
 }
 
 // The most frequent value; on a tie the highest value wins.
-std::pair<quint8, qsizetype> mostFrequent(const QByteArray &data)
+std::pair<quint8, qsizetype> mostFrequent(QByteArrayView data)
 {
     std::array<qsizetype, 256> counts{};
     for (char c : data)
@@ -41,6 +45,130 @@ std::pair<quint8, qsizetype> mostFrequent(const QByteArray &data)
     return {quint8(best), counts[std::size_t(best)]};
 }
 
+// Writes the flag stream of one pass, position by position up to the last occurrence of E.
+class FlagWriter
+{
+public:
+    explicit FlagWriter(char *to)
+        : m_to(to)
+    {
+    }
+
+    // Positions that hold literals. A run that starts at a group boundary is counted towards a run
+    // byte; one that does not first fills the open group.
+    void literals(qsizetype count)
+    {
+        while (count > 0) {
+            const int limit = m_position < GroupSize ? GroupSize : LongestRun;
+            const int step = int(std::min<qsizetype>(count, limit - m_position));
+            m_position += step;
+            count -= step;
+            if (m_position == GroupSize && m_bits != 0)
+                flush(m_bits);
+            else if (m_position == LongestRun)
+                flush(FullRun);
+        }
+    }
+
+    void occurrence()
+    {
+        if (m_position >= GroupSize) {
+            flush(quint8(0x80 | (m_position - GroupSize)));
+            return;
+        }
+        m_bits |= quint8(1 << (GroupSize - 1 - m_position));
+        if (++m_position == GroupSize)
+            flush(m_bits);
+    }
+
+    // Writes the last, partial group; returns the end of the flag stream.
+    char *finish()
+    {
+        if (m_bits != 0)
+            *m_to++ = char(m_bits);
+        return m_to;
+    }
+
+private:
+    void flush(quint8 byte)
+    {
+        *m_to++ = char(byte);
+        m_bits = 0;
+        m_position = 0;
+    }
+
+    char *m_to;
+    int m_position = 0; // in the current group or run
+    quint8 m_bits = 0;
+};
+
+// One expansion pass of in (see DecodePass); nothing when it cannot be expanded.
+std::optional<QByteArray> expandPass(QByteArrayView in, qsizetype maxLength)
+{
+    // Read as the format is written down: the flag bytes are taken from offset 7 on for as long as
+    // occurrences of E are missing, the literals from 3 + F on. Only a read past the end of the
+    // data fails (or a result over the limit); what other writers put in a flag stream beyond that
+    // (a byte after the last E, an empty group 0x00 for seven literals) is expanded the same way.
+    const qsizetype m = in.size();
+    if (m < PassHeaderSize + FlagHeaderSize)
+        return std::nullopt;
+    const char *bytes = in.data();
+    const qsizetype f = readCount(bytes);
+    const qsizetype literalsStart = PassHeaderSize + f;
+    if (literalsStart > m)
+        return std::nullopt;
+    const char e = bytes[PassHeaderSize];
+    const qsizetype k = readCount(bytes + PassHeaderSize + 1);
+    // Each flag byte stands for at most 7 occurrences, and there are no flag bytes past the end:
+    // a larger K would run out of flag bytes.
+    if (k > GroupSize * (m - PassHeaderSize - FlagHeaderSize))
+        return std::nullopt;
+    // The result holds the K occurrences and every literal, so it is exactly this long once every
+    // read stayed inside the data; no write can pass its end.
+    const qsizetype expected = m + k - literalsStart;
+    if (expected > maxLength)
+        return std::nullopt;
+
+    QByteArray out(expected, Qt::Uninitialized);
+    char *to = out.data();
+    qsizetype flag = PassHeaderSize + FlagHeaderSize;
+    qsizetype literal = literalsStart;
+    qsizetype produced = 0;
+    const auto copyLiterals = [&](qsizetype count) {
+        if (count > m - literal)
+            return false;
+        std::memcpy(to, bytes + literal, std::size_t(count));
+        to += count;
+        literal += count;
+        return true;
+    };
+    while (produced < k) {
+        if (flag >= m)
+            return std::nullopt;
+        const quint8 byte = quint8(bytes[flag++]);
+        if (byte & 0x80) {
+            const int run = (byte & 0x7F) + GroupSize;
+            if (!copyLiterals(run))
+                return std::nullopt;
+            if (run != LongestRun) {
+                *to++ = e;
+                ++produced;
+            }
+        } else {
+            for (int bit = GroupSize - 1; bit >= 0 && produced < k; --bit) {
+                if (byte & (1 << bit)) {
+                    *to++ = e;
+                    ++produced;
+                } else if (!copyLiterals(1)) {
+                    return std::nullopt;
+                }
+            }
+        }
+    }
+    copyLiterals(m - literal);
+    return out;
+}
+
 } // namespace
 
 bool EncodePass(QByteArray &data, bool &continuePasses)
@@ -49,58 +177,45 @@ bool EncodePass(QByteArray &data, bool &continuePasses)
     if (n > MaxCount)
         return false;
     const auto [e, k] = mostFrequent(data);
+    const qsizetype l = n - k;
 
-    QByteArray flags;
-    QByteArray literals;
-    flags.reserve(FlagHeaderSize + n / GroupSize + 2);
-    literals.reserve(n - k);
-    flags.append(char(e));
-    appendCount(flags, k);
+    // Every flag byte covers 7 positions or more, except the last partial group: the flag stream
+    // fits in FlagHeaderSize + n / 7 + 1 bytes. The literals are written after that room and
+    // moved down once the flag stream's length is known.
+    const qsizetype flagRoom = FlagHeaderSize + n / GroupSize + 1;
+    QByteArray out(PassHeaderSize + flagRoom + l + 1, Qt::Uninitialized); // + EncodeData's pass count
+    char *const flagStart = out.data() + PassHeaderSize;
+    char *const literalStart = flagStart + flagRoom;
+    flagStart[0] = char(e);
+    putCount(flagStart + 1, k);
+    FlagWriter flags(flagStart + FlagHeaderSize);
+    char *literals = literalStart;
 
-    int g = 0; // position in the current group or run
-    quint8 bits = 0;
-    qsizetype seen = 0;
-    qsizetype i = 0;
-    for (; seen < k; ++i) {
-        const quint8 byte = quint8(data[i]);
-        if (byte == e) {
-            if (g >= GroupSize) {
-                flags.append(char(0x80 | (g - GroupSize)));
-                bits = 0;
-                g = -1;
-            } else {
-                bits |= quint8(1 << (GroupSize - 1 - g));
-            }
-            ++seen;
-        } else {
-            literals.append(char(byte));
+    const char *in = data.constData();
+    const char *const inEnd = in + n;
+    for (qsizetype seen = 0; seen < k; ++seen) {
+        // There are k occurrences, so the next one exists. Most data files are mostly one value:
+        // an occurrence right at the start is taken without a search.
+        const char *next = *in == char(e) ? in : static_cast<const char *>(std::memchr(in, e, std::size_t(inEnd - in)));
+        if (const qsizetype run = next - in; run > 0) {
+            std::memcpy(literals, in, std::size_t(run));
+            literals += run;
+            flags.literals(run);
         }
-        ++g;
-        if (g == GroupSize && bits != 0) {
-            flags.append(char(bits));
-            bits = 0;
-            g = 0;
-        } else if (g == LongestRun) {
-            flags.append(char(FullRun));
-            bits = 0;
-            g = 0;
-        }
+        flags.occurrence();
+        in = next + 1;
     }
-    if (bits != 0)
-        flags.append(char(bits));
-    literals.append(data.constData() + i, n - i);
+    char *const flagEnd = flags.finish();
+    std::memcpy(literals, in, std::size_t(inEnd - in));
 
-    const qsizetype f = flags.size();
-    const qsizetype l = literals.size();
+    const qsizetype f = flagEnd - flagStart;
     if (continuePasses && f + l + 1 > n - 1 && k < AlwaysApplyCount) {
         continuePasses = false;
         return true;
     }
-    QByteArray out;
-    out.reserve(PassHeaderSize + f + l);
-    appendCount(out, f);
-    out.append(flags);
-    out.append(literals);
+    putCount(out.data(), f);
+    std::memmove(flagEnd, literalStart, std::size_t(l));
+    out.resize(PassHeaderSize + f + l);
     data = std::move(out);
     return true;
 }
@@ -124,66 +239,10 @@ bool EncodeData(QByteArray &data)
 
 bool DecodePass(QByteArray &data, qsizetype maxLength)
 {
-    // Read as the format is written down: the flag bytes are taken from offset 7 on for as long as
-    // occurrences of E are missing, the literals from 3 + F on. Only a read past the end of the
-    // data fails (or a result over the limit); what other writers put in a flag stream beyond that
-    // (a byte after the last E, an empty group 0x00 for seven literals) is expanded the same way.
-    const qsizetype m = data.size();
-    if (m < PassHeaderSize + FlagHeaderSize)
+    auto out = expandPass(data, maxLength);
+    if (!out)
         return false;
-    const qsizetype f = readCount(data, 0);
-    const qsizetype literalsStart = PassHeaderSize + f;
-    if (literalsStart > m)
-        return false;
-    const quint8 e = quint8(data[3]);
-    const qsizetype k = readCount(data, 4);
-    // Each flag byte stands for at most 7 occurrences, and there are no flag bytes past the end:
-    // a larger K would run out of flag bytes.
-    if (k > GroupSize * (m - PassHeaderSize - FlagHeaderSize))
-        return false;
-    const qsizetype expected = m + k - literalsStart;
-    if (expected > maxLength)
-        return false;
-
-    QByteArray out;
-    out.reserve(expected);
-    qsizetype flag = PassHeaderSize + FlagHeaderSize;
-    qsizetype literal = literalsStart;
-    qsizetype produced = 0;
-    auto copyLiterals = [&](qsizetype count) {
-        if (count > m - literal)
-            return false;
-        out.append(data.constData() + literal, count);
-        literal += count;
-        return true;
-    };
-    while (produced < k) {
-        if (flag >= m)
-            return false;
-        const quint8 byte = quint8(data[flag++]);
-        if (byte & 0x80) {
-            const int run = (byte & 0x7F) + GroupSize;
-            if (!copyLiterals(run))
-                return false;
-            if (run != LongestRun) {
-                out.append(char(e));
-                ++produced;
-            }
-        } else {
-            for (int bit = GroupSize - 1; bit >= 0 && produced < k; --bit) {
-                if (byte & (1 << bit)) {
-                    out.append(char(e));
-                    ++produced;
-                } else if (!copyLiterals(1)) {
-                    return false;
-                }
-            }
-        }
-    }
-    copyLiterals(m - literal);
-    if (out.size() != expected)
-        return false;
-    data = std::move(out);
+    data = std::move(*out);
     return true;
 }
 
@@ -191,14 +250,21 @@ bool DecodeData(QByteArray &data, qsizetype maxLength)
 {
     if (data.isEmpty())
         return false;
-    QByteArray work = data;
-    const int passes = quint8(work.back());
-    work.chop(1);
+    const int passes = quint8(data.back());
+    // The passes read the data in place; only their results are new arrays.
+    QByteArrayView rest = QByteArrayView(data).chopped(1);
+    QByteArray work;
     for (int pass = 0; pass < passes; ++pass) {
-        if (!DecodePass(work, maxLength))
+        auto out = expandPass(rest, maxLength);
+        if (!out)
             return false;
+        work = std::move(*out);
+        rest = work;
     }
-    data = std::move(work);
+    if (passes == 0)
+        data.chop(1);
+    else
+        data = std::move(work);
     return true;
 }
 

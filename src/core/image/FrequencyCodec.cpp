@@ -1,6 +1,6 @@
 #include "image/FrequencyCodec.h"
 
-#include "app/DecimalText.h"
+#include "image/DecimalText.h"
 
 #include <QRegularExpression>
 #include <QtGlobal>
@@ -148,10 +148,10 @@ Frequency frequencyOfText(QStringView text)
 RangeCheck applyFrequencyLimits(QStringView text, const FrequencyLimits &limits)
 {
     const DecimalText value = DecimalText::parse(text);
-    if (value.compare(limits.checkHigh) > 0)
-        return {frequencyText(limits.high * TenHzPerMegahertz), true};
-    if (value.compare(limits.checkLow) < 0)
-        return {frequencyText(limits.low * TenHzPerMegahertz), true};
+    if (value.compare(limits.checkHigh.tenHz(), FrequencyDecimals) > 0)
+        return {frequencyText(limits.high.tenHz()), true};
+    if (value.compare(limits.checkLow.tenHz(), FrequencyDecimals) < 0)
+        return {frequencyText(limits.low.tenHz()), true};
     return {text.toString(), false};
 }
 

@@ -34,13 +34,39 @@ QString withoutLeadingZeros(QStringView text);
 // (0 when the text does not begin with a number). The text is not normalised first.
 Frequency frequencyOfText(QStringView text);
 
-// The limits (in MHz) every editor applies to a typed frequency.
+// A frequency that carries its unit: held as a count of 10 Hz, made from and read in the unit
+// each use needs, so that limits given in megahertz, kilohertz or tenths of a megahertz never mix.
+class FrequencyValue
+{
+public:
+    constexpr FrequencyValue() = default;
+    static constexpr FrequencyValue fromTenHz(Frequency count) { return FrequencyValue(count); }
+    static constexpr FrequencyValue fromKHz(qint64 kilohertz) { return FrequencyValue(kilohertz * 100); }
+    static constexpr FrequencyValue fromMHz(qint64 megahertz) { return FrequencyValue(megahertz * 100000); }
+    static constexpr FrequencyValue fromTenthsOfMHz(qint64 tenths) { return FrequencyValue(tenths * 10000); }
+
+    constexpr Frequency tenHz() const { return m_tenHz; }
+    constexpr qint64 hertz() const { return m_tenHz * 10; }
+    constexpr double megahertz() const { return double(m_tenHz) / 100000; }
+
+    friend constexpr auto operator<=>(FrequencyValue, FrequencyValue) = default;
+
+private:
+    constexpr explicit FrequencyValue(Frequency count)
+        : m_tenHz(count)
+    {
+    }
+
+    Frequency m_tenHz = 0;
+};
+
+// The limits every editor applies to a typed frequency.
 struct FrequencyLimits
 {
-    int checkLow = 100; // below it a text is out of range
-    int checkHigh = 550; // above it a text is out of range
-    int low = 100; // put in place of a too-low text
-    int high = 550; // put in place of a too-high text
+    FrequencyValue checkLow = FrequencyValue::fromMHz(100); // below it a text is out of range
+    FrequencyValue checkHigh = FrequencyValue::fromMHz(550); // above it a text is out of range
+    FrequencyValue low = FrequencyValue::fromMHz(100); // put in place of a too-low text
+    FrequencyValue high = FrequencyValue::fromMHz(550); // put in place of a too-high text
 };
 
 struct RangeCheck

@@ -19,8 +19,13 @@ inline constexpr int VfoBAddress = RecordAddress(VfoBRecord); // 0xE2A
 static_assert(VfoAAddress == 0xE1C && VfoBAddress == 0xE2A);
 
 // The general settings row 0xE90..0xE9F and the power-on message and password after it.
-inline constexpr int KeysP1P2Address = 0xE90; // P1 bits 4-7, P2 bits 0-3
-inline constexpr int DisplayModeAddress = 0xE91; // bits 0-1
+inline constexpr int SettingsRowAddress = 0xE90;
+inline constexpr int KeysP1P2Address = SettingsRowAddress; // P1 bits 4-7, P2 bits 0-3
+// Bits 0-1: display mode. A write to the radio sends the byte as 00 while no channel is programmed.
+inline constexpr int DisplayModeAddress = 0xE91;
+// Two 0-based channel indexes; a write to the radio points one that names an empty channel to the
+// first programmed channel.
+inline constexpr int ChannelIndexAddresses[] = {0xE92, 0xE93};
 inline constexpr int KeysP3P4Address = 0xE94; // P3 bits 4-7, P4 bits 0-3
 inline constexpr int SquelchAddress = 0xE95; // VFO-A bits 0-3, VFO-B bits 4-7
 inline constexpr int ClearedSettingsAddress = 0xE96; // set to 0 whenever the settings are stored
@@ -35,13 +40,17 @@ inline constexpr int MessageLength = 5;
 inline constexpr int PasswordAddress = 0xEA2; // 4 digits
 inline constexpr int PasswordLength = 4;
 
-// A copy of 0xE95..0xE9B taken while the settings are stored; nothing reads it back.
-inline constexpr int SettingsCopySource = 0xE95;
+// Bytes the radio reports in a read but never receives in a write.
+inline constexpr int ReportedSettingsAddress = 0xEB0; // 32 bytes
+// A copy of the row from the squelch byte to the switches byte, taken while the settings are
+// stored; nothing reads it back.
 inline constexpr int SettingsCopyAddress = 0xEB5;
-inline constexpr int SettingsCopyLength = 7;
+inline constexpr int SettingsCopyLength = SwitchesAddress - SquelchAddress + 1;
 
-// The nonstandard tone table.
+// The nonstandard tone table: 16 CTCSS entries, 16 DCS entries and their "not set" bits, the last
+// part of the image a clone transfer carries. Everything below it is carried as well.
 inline constexpr int CtcssEntriesAddress = 0xF00; // 16 entries of 3 bytes
+inline constexpr int NonstandardTableLength = 0x60;
 inline constexpr int CtcssEntrySize = 3;
 inline constexpr int CtcssGroupOffset = 2; // byte 2 of a CTCSS entry: the tone's group
 inline constexpr int DcsEntriesAddress = 0xF30; // 16 entries of 2 bytes

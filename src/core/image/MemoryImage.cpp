@@ -1,5 +1,8 @@
 #include "image/MemoryImage.h"
 
+#include "image/ImageMap.h"
+#include "image/RecordView.h"
+
 #include <QtGlobal>
 
 #include <algorithm>
@@ -51,17 +54,18 @@ void InitMemoryImage(MemoryImage &image)
 {
     image.fill(MemoryImage::Erased);
     // VFO A and VFO B: 400.02500 MHz, Wide; tones None/None, power High, step code 3.
-    for (int vfo : {0xE1C, 0xE2A}) {
+    for (int vfo : {ImageMap::VfoAAddress, ImageMap::VfoBAddress}) {
         writeBytes(image, vfo, {0x0F, 0xA0, 0xCA});
-        writeBytes(image, vfo + 6, {0x00, 0x00, 0xFE, 0x6E});
+        writeBytes(image, vfo + BasicRecordView<MemoryImage>::ReceiveToneByte, {0x00, 0x00, 0xFE, 0x6E});
     }
     // General settings and side keys.
-    writeBytes(image, 0xE90, {0x52, 0x00, 0x00, 0x47, 0x14, 0x55, 0x05, 0xCE, 0x30, 0x32, 0xE9});
-    // Settings blocks the radio reports but never receives.
-    writeBytes(image, 0xEB0, {0x20, 0xAE, 0xB0, 0x47, 0xFF, 0x02, 0x02, 0x4E, 0x30, 0x12, 0x5F});
-    image.setByte(0xEC0, 0x5C);
-    for (int address = 0xEC1; address <= 0xECF; ++address)
-        image.setByte(address, 0x00);
+    writeBytes(image, ImageMap::SettingsRowAddress, {0x52, 0x00, 0x00, 0x47, 0x14, 0x55, 0x05, 0xCE, 0x30, 0x32, 0xE9});
+    // Settings blocks the radio reports but never receives: two rows of 16 bytes.
+    const int reported = ImageMap::ReportedSettingsAddress;
+    writeBytes(image, reported, {0x20, 0xAE, 0xB0, 0x47, 0xFF, 0x02, 0x02, 0x4E, 0x30, 0x12, 0x5F});
+    image.setByte(reported + MemoryImage::ColumnCount, 0x5C);
+    for (int k = 1; k < MemoryImage::ColumnCount; ++k)
+        image.setByte(reported + MemoryImage::ColumnCount + k, 0x00);
 }
 
 } // namespace vx48

@@ -1,7 +1,7 @@
 #include "link/CloneFrames.h"
 
-#include "app/DecimalText.h"
 #include "channels/ChannelRecord.h"
+#include "image/DecimalText.h"
 
 namespace vx48 {
 
@@ -57,10 +57,10 @@ int writeSource(int step)
         return (k / 16) * 0x200 + (k % 16) * 0x10;
     }
     if (step == 117)
-        return 0xE90;
+        return ImageMap::SettingsRowAddress;
     if (step == 118)
-        return 0xEA0;
-    return 0xF00 + (step - 119) * 0x10;
+        return ImageMap::SettingsRowAddress + 0x10;
+    return ImageMap::CtcssEntriesAddress + (step - 119) * 0x10;
 }
 
 QByteArray header(quint8 command, quint8 length, quint16 address)
@@ -205,8 +205,6 @@ QString BandLimits::megahertzText(quint16 tenths)
 namespace {
 
 constexpr int ChannelCount = 128;
-constexpr int AnyChannelAddress = 0xE91;
-constexpr int ChannelIndexAddresses[] = {0xE92, 0xE93};
 
 bool isEmptyText(const QStringList &texts, int index)
 {
@@ -228,8 +226,8 @@ void PrepareWriteCopy(MemoryImage &writeCopy, const QStringList &receiveTexts)
             firstProgrammed = index;
     }
     if (firstProgrammed < 0)
-        writeCopy.setByte(AnyChannelAddress, 0x00);
-    for (int address : ChannelIndexAddresses) {
+        writeCopy.setByte(ImageMap::DisplayModeAddress, 0x00);
+    for (int address : ImageMap::ChannelIndexAddresses) {
         const int index = writeCopy.byte(address);
         // An index past the last channel names no channel: it is left as it is.
         if (index < ChannelCount && isEmptyText(receiveTexts, index) && firstProgrammed >= 0)

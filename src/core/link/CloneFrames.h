@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/ImageMap.h"
 #include "image/MemoryImage.h"
 
 #include <QByteArray>
@@ -67,8 +68,8 @@ struct ClonedArea
     int length;
 };
 inline constexpr ClonedArea ClonedAreas[] = {
-    {0xA000, 0x000, 0xF00}, // channels and settings
-    {0xB210, 0xF00, 0x060}, // nonstandard tone table
+    {0xA000, 0x000, ImageMap::CtcssEntriesAddress}, // channels and settings
+    {0xB210, ImageMap::CtcssEntriesAddress, ImageMap::NonstandardTableLength}, // nonstandard tone table
 };
 
 // Image address of the first data byte of a read step's reply (steps 1..stepTotal - 1).

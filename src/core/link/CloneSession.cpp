@@ -8,19 +8,19 @@
 
 namespace vx48 {
 
-CloneSession::CloneSession(QIODevice &device, MemoryImage &image, Request request, QObject *parent)
+CloneSession::CloneSession(
+    QIODevice &device, MemoryImage &image, Request request, const CloneTiming &timing, QObject *parent)
     : QObject(parent)
     , m_image(image)
     , m_request(std::move(request))
+    , m_timing(timing)
     , m_copy(image)
     , m_chain(m_request.direction)
     // The front opens the port before the transfer and closes it after finished().
-    , m_link({[&device](QString *) { return &device; }, {}}, CloneLine)
+    , m_link({[&device](QString *) { return &device; }, {}}, m_timing.exchange)
     , m_stepTotal(CloneFrames::stepTotal(m_request.direction))
+    , m_sendTimer(m_timing.exchange.clock, [this] { sendStep(); })
 {
-    m_sendTimer.setSingleShot(true);
-    m_sendTimer.setInterval(0);
-    connect(&m_sendTimer, &QTimer::timeout, this, &CloneSession::sendStep);
     connect(&m_link, &FrameExchange::replied, this, &CloneSession::onReplied);
     connect(&m_link, &FrameExchange::timedOut, this, &CloneSession::onTimedOut);
     connect(&m_link, &FrameExchange::quiet, this, [this](qint64 discarded) { onQuiet(discarded); });
@@ -44,7 +44,7 @@ void CloneSession::start()
         PrepareWriteCopy(m_prepared, m_request.receiveTexts);
         m_copy = m_prepared;
     }
-    startChain(m_request.direction, StartQuietMs);
+    startChain(m_request.direction, m_timing.startQuietMs);
 }
 
 // The identification of a chain goes out once the line has been quiet for quietMs; retries are
@@ -60,7 +60,7 @@ void CloneSession::startChain(Direction chain, int quietMs)
     setProgress(0);
     m_link.begin();
     m_afterQuiet = AfterQuiet::Send;
-    m_link.waitQuiet(quietMs, QuietLimitMs);
+    m_link.waitQuiet(quietMs, m_timing.quietLimitMs);
 }
 
 int CloneSession::percent() const
@@ -102,8 +102,8 @@ void CloneSession::sendStep()
     const QByteArray frame = CloneFrames::frame(m_chain, m_stepIndex, m_request.ident, m_copy);
     FrameExchange::ReplyWait wait;
     wait.length = CloneFrames::replyLength(m_chain, m_stepIndex);
-    wait.pauseMs = SendPauseMs;
-    wait.timeoutMs = ReplyTimeoutMs;
+    wait.pauseMs = m_timing.sendPauseMs;
+    wait.timeoutMs = m_timing.replyTimeoutMs;
     m_link.send(frame, wait);
 }
 
@@ -119,7 +119,7 @@ void CloneSession::onReplied(const QByteArray &reply, qint64 extraBytes)
     if (m_replyOwed) {
         m_replyOwed = false;
         m_afterQuiet = AfterQuiet::Settle;
-        m_link.waitQuiet(std::max(SettleMs, m_link.line().lineTimeMs(3)), QuietLimitMs);
+        m_link.waitQuiet(std::max(m_timing.settleMs, m_link.line().lineTimeMs(3)), m_timing.quietLimitMs);
         return;
     }
     scheduleSend();
@@ -198,7 +198,7 @@ void CloneSession::resend(int step)
     setProgress(0);
     m_afterQuiet = AfterQuiet::Send;
     const int replyLength = CloneFrames::replyLength(m_chain, m_stepIndex);
-    m_link.waitQuiet(std::max(SendPauseMs, m_link.line().lineTimeMs(replyLength)), QuietLimitMs);
+    m_link.waitQuiet(std::max(m_timing.sendPauseMs, m_link.line().lineTimeMs(replyLength)), m_timing.quietLimitMs);
 }
 
 void CloneSession::onQuiet(qint64 discarded)
@@ -222,7 +222,8 @@ void CloneSession::retry()
     m_stepIndex = 0;
     setProgress(0);
     m_afterQuiet = AfterQuiet::Send;
-    m_link.waitQuiet(std::max(SendPauseMs, m_link.line().lineTimeMs(CloneFrames::IdentReplyLength)), QuietLimitMs);
+    m_link.waitQuiet(
+        std::max(m_timing.sendPauseMs, m_link.line().lineTimeMs(CloneFrames::IdentReplyLength)), m_timing.quietLimitMs);
 }
 
 void CloneSession::cancel()
@@ -239,7 +240,7 @@ void CloneSession::finish(Outcome outcome, QByteArrayView lastFrame)
     m_outcome = outcome;
     m_sendTimer.stop();
     // The last frame must leave the line before the front closes the port.
-    m_link.end(lastFrame.toByteArray(), ClosePauseMs);
+    m_link.end(lastFrame.toByteArray(), m_timing.closePauseMs);
 }
 
 void CloneSession::onEnded()
@@ -253,7 +254,7 @@ void CloneSession::onEnded()
             if (m_request.verify) {
                 m_readBack = QList<QByteArray>(m_stepTotal);
                 emit verifyStarted();
-                startChain(Direction::Verify, std::max(StartQuietMs, VerifyGapMs));
+                startChain(Direction::Verify, std::max(m_timing.startQuietMs, m_timing.verifyGapMs));
                 return;
             }
             break;

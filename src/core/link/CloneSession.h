@@ -72,23 +72,12 @@ public:
     // A write of the channels as the table shows them.
     static Request writeRequest(const QByteArray &ident, const ChannelTable &table, bool verify = false);
 
-    static constexpr int SendPauseMs = 20;
-    static constexpr int ClosePauseMs = 5;
-    static constexpr int ReplyTimeoutMs = 500;
     static constexpr int MaxRetries = 7;
-    // The line watch after the reply that follows a missed one; a following reply starts well
-    // within it.
-    static constexpr int SettleMs = 20;
-    // How long the line must be quiet before a chain's identification goes out; bytes from an
-    // earlier transfer that arrive meanwhile are thrown away.
-    static constexpr int StartQuietMs = 100;
-    // The longest wait for a quiet line before a frame is sent again anyway.
-    static constexpr int QuietLimitMs = 1000;
-    // Between the write's "DONE" leaving the line and the verify's identification.
-    static constexpr int VerifyGapMs = 100;
 
     // device must be open; image receives a read, or is the source of a write.
-    CloneSession(QIODevice &device, MemoryImage &image, Request request, QObject *parent = nullptr);
+    // timing gives the line's pace, the pauses, timeouts and quiet limits.
+    CloneSession(QIODevice &device, MemoryImage &image, Request request, const CloneTiming &timing = {},
+        QObject *parent = nullptr);
 
     void start();
     void retry();
@@ -158,6 +147,7 @@ private:
 
     MemoryImage &m_image;
     Request m_request;
+    const CloneTiming m_timing;
     MemoryImage m_prepared; // a write's copy of the image before the band filter
     MemoryImage m_copy; // the data received by a read, the data sent by a write
     Direction m_chain; // the frames of the running chain: the request's, then Verify
@@ -179,7 +169,7 @@ private:
     bool m_finished = false;
     Outcome m_outcome = Outcome::Completed;
 
-    QTimer m_sendTimer;
+    LinkTimer m_sendTimer;
 };
 
 } // namespace vx48

@@ -20,19 +20,15 @@ int msUntil(qint64 targetNs, qint64 nowNs)
 
 } // namespace
 
-FrameExchange::FrameExchange(Opener opener, const SerialSettings &line, QObject *parent)
+FrameExchange::FrameExchange(Opener opener, const ExchangeTiming &timing, QObject *parent)
     : QObject(parent)
     , m_opener(std::move(opener))
-    , m_line(line)
+    , m_timing(timing)
+    , m_clock(timing.clock)
+    , m_stepTimer(timing.clock, [this] { onStepTimer(); })
+    , m_limitTimer(timing.clock, [this] { onLimitTimer(); })
+    , m_quietTimer(timing.clock, [this] { onQuietTimer(); })
 {
-    for (QTimer *timer : {&m_stepTimer, &m_limitTimer, &m_quietTimer}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-    }
-    connect(&m_stepTimer, &QTimer::timeout, this, &FrameExchange::onStepTimer);
-    connect(&m_limitTimer, &QTimer::timeout, this, &FrameExchange::onLimitTimer);
-    connect(&m_quietTimer, &QTimer::timeout, this, &FrameExchange::onQuietTimer);
-    m_clock.start();
 }
 
 FrameExchange::~FrameExchange()
@@ -42,7 +38,7 @@ FrameExchange::~FrameExchange()
 
 int FrameExchange::replyWindowMs(const ReplyWait &wait) const
 {
-    return wait.firstBytePauseMs + m_line.lineTimeMs(wait.length) + ReplySlackMs;
+    return wait.firstBytePauseMs + line().lineTimeMs(wait.length) + m_timing.replySlackMs;
 }
 
 void FrameExchange::setState(State state)
@@ -291,7 +287,7 @@ void FrameExchange::end(const QByteArray &lastFrame, int holdMs)
         m_lastFrameAnswered = false;
     }
     m_holdUntilNs = lastFrame.isEmpty() ? 0 : m_lastSentNs + qint64(holdMs) * NsPerMs;
-    m_drainLimitNs = nowNs() + qint64(DrainLimitMs) * NsPerMs;
+    m_drainLimitNs = nowNs() + qint64(m_timing.drainLimitMs) * NsPerMs;
     pollDrain();
 }
 
@@ -306,14 +302,15 @@ void FrameExchange::pollDrain()
         if (m_device->bytesToWrite() > 0)
             m_device->waitForBytesWritten(0);
         if (pendingOutput(*m_device) > 0 && now < m_drainLimitNs) {
-            m_stepTimer.start(DrainPollMs);
+            m_stepTimer.start(m_timing.drainPollMs);
             return;
         }
     }
     // The frame's bytes may still sit in the adapter or the UART: they need their line time.
     qint64 closeAtNs = m_holdUntilNs;
     if (!m_lastFrameAnswered && m_lastSentNs >= 0)
-        closeAtNs = std::max(closeAtNs, now + m_line.lineTimeNs(m_lastFrameBytes) + qint64(LineMarginMs) * NsPerMs);
+        closeAtNs
+            = std::max(closeAtNs, now + line().lineTimeNs(m_lastFrameBytes) + qint64(m_timing.lineMarginMs) * NsPerMs);
     const int waitMs = msUntil(closeAtNs, now);
     if (waitMs > 0) {
         // The drain is over; only the hold is left.

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "link/LinkClock.h"
+#include "link/LinkTiming.h"
 #include "link/SerialLink.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
 #include <QMetaObject>
 #include <QObject>
-#include <QTimer>
 
 #include <functional>
 
@@ -69,19 +69,13 @@ public:
         int firstBytePauseMs = 0;
     };
 
-    // After the first byte of a FromFirstByte reply, beyond the pause and the reply's line time.
-    static constexpr int ReplySlackMs = 50;
-    // Beyond the line time of a last frame that got no reply, before the device is given back.
-    static constexpr int LineMarginMs = 10;
-    // How often the output queue is looked at while draining, and for how long at most.
-    static constexpr int DrainPollMs = 2;
-    static constexpr int DrainLimitMs = 2000;
-
-    FrameExchange(Opener opener, const SerialSettings &line, QObject *parent = nullptr);
+    FrameExchange(Opener opener, const ExchangeTiming &timing, QObject *parent = nullptr);
     ~FrameExchange() override;
 
     State state() const { return m_state; }
-    const SerialSettings &line() const { return m_line; }
+    const ExchangeTiming &timing() const { return m_timing; }
+    // The line as the exchange times it.
+    const LineTiming &line() const { return m_timing.line; }
     // The device of the chain; null while Closed.
     QIODevice *device() const { return m_device; }
 
@@ -141,7 +135,7 @@ private:
     qint64 nowNs() const { return m_clock.nsecsElapsed(); }
 
     Opener m_opener;
-    const SerialSettings m_line;
+    const ExchangeTiming m_timing;
     QIODevice *m_device = nullptr;
     QMetaObject::Connection m_readyRead;
     State m_state = State::Closed;
@@ -160,10 +154,10 @@ private:
     qint64 m_holdUntilNs = 0;
     qint64 m_drainLimitNs = 0;
 
-    QElapsedTimer m_clock;
-    QTimer m_stepTimer; // the pause after a frame, the pause after a first byte, drain polling
-    QTimer m_limitTimer; // reply timeout, reply window, quiet limit
-    QTimer m_quietTimer;
+    LinkElapsed m_clock;
+    LinkTimer m_stepTimer; // the pause after a frame, the pause after a first byte, drain polling
+    LinkTimer m_limitTimer; // reply timeout, reply window, quiet limit
+    LinkTimer m_quietTimer;
 };
 
 // A serial port opened anew at the start of each chain and closed at its end. The device path

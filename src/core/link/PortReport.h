@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PortMap.h"
+#include "link/PortMap.h"
 
 #include <QList>
 #include <QString>

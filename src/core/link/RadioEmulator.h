@@ -36,7 +36,7 @@ class SerialTrace;
 // starts no frame the radio expects is dropped; a frame that has begun waits for its remaining
 // bytes. The bytes of an identification are always taken as that identification.
 //
-// Paced replies leave byte by byte at the line rate, as from a UART: each byte one byte time
+// Paced replies leave byte by byte at the line rate (times the pace), as from a UART: each byte one byte time
 // (10 bit times, 11 with two stop bits) after the one before, starting when the frame would
 // have crossed a real line, and one reply after the other. Unpaced replies go out at once, in
 // the same order.
@@ -55,6 +55,9 @@ public:
         BandLimits bands = DefaultBands;
         bool paced = true;
         int baudRate = 2400;
+        // Multiplies every byte time of a paced radio: 1 for the line's real rate; below 1 for a
+        // program that times the line with the same pace (LinkTiming::scaled).
+        double pace = 1.0;
     };
 
     explicit RadioEmulator(const Options &options, QObject *parent = nullptr);

@@ -15,14 +15,14 @@ constexpr int EndStep = 2;
 
 } // namespace
 
-TestModeSession::TestModeSession(FrameExchange::Opener opener, QByteArray ident, QObject *parent)
+TestModeSession::TestModeSession(
+    FrameExchange::Opener opener, QByteArray ident, const TestModeTiming &timing, QObject *parent)
     : QObject(parent)
     , m_ident(std::move(ident))
-    , m_link(std::move(opener), TestModeLine)
+    , m_timing(timing)
+    , m_link(std::move(opener), m_timing.exchange)
+    , m_sendTimer(m_timing.exchange.clock, [this] { sendFrame(); })
 {
-    m_sendTimer.setSingleShot(true);
-    m_sendTimer.setInterval(0);
-    connect(&m_sendTimer, &QTimer::timeout, this, qOverload<>(&TestModeSession::sendFrame));
     connect(&m_link, &FrameExchange::replied, this, &TestModeSession::onReplied);
     connect(&m_link, &FrameExchange::quiet, this, [this](qint64 discarded) { onQuiet(discarded); });
     connect(&m_link, &FrameExchange::timedOut, this, &TestModeSession::onTimedOut);
@@ -143,7 +143,7 @@ void TestModeSession::openChain()
         return;
     }
     m_watch = Watch::ChainStart;
-    m_link.waitQuiet(m_state == State::Entering ? RunQuietMs : ChainQuietMs, QuietLimitMs);
+    m_link.waitQuiet(m_state == State::Entering ? m_timing.runQuietMs : m_timing.chainQuietMs, m_timing.quietLimitMs);
 }
 
 void TestModeSession::onQuiet(qint64 discarded)
@@ -151,7 +151,7 @@ void TestModeSession::onQuiet(qint64 discarded)
     switch (m_watch) {
     case Watch::ChainStart:
         // What came meanwhile answered no frame of this chain.
-        m_sendTimer.start();
+        m_sendTimer.start(0);
         return;
     case Watch::ReadReply:
         // Bytes after the read reply: it may have been a stray byte and the first bytes of the
@@ -169,8 +169,8 @@ void TestModeSession::sendFrame(const QByteArray &frame, int replyLength)
     FrameExchange::ReplyWait wait;
     wait.length = replyLength;
     wait.timing = FrameExchange::ReplyWait::Timing::FromFirstByte;
-    wait.timeoutMs = ReplyTimeoutMs;
-    wait.firstBytePauseMs = FirstBytePauseMs;
+    wait.timeoutMs = m_timing.replyTimeoutMs;
+    wait.firstBytePauseMs = m_timing.firstBytePauseMs;
     m_link.send(frame, wait);
 }
 
@@ -219,7 +219,7 @@ void TestModeSession::onReplied(const QByteArray &reply, qint64 extraBytes)
     switch (m_state) {
     case State::Entering:
         setState(State::Reading);
-        m_sendTimer.start();
+        m_sendTimer.start(0);
         return;
     case State::Reading:
         if (!valueOfReadReply(m_point.item, reply)) {
@@ -228,7 +228,7 @@ void TestModeSession::onReplied(const QByteArray &reply, qint64 extraBytes)
         }
         m_readReply = reply;
         m_watch = Watch::ReadReply;
-        m_link.waitQuiet(ReadSettleMs, ReadSettleMs);
+        m_link.waitQuiet(m_timing.readSettleMs, m_timing.readSettleMs);
         return;
     case State::Setting:
         emit valueSet(m_sentValue);
@@ -236,11 +236,11 @@ void TestModeSession::onReplied(const QByteArray &reply, qint64 extraBytes)
         return;
     case State::Storing:
         m_subStep = m_subStep == LeaveLiveStep ? StoreStep : EndStep;
-        m_sendTimer.start();
+        m_sendTimer.start(0);
         return;
     case State::Leaving:
         m_subStep = EndStep;
-        m_sendTimer.start();
+        m_sendTimer.start(0);
         return;
     default:
         endChain(false);
@@ -264,7 +264,7 @@ void TestModeSession::onTimedOut()
 void TestModeSession::endChain(bool ok, QByteArrayView lastFrame)
 {
     m_exchangeOk = ok;
-    m_link.end(lastFrame.toByteArray(), lastFrame.isEmpty() ? 0 : EndHoldMs);
+    m_link.end(lastFrame.toByteArray(), lastFrame.isEmpty() ? 0 : m_timing.endHoldMs);
 }
 
 void TestModeSession::onEnded()

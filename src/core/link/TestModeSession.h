@@ -51,21 +51,10 @@ public:
     using Bandwidth = TestModeFrames::Bandwidth;
     using TuningPoint = TestModeFrames::TuningPoint;
 
-    static constexpr int ReplyTimeoutMs = 500;
-    // After the first byte of a reply, before the rest is looked at.
-    static constexpr int FirstBytePauseMs = 20;
-    // After the end frame, before the port is closed.
-    static constexpr int EndHoldMs = 100;
-    // How long the line must be quiet before the first frame of a Run, and of any other chain.
-    static constexpr int RunQuietMs = 100;
-    static constexpr int ChainQuietMs = 10;
-    // The longest wait for a quiet line; the chain then starts anyway.
-    static constexpr int QuietLimitMs = 1000;
-    // The line watch after the read reply.
-    static constexpr int ReadSettleMs = 20;
-
     // opener opens the port at 2400,N,8,2 for each chain; ident switches the radio into test mode.
-    TestModeSession(FrameExchange::Opener opener, QByteArray ident, QObject *parent = nullptr);
+    // timing gives the line's pace, the pauses, timeouts and quiet limits.
+    TestModeSession(
+        FrameExchange::Opener opener, QByteArray ident, const TestModeTiming &timing = {}, QObject *parent = nullptr);
     ~TestModeSession() override;
 
     State state() const { return m_state; }
@@ -100,6 +89,7 @@ public:
     // The second button: Cancel (leave()) outside Idle; true when the window is to close (Idle).
     bool pressClose();
 
+    const TestModeTiming &timing() const { return m_timing; }
     // The timing of the replies of this session's line.
     const FrameExchange &exchange() const { return m_link; }
     // Records the traffic in trace (null for none); it must outlive the session or be unset first.
@@ -132,8 +122,9 @@ private:
     void changeValue(int value);
 
     QByteArray m_ident;
+    const TestModeTiming m_timing;
     FrameExchange m_link;
-    QTimer m_sendTimer;
+    LinkTimer m_sendTimer;
 
     State m_state = State::Idle;
     int m_subStep = 0;

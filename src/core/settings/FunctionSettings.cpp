@@ -1,128 +1,40 @@
 #include "settings/FunctionSettings.h"
 
-#include "app/TextId.h"
-#include "app/TextTable.h"
 #include "image/FrequencyCodec.h"
 #include "image/ImageMap.h"
 #include "image/ToneCodes.h"
 #include "settings/MessageCharset.h"
+#include "settings/SettingFields.h"
 #include "settings/VfoRecord.h"
+
+#include <algorithm>
 
 namespace vx48::FunctionSettings {
 
 namespace {
 
 namespace Map = ImageMap;
-
-// A field of bits inside one byte of the settings row.
-struct BitField
-{
-    int address;
-    int shift;
-    int width;
-
-    int read(const MemoryImage &image) const { return (image.byte(address) >> shift) & ((1 << width) - 1); }
-    void write(MemoryImage &image, int value) const
-    {
-        const int mask = ((1 << width) - 1) << shift;
-        image.setBits(address, quint8(mask), quint8((value << shift) & mask));
-    }
-};
-
-constexpr BitField BatterySaveBits{Map::SwitchesAddress, 0, 1};
-constexpr BitField BeepBits{Map::SwitchesAddress, 1, 1};
-constexpr BitField ChannelDisplayBits{Map::SwitchesAddress, 6, 1};
-constexpr BitField PasswordOffBits{Map::SwitchesAddress, 7, 1};
-constexpr BitField TimeOutTimerBits{Map::TimersAddress, 4, 4};
-constexpr BitField AutoPowerOffBits{Map::TimersAddress, 0, 4};
-constexpr BitField ScanModeBits{Map::ModesAddress, 3, 1};
-constexpr BitField VoxInhibitOffBits{Map::ModesAddress, 4, 1};
-constexpr BitField VoiceAnnounceBits{Map::ModesAddress, 5, 1};
-constexpr BitField PowerOnDisplayBits{Map::ModesAddress, 6, 2};
-constexpr BitField DisplayModeBits{Map::DisplayModeAddress, 0, 2};
-constexpr BitField VoxGainBits{Map::VoxAddress, 0, 4};
-constexpr BitField VoxDelayBits{Map::VoxAddress, 4, 4};
-constexpr std::array SquelchBits{BitField{Map::SquelchAddress, 0, 4}, BitField{Map::SquelchAddress, 4, 4}};
-
-// Stored codes that name no choice show a fallback.
-constexpr int TimeOutTimerChoices = 8, TimeOutTimerFallback = 3;
-constexpr int VoxGainChoices = 8, VoxGainFallback = 2;
-constexpr int VoxDelayChoices = 10, VoxDelayFallback = 1;
-constexpr int SquelchChoices = 10, SquelchFallback = 2;
-
-// Power-on display codes of the list positions Off, Dis. Information, Batt Voltage.
-constexpr std::array<int, 3> PowerOnDisplayCodes{0b11, 0b10, 0b01};
-
-// Step list positions of the step codes 0..7, and the other way round.
-constexpr std::array<int, 8> StepPositionOfCode{2, 3, 4, 5, 6, 7, 0, 1};
-constexpr std::array<int, 8> StepCodeOfPosition{6, 7, 0, 1, 2, 3, 4, 5};
-
-constexpr Frequency TenHzPerCoarseStep = 10000;
-constexpr quint8 FineMask = 0x3F;
-constexpr FrequencyLimits FieldLimits{};
-
-int withFallback(int code, int choices, int fallback)
-{
-    return code < choices ? code : fallback;
-}
-
-QString text(TextId id, int languageIndex)
-{
-    return TextTable::builtIn().text(id, languageIndex);
-}
+using Kind = GeneralField::Kind;
+using Stage = GeneralField::Stage;
+using VfoKind = VfoField::Kind;
 
 constexpr std::array<VfoId, 2> Vfos{VfoId::A, VfoId::B};
+constexpr FrequencyLimits FieldLimits{};
 
-// A frequency whose fine count reaches 100 kHz adds up as the counts say.
-QString loadFrequency(const ConstVfoRecord &record, int unit)
+const VfoField &stepField()
 {
-    if (!record.hasFrequency())
-        return frequencyText(0);
-    const Frequency coarse = record.byte(0) * 256 + record.byte(1);
-    return frequencyText(coarse * TenHzPerCoarseStep + (record.byte(2) & FineMask) * unit);
+    return fieldOf(&Vfo::step);
 }
 
-Vfo loadVfo(const MemoryImage &image, int k)
+int recordOf(int k)
 {
-    const ConstVfoRecord record(image, Vfos[std::size_t(k)]);
-    Vfo vfo;
-    vfo.step = StepPositionOfCode[std::size_t(record.stepCode())];
-    vfo.frequency = loadFrequency(record, stepUnit(vfo.step));
-    const TonePositions tones
-        = TonePairCode::decode(record.tonePairCode(), record.receiveToneByte(), record.transmitToneByte());
-    vfo.receiveTone = tones.receive;
-    vfo.transmitTone = tones.transmit;
-    vfo.power = int(record.power());
-    vfo.bandwidth = record.bandwidthWide() ? 0 : 1;
-    vfo.squelch = withFallback(SquelchBits[std::size_t(k)].read(image), SquelchChoices, SquelchFallback);
-    return vfo;
+    return k == 0 ? Map::VfoARecord : Map::VfoBRecord;
 }
 
-void saveFrequency(VfoRecord &record, const Vfo &vfo)
+// A check box has two positions: clear and set.
+int entryCount(const GeneralField &field)
 {
-    if (vfo.frequency.isEmpty()) {
-        for (int k = 0; k < 3; ++k)
-            record.setByte(k, MemoryImage::Erased);
-        return;
-    }
-    record.setStepCode(StepCodeOfPosition[std::size_t(vfo.step)]);
-    const Frequency value = frequencyOfText(vfo.frequency);
-    const int coarse = int((value / TenHzPerCoarseStep) & 0xFFFF);
-    record.setByte(0, quint8(coarse >> 8));
-    record.setByte(1, quint8(coarse & 0xFF));
-    record.setBits(2, FineMask, quint8((value % TenHzPerCoarseStep) / stepUnit(vfo.step)));
-}
-
-void saveVfo(MemoryImage &image, int k, const Vfo &vfo)
-{
-    VfoRecord record(image, Vfos[std::size_t(k)]);
-    saveFrequency(record, vfo);
-    const ToneBytes tones = TonePairCode::encode(vfo.receiveTone, vfo.transmitTone, record.codeByte());
-    record.setCodeByte(tones.byte9);
-    record.setToneBytes(tones.receive, tones.transmit);
-    record.setBandwidthWide(vfo.bandwidth != 1);
-    record.setPower(VfoRecord::Power(qBound(0, vfo.power, 2)));
-    SquelchBits[std::size_t(k)].write(image, vfo.squelch);
+    return field.kind == Kind::Check ? 2 : field.choices.size();
 }
 
 void writeBytes(MemoryImage &image, int address, int count, quint8 value)
@@ -153,117 +65,157 @@ QString loadPassword(const MemoryImage &image)
     return password;
 }
 
-QStringList numbered(int first, int last, const QString &suffix = {})
+void loadField(const MemoryImage &image, const GeneralField &field, Settings &settings)
 {
-    QStringList list;
-    for (int n = first; n <= last; ++n)
-        list.append(QString::number(n) + suffix);
-    return list;
+    switch (field.kind) {
+    case Kind::List:
+    case Kind::Check:
+        setPosition(settings, field, field.coding.load(image, entryCount(field)));
+        break;
+    case Kind::Message:
+        setFieldText(settings, field, loadMessage(image));
+        break;
+    case Kind::Password:
+        setFieldText(settings, field, loadPassword(image));
+        break;
+    }
+}
+
+void storeField(MemoryImage &image, const GeneralField &field, const Settings &settings)
+{
+    switch (field.kind) {
+    case Kind::List:
+    case Kind::Check:
+        // A list without a choice leaves its bits as they are.
+        if (const std::optional<int> chosen = position(settings, field))
+            field.coding.store(image, *chosen, entryCount(field));
+        break;
+    case Kind::Message:
+        saveMessage(image, fieldText(settings, field));
+        break;
+    case Kind::Password:
+        savePassword(image, fieldText(settings, field));
+        break;
+    }
+}
+
+// A VFO without a frequency shows 0.00000.
+QString loadFrequency(const MemoryImage &image, int k, int unit)
+{
+    return frequencyText(decodeReceiveFrequency(image, recordOf(k), unit).value_or(0));
+}
+
+Vfo loadVfo(const MemoryImage &image, int k)
+{
+    Vfo vfo;
+    // The lists first: the step gives the unit of the frequency.
+    for (const VfoField &field : vfoFields()) {
+        if (field.kind == VfoKind::Step || field.kind == VfoKind::List) {
+            setPosition(vfo, field, field.coding[std::size_t(k)].load(image, field.choices.size()).value_or(0));
+        }
+    }
+    const ConstVfoRecord record(image, Vfos[std::size_t(k)]);
+    const TonePositions tones
+        = TonePairCode::decode(record.tonePairCode(), record.receiveToneByte(), record.transmitToneByte());
+    for (const VfoField &field : vfoFields()) {
+        switch (field.kind) {
+        case VfoKind::Frequency:
+            vfo.frequency = loadFrequency(image, k, stepUnit(vfo.step));
+            break;
+        case VfoKind::ReceiveTone:
+            setPosition(vfo, field, tones.receive);
+            break;
+        case VfoKind::TransmitTone:
+            setPosition(vfo, field, tones.transmit);
+            break;
+        default:
+            break;
+        }
+    }
+    return vfo;
+}
+
+// An empty frequency stores "no frequency" and leaves the step; any other stores the step and
+// the frequency with the step's unit.
+void saveFrequency(MemoryImage &image, int k, const Vfo &vfo)
+{
+    VfoRecord record(image, Vfos[std::size_t(k)]);
+    if (vfo.frequency.isEmpty()) {
+        for (int byte = 0; byte < 3; ++byte)
+            record.setByte(byte, MemoryImage::Erased);
+        return;
+    }
+    const VfoField &step = stepField();
+    const int position = std::clamp(vfo.step, 0, step.choices.size() - 1);
+    record.setStepCode(step.coding[std::size_t(k)].codes.code(position));
+    encodeReceiveFrequency(image, recordOf(k), frequencyOfText(vfo.frequency), stepUnit(position));
+}
+
+void saveVfo(MemoryImage &image, int k, const Vfo &vfo)
+{
+    for (const VfoField &field : vfoFields()) {
+        switch (field.kind) {
+        case VfoKind::Frequency:
+            saveFrequency(image, k, vfo);
+            break;
+        case VfoKind::ReceiveTone: {
+            VfoRecord record(image, Vfos[std::size_t(k)]);
+            const ToneBytes tones = TonePairCode::encode(vfo.receiveTone, vfo.transmitTone, record.codeByte());
+            record.setCodeByte(tones.byte9);
+            record.setToneBytes(tones.receive, tones.transmit);
+            break;
+        }
+        case VfoKind::List:
+            field.coding[std::size_t(k)].store(image, position(vfo, field), field.choices.size());
+            break;
+        case VfoKind::Step: // stored with the frequency
+        case VfoKind::TransmitTone: // stored with the receive tone
+            break;
+        }
+    }
+}
+
+void copySettingsRow(MemoryImage &image)
+{
+    for (int k = 0; k < Map::SettingsCopyLength; ++k)
+        image.setByte(Map::SettingsCopyAddress + k, image.byte(Map::SquelchAddress + k));
 }
 
 } // namespace
 
-QStringList items(List list, int language)
-{
-    const QString off = text(TextId::Off, language);
-    const QString on = text(TextId::On, language);
-    switch (list) {
-    case List::BatterySave:
-    case List::Beep:
-    case List::VoiceAnnounce:
-        return {off, on};
-    case List::TimeOutTimer:
-        return QStringList{off} + numbered(1, 7, text(TextId::Minutes, language));
-    case List::ScanMode:
-        return {text(TextId::CarrierOperation, language), text(TextId::TimeOperation, language)};
-    case List::AutoPowerOff:
-        return QStringList{off} + numbered(1, 15, text(TextId::Hours, language));
-    case List::DisplayMode: {
-        const QString channel = text(TextId::ChannelNumber, language);
-        return {channel, channel + u'+' + text(TextId::Freq, language), channel + u'+' + text(TextId::Name, language),
-            text(TextId::Freq, language)};
-    }
-    case List::VoxGain:
-        return numbered(1, 8);
-    case List::VoxDelay: {
-        QStringList delays;
-        for (int code = 0; code < VoxDelayChoices; ++code)
-            delays.append(QString::number(0.5 * (code + 1), 'f', 1) + u' ' + text(TextId::Seconds, language));
-        return delays;
-    }
-    case List::ChannelDisplay:
-        return {text(TextId::Alias, language), text(TextId::Frequency, language)};
-    case List::PowerOnDisplay:
-        return {off, text(TextId::DisplayInformation, language), text(TextId::BatteryVoltage, language)};
-    case List::Power:
-        return {text(TextId::Low, language), text(TextId::Mid, language), text(TextId::High, language)};
-    case List::Bandwidth:
-        return {text(TextId::Wide, language), text(TextId::Narrow, language)};
-    case List::Step:
-        return {"2.5K", "5K", "6.25K", "10K", "12.5K", "25K", "37.5K", "50K"};
-    case List::Squelch:
-        return numbered(0, 9);
-    }
-    return {};
-}
-
 int stepUnit(int step)
 {
-    return frequencyUnitForStepCode(StepCodeOfPosition[std::size_t(qBound(0, step, 7))]);
+    const VfoField &field = stepField();
+    const int position = std::clamp(step, 0, field.choices.size() - 1);
+    return frequencyUnitForStepCode(field.coding[0].codes.code(position));
 }
 
 Settings LoadSetData(const MemoryImage &image)
 {
     Settings settings;
-    settings.batterySave = BatterySaveBits.read(image);
-    settings.timeOutTimer = withFallback(TimeOutTimerBits.read(image), TimeOutTimerChoices, TimeOutTimerFallback);
-    settings.scanMode = ScanModeBits.read(image);
-    settings.beep = BeepBits.read(image);
-    settings.voiceAnnounce = VoiceAnnounceBits.read(image);
-    settings.autoPowerOff = AutoPowerOffBits.read(image);
-    settings.displayMode = DisplayModeBits.read(image);
-    settings.voxGain = withFallback(VoxGainBits.read(image), VoxGainChoices, VoxGainFallback);
-    settings.voxDelay = withFallback(VoxDelayBits.read(image), VoxDelayChoices, VoxDelayFallback);
-    settings.channelDisplay = ChannelDisplayBits.read(image);
-    settings.voxInhibitOnReceive = VoxInhibitOffBits.read(image) == 0;
+    for (const GeneralField &field : generalFields())
+        loadField(image, field, settings);
     for (int k = 0; k < 2; ++k)
         settings.vfo[std::size_t(k)] = loadVfo(image, k);
-    const int display = PowerOnDisplayBits.read(image);
-    for (int position = 0; position < int(PowerOnDisplayCodes.size()); ++position) {
-        if (PowerOnDisplayCodes[std::size_t(position)] == display)
-            settings.powerOnDisplay = position;
-    }
-    settings.message = loadMessage(image);
-    settings.passwordOn = PasswordOffBits.read(image) == 0;
-    settings.password = loadPassword(image);
     return settings;
 }
 
-// The order matters: the settings copy takes the row as it stands between the general fields
-// and the squelch levels, power-on display and password switch.
+// The order matters: the settings copy takes the row as it stands between the fields stored
+// before it and the squelch levels (stored with the VFOs) and the fields stored after it.
 void SaveSetData(MemoryImage &image, const Settings &settings)
 {
     image.setByte(Map::ClearedSettingsAddress, 0);
-    BatterySaveBits.write(image, settings.batterySave);
-    TimeOutTimerBits.write(image, settings.timeOutTimer);
-    ScanModeBits.write(image, settings.scanMode);
-    BeepBits.write(image, settings.beep);
-    VoiceAnnounceBits.write(image, settings.voiceAnnounce);
-    AutoPowerOffBits.write(image, settings.autoPowerOff);
-    DisplayModeBits.write(image, settings.displayMode);
-    VoxGainBits.write(image, settings.voxGain);
-    VoxDelayBits.write(image, settings.voxDelay);
-    ChannelDisplayBits.write(image, settings.channelDisplay);
-    VoxInhibitOffBits.write(image, settings.voxInhibitOnReceive ? 0 : 1);
-    for (int k = 0; k < Map::SettingsCopyLength; ++k)
-        image.setByte(Map::SettingsCopyAddress + k, image.byte(Map::SettingsCopySource + k));
+    for (const GeneralField &field : generalFields()) {
+        if (field.stage == Stage::BeforeCopy)
+            storeField(image, field, settings);
+    }
+    copySettingsRow(image);
     for (int k = 0; k < 2; ++k)
         saveVfo(image, k, settings.vfo[std::size_t(k)]);
-    if (settings.powerOnDisplay)
-        PowerOnDisplayBits.write(image, PowerOnDisplayCodes[std::size_t(qBound(0, *settings.powerOnDisplay, 2))]);
-    saveMessage(image, settings.message);
-    PasswordOffBits.write(image, settings.passwordOn ? 0 : 1);
-    savePassword(image, settings.password);
+    for (const GeneralField &field : generalFields()) {
+        if (field.stage == Stage::AfterCopy)
+            storeField(image, field, settings);
+    }
 }
 
 void saveMessage(MemoryImage &image, const QString &message)
@@ -295,7 +247,7 @@ QString settledFrequency(const QString &text, int step)
 {
     const QString typed = withoutLeadingZeros(text.trimmed());
     if (typed.isEmpty())
-        return frequencyText(FieldLimits.low * 100000);
+        return frequencyText(FieldLimits.low.tenHz());
     const RangeCheck range = applyFrequencyLimits(typed, FieldLimits);
     if (range.outOfRange)
         return range.text;

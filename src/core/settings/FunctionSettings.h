@@ -3,7 +3,6 @@
 #include "image/MemoryImage.h"
 
 #include <QString>
-#include <QStringList>
 
 #include <array>
 #include <optional>
@@ -12,39 +11,19 @@ namespace vx48 {
 
 // The radio's function settings: the two frequency-mode records (VFO-A, VFO-B) and the general
 // settings row, as the values of the settings window. Every list field holds the position of its
-// choice in the list that items() gives.
+// choice in its list. Where each field lives, its list and its caption are described once, in
+// the tables of SettingFields.h.
 namespace FunctionSettings {
-
-enum class List {
-    BatterySave, // Off, On
-    TimeOutTimer, // Off, 1m .. 7m
-    ScanMode, // Carrier Operation, Time Operation
-    Beep, // Off, On
-    VoiceAnnounce, // Off, On
-    AutoPowerOff, // Off, 1H .. 15H
-    DisplayMode, // Channel-No., Channel-No.+Freq, Channel-No.+Name, Freq
-    VoxGain, // 1 .. 8
-    VoxDelay, // 0.5 s .. 5.0 s
-    ChannelDisplay, // Alias, Frequency
-    PowerOnDisplay, // Off, Dis. Information, Batt Voltage
-    Power, // Low, Mid, High
-    Bandwidth, // Wide, Narrow
-    Step, // 2.5K, 5K, 6.25K, 10K, 12.5K, 25K, 37.5K, 50K
-    Squelch, // 0 .. 9
-};
-
-// The entries of a list in the language languageIndex (0 English, 1 Chinese).
-QStringList items(List list, int languageIndex);
 
 struct Vfo
 {
     QString frequency; // "0.00000" form; empty stores "no frequency"
-    int step = 0; // List::Step
-    int power = 0; // List::Power
+    int step = 0;
+    int power = 0;
     int receiveTone = 0; // position in the tone list
     int transmitTone = 0; // position in the tone list
-    int bandwidth = 0; // List::Bandwidth
-    int squelch = 0; // List::Squelch
+    int bandwidth = 0;
+    int squelch = 0;
     friend bool operator==(const Vfo &, const Vfo &) = default;
 };
 

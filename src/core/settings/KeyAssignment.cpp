@@ -2,36 +2,10 @@
 
 #include "app/TextId.h"
 #include "app/TextTable.h"
-#include "image/ImageMap.h"
 
 namespace vx48 {
 
 namespace {
-
-constexpr quint8 HighNibble = 0xF0;
-constexpr quint8 LowNibble = 0x0F;
-
-// Where a key's code lives.
-struct KeyPlace
-{
-    int address;
-    quint8 mask;
-};
-
-constexpr std::array<KeyPlace, ProgrammableKeyCount> KeyPlaces = {{
-    {ImageMap::KeysP1P2Address, HighNibble},
-    {ImageMap::KeysP1P2Address, LowNibble},
-    {ImageMap::KeysP3P4Address, HighNibble},
-    {ImageMap::KeysP3P4Address, LowNibble},
-}};
-
-// The radio takes the keys in this order: P2, P1, P4, P3.
-constexpr std::array<int, ProgrammableKeyCount> StoreOrder = {1, 0, 3, 2};
-
-int shiftOf(quint8 mask)
-{
-    return mask == HighNibble ? 4 : 0;
-}
 
 bool isFunctionCode(int code)
 {
@@ -58,20 +32,18 @@ QStringList KeyFunctionTexts(int languageIndex)
 KeyData LoadKeyData(const MemoryImage &image)
 {
     KeyData keys;
-    for (int key = 0; key < ProgrammableKeyCount; ++key) {
-        const KeyPlace place = KeyPlaces[std::size_t(key)];
-        const int code = (image.byte(place.address) & place.mask) >> shiftOf(place.mask);
-        keys.functions[std::size_t(key)] = isFunctionCode(code) ? code : 0;
+    for (std::size_t key = 0; key < KeyFields.size(); ++key) {
+        const int code = KeyFields[key].bits.read(image);
+        keys.functions[key] = isFunctionCode(code) ? code : 0;
     }
     return keys;
 }
 
 void SaveKeyData(MemoryImage &image, const KeyData &keys)
 {
-    for (int key : StoreOrder) {
-        const KeyPlace place = KeyPlaces[std::size_t(key)];
-        const int code = keys.functions[std::size_t(key)];
-        image.setBits(place.address, place.mask, quint8((isFunctionCode(code) ? code : 0) << shiftOf(place.mask)));
+    for (std::size_t key = 0; key < KeyFields.size(); ++key) {
+        const int code = keys.functions[key];
+        KeyFields[key].bits.write(image, isFunctionCode(code) ? code : 0);
     }
 }
 

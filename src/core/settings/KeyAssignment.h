@@ -1,5 +1,7 @@
 #pragma once
 
+#include "image/BitField.h"
+#include "image/ImageMap.h"
 #include "image/MemoryImage.h"
 
 #include <QStringList>
@@ -19,14 +21,22 @@ enum class KeyFunction {
 };
 inline constexpr int KeyFunctionCount = 6;
 
-// The four programmable keys P1..P4 and their places in the image:
-//
-//  key  address                    bits
-//  P1   ImageMap::KeysP1P2Address  4-7
-//  P2   ImageMap::KeysP1P2Address  0-3
-//  P3   ImageMap::KeysP3P4Address  4-7
-//  P4   ImageMap::KeysP3P4Address  0-3
-inline constexpr int ProgrammableKeyCount = 4;
+// A programmable key: its name, which is also its caption in both languages, and the bits that
+// hold its function code.
+struct KeyField
+{
+    const char *name;
+    BitField bits;
+};
+
+// The programmable keys, top to bottom as the key window shows them.
+inline constexpr std::array<KeyField, 4> KeyFields{{
+    {"P1", {ImageMap::KeysP1P2Address, 4, 4}},
+    {"P2", {ImageMap::KeysP1P2Address, 0, 4}},
+    {"P3", {ImageMap::KeysP3P4Address, 4, 4}},
+    {"P4", {ImageMap::KeysP3P4Address, 0, 4}},
+}};
+inline constexpr int ProgrammableKeyCount = int(KeyFields.size());
 
 // The six function texts in list order, in language languageIndex (0 English, 1 Chinese).
 // "TDR" and "1750Hz" are the same in both languages.
@@ -43,8 +53,8 @@ struct KeyData
 // The stored code of each key; a code of 6 to 15 reads as 0.
 KeyData LoadKeyData(const MemoryImage &image);
 
-// Writes each key's code into its nibble, in the order P2, P1, P4, P3; the other nibble of each
-// byte is kept. A code outside 0..5 is stored as 0, as it would be shown.
+// Writes each key's code into its bits; the other bits of each byte are kept. A code outside 0..5
+// is stored as 0, as it would be shown.
 void SaveKeyData(MemoryImage &image, const KeyData &keys);
 
 } // namespace vx48

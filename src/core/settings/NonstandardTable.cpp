@@ -1,6 +1,6 @@
 #include "settings/NonstandardTable.h"
 
-#include "app/DecimalText.h"
+#include "image/DecimalText.h"
 
 #include <algorithm>
 

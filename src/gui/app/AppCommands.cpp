@@ -3,6 +3,7 @@
 #include "app/AppState.h"
 #include "app/ChannelPrinter.h"
 #include "app/CommandContext.h"
+#include "app/Mnemonic.h"
 #include "app/ModelChoice.h"
 #include "app/TextId.h"
 #include "app/frmAbout.h"
@@ -63,7 +64,7 @@ void printData(const CommandContext &context)
 void printPreview(const CommandContext &context)
 {
     const ChannelPrinter pages(context.cells, context.state, printDate(context.state));
-    frmPreview window(pages, context.state.text(TextId::PrintPreviewMenuItem).remove(u'&'), &context.window);
+    frmPreview window(pages, withoutMnemonic(context.state.text(TextId::PrintPreviewMenuItem)), &context.window);
     window.printer()->setPageOrientation(QPageLayout::Landscape);
     window.exec();
 }

@@ -50,9 +50,10 @@ QIcon tool(const QString &name)
 bool isScalable(const QIcon &icon)
 {
     // A bitmap icon is never drawn larger than its largest bitmap; the SVG engine fills any size.
-    // The size is far above any bitmap a style ships.
-    constexpr QSize Large(1000, 1000);
-    return !icon.isNull() && icon.actualSize(Large) == Large;
+    // A bitmap made of one of our drawings has the drawing's own size, 64 pixels at most. The
+    // probe stays small, since the SVG engine draws the whole icon at that size to answer.
+    constexpr QSize AboveOwnSizes(80, 80);
+    return !icon.isNull() && icon.actualSize(AboveOwnSizes) == AboveOwnSizes;
 }
 
 } // namespace vx48::AppIcons

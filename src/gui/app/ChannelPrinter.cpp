@@ -1,7 +1,7 @@
 #include "app/ChannelPrinter.h"
+#include "app/ProductName.h"
 
 #include "app/AppState.h"
-#include "app/ProductName.h"
 #include "app/TextId.h"
 #include "channels/ChannelTable.h"
 
@@ -15,14 +15,25 @@ namespace vx48 {
 
 namespace {
 
-// Printed widths of the columns, in parts of the page width: the hidden columns print too.
+// Printed widths of the columns, in parts of the page width.
 constexpr std::array<int, ChannelTable::ColumnCount> ColumnWeights{5, 10, 10, 9, 9, 9, 8, 8, 10, 7, 7, 9, 8};
-constexpr int WeightSum = [] {
+
+// The columns the grid shows, and OPTION, which the grid hides but the channel stores. The beat
+// shift is stored nowhere, so a printout leaves it out.
+bool isPrinted(int column)
+{
+    return ChannelTable::columnWidthTwips(column) > 0 || column == ChannelTable::OptionColumn;
+}
+
+int printedWeightSum()
+{
     int sum = 0;
-    for (int weight : ColumnWeights)
-        sum += weight;
+    for (int column = 0; column < ChannelTable::ColumnCount; ++column) {
+        if (isPrinted(column))
+            sum += ColumnWeights[std::size_t(column)];
+    }
     return sum;
-}();
+}
 constexpr int FontPoints = 9;
 constexpr int HeaderLines = 3; // title, blank, column headers
 constexpr int FooterLines = 2;
@@ -78,13 +89,16 @@ void ChannelPrinter::paintPage(
     painter.drawText(line(0), Qt::AlignLeft | Qt::AlignVCenter, ProductName + QStringLiteral("   ") + m_state.FileName);
     painter.drawText(line(0), Qt::AlignRight | Qt::AlignVCenter, m_date);
 
+    const int weightSum = printedWeightSum();
     const auto drawRow = [&](int lineIndex, int tableRow, bool header) {
         double x = 0;
         QFont font = painter.font();
         font.setBold(header);
         painter.setFont(font);
         for (int column = 0; column < ChannelTable::ColumnCount; ++column) {
-            const double columnWidth = width * ColumnWeights[std::size_t(column)] / WeightSum;
+            if (!isPrinted(column))
+                continue;
+            const double columnWidth = width * ColumnWeights[std::size_t(column)] / weightSum;
             const QRectF cell(x, lineIndex * rowHeight, columnWidth, rowHeight);
             painter.drawRect(cell);
             painter.drawText(cell, Qt::AlignCenter, m_cells.cell(tableRow, column));

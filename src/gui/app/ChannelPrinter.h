@@ -12,8 +12,8 @@ namespace vx48 {
 class AppState;
 class ChannelTable;
 
-// Prints the programmed channels of the table: every column in the table's language, a page
-// header with the file name and the date, and page numbers.
+// Prints the programmed channels of the table: the columns the grid shows and OPTION, in the
+// table's language, a page header with the file name and the date, and page numbers.
 class ChannelPrinter
 {
 public:

@@ -4,6 +4,7 @@
 #include "channels/ChannelForm.h"
 
 #include <QMainWindow>
+#include <QStatusBar>
 #include <QUndoStack>
 
 namespace vx48 {
@@ -19,14 +20,15 @@ void CommandContext::updateTitle() const
     window.setWindowTitle(state.GetCaption());
 }
 
-} // namespace vx48
-
-namespace vx48 {
-
 void CommandContext::showChannels() const
 {
     if (showChannelWindow)
         showChannelWindow();
+}
+
+void CommandContext::report(const QString &text) const
+{
+    window.statusBar()->showMessage(text, StatusMessageMs);
 }
 
 } // namespace vx48

@@ -2,6 +2,8 @@
 
 #include <functional>
 
+class QString;
+
 class QMainWindow;
 class QUndoStack;
 
@@ -35,6 +37,11 @@ struct CommandContext
     void updateTitle() const;
     // Makes the channel window visible, with its menu check.
     void showChannels() const;
+    // Says in the status bar what a command just did, for StatusMessageMs; the status bar's
+    // panels stay.
+    void report(const QString &text) const;
+
+    static constexpr int StatusMessageMs = 10000;
 };
 
 } // namespace vx48

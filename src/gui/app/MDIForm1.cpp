@@ -51,7 +51,7 @@ struct Caption
 {
     const char *band;
     const char *tool;
-    TextId text;
+    int text;
 };
 
 // The tool captions set in the current language.
@@ -76,6 +76,8 @@ constexpr Caption MenuCaptions[] = {
     {"miProgram", "miFunctionSet", TextId::OptionalFeaturesMenuItem},
     {"miProgram", "miKey", TextId::KeyAssignmentMenuItem},
     {"miProgram", "miNons", TextId::NonstandardTones},
+    {"miProgram", "miBatchEdit", TextId::BatchEditMenuItem},
+    {"miProgram", "miModel", TextId::ModelMenuItem},
     {"miSetup", "miTestMode", TextId::TestModeMenuItem},
     {"miClone", "miRead", TextId::ReadFromRadioMenuItem},
     {"miClone", "miWrite", TextId::WriteToRadioMenuItem},
@@ -159,6 +161,10 @@ MDIForm1::MDIForm1(MemoryImage &image, AppState &state, RegKeys &regKeys, Prompt
 
 MDIForm1::~MDIForm1()
 {
+    // The undo stack is a child: QWidget's destructor deletes it after this window has stopped
+    // being an MDIForm1, and the stack still reports its emptied history on the way out. Nothing
+    // of that may reach this window any more.
+    m_undoStack->disconnect(this);
     // The child windows refer to the cells and the undo stack, which go before the children would.
     delete m_mdiArea;
 }
@@ -166,7 +172,6 @@ MDIForm1::~MDIForm1()
 void MDIForm1::startUp(const QStringList &layoutPaths)
 {
     m_state.readSettings(m_regKeys);
-    m_state.PortNumber = 1;
     // Qt's own texts (standard buttons, file dialogs) in the stored language.
     m_qtTranslations.apply(m_state.LanguageIndex);
 
@@ -225,9 +230,9 @@ void MDIForm1::createStatusBar()
     m_datePanel->setObjectName(QStringLiteral("Date"));
     m_timePanel->setObjectName(QStringLiteral("Time"));
     m_portPanel->setObjectName(QStringLiteral("Com"));
-    statusBar()->addWidget(m_datePanel);
-    statusBar()->addWidget(m_timePanel);
-    statusBar()->addWidget(m_portPanel, 1);
+    // Permanent, so that what a command reports shows beside them instead of over them.
+    for (QLabel *panel : {m_datePanel, m_timePanel, m_portPanel})
+        statusBar()->addPermanentWidget(panel);
 
     auto *gesture = new GestureFilter(*statusBar(),
         AccessGestures::fromSettings(
@@ -440,8 +445,7 @@ void MDIForm1::fillRecentMenu(QMenu &menu)
         return;
     }
     menu.addSeparator();
-    connect(menu.addAction(m_state.text(TextId::ClearRecentList)), &QAction::triggered, this,
-        [this] { RecentFiles(m_regKeys).clear(); });
+    connect(menu.addAction(m_state.text(TextId::ClearRecentList)), &QAction::triggered, this, [this] { RecentFiles(m_regKeys).clear(); });
 }
 
 // A data file dragged from a file manager opens as Open does.
@@ -470,8 +474,10 @@ QString MDIForm1::droppedFile(const QMimeData *data)
 
 void MDIForm1::choosePort()
 {
-    if (CloneCommands::choosePort(context()))
-        m_portPanel->setText(m_state.text(TextId::PortPrefix) + QString::number(m_state.PortNumber));
+    if (!CloneCommands::choosePort(context()))
+        return;
+    m_portPanel->setText(m_state.text(TextId::PortPrefix) + QString::number(m_state.PortNumber));
+    m_state.writePortSetting(m_regKeys);
 }
 
 void MDIForm1::exitProgram()

@@ -1,12 +1,14 @@
 #include "app/frmAbout.h"
 
 #include "app/AppState.h"
+#include "app/DialogParts.h"
 #include "app/ProductName.h"
 #include "app/TextId.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpacerItem>
 #include <QVBoxLayout>
 
 namespace vx48 {
@@ -59,6 +61,9 @@ frmAbout::frmAbout(const AppState &state, QWidget *parent)
     layout->addWidget(text);
     layout->addSpacing(12);
     layout->addLayout(buttons);
+    // Wide enough for the title bar, whatever the lines of the text.
+    layout->addSpacerItem(new QSpacerItem(
+        DialogParts::titleBarWidth(windowTitle(), font()), 0, QSizePolicy::Minimum, QSizePolicy::Minimum));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -295,10 +295,10 @@ void ChannelForm::TransferFocus()
         commitList(false);
 }
 
-void ChannelForm::setCurrentCell(QPoint cell)
+void ChannelForm::setCurrentCell(Cell cell)
 {
     m_table.setCurrentCell(cell);
-    const QModelIndex index = m_model->cellIndex(cell.x(), cell.y());
+    const QModelIndex index = m_model->cellIndex(cell.row, cell.column);
     m_grid->setCurrentIndex(index);
     m_grid->scrollTo(index);
 }
@@ -308,8 +308,8 @@ QList<int> ChannelForm::selectedRows() const
     std::set<int> rows;
     for (const QModelIndex &index : m_grid->selectionModel()->selectedRows())
         rows.insert(index.row() + 1);
-    if (rows.empty() && CurrentCell().x() >= 1 && CurrentCell().x() <= m_table.channelCount())
-        rows.insert(CurrentCell().x());
+    if (rows.empty() && CurrentCell().row >= 1 && CurrentCell().row <= m_table.channelCount())
+        rows.insert(CurrentCell().row);
     return {rows.cbegin(), rows.cend()};
 }
 
@@ -325,7 +325,7 @@ void ChannelForm::revealRow(int row)
     if (row < 1)
         return;
     closeEditorWithoutCommit();
-    setCurrentCell({row, std::max(CurrentCell().y(), int(ChannelTable::RxFreqColumn))});
+    setCurrentCell({row, std::max(CurrentCell().column, int(ChannelTable::RxFreqColumn))});
 }
 
 bool ChannelForm::eventFilter(QObject *watched, QEvent *event)
@@ -404,36 +404,36 @@ void ChannelForm::selectChannelRows(int row, Qt::KeyboardModifiers modifiers)
     const QItemSelection rows(m_model->cellIndex(first, 0), m_model->cellIndex(last, ChannelTable::LastColumn));
     const auto command
         = modifiers & Qt::ControlModifier ? QItemSelectionModel::Toggle : QItemSelectionModel::ClearAndSelect;
-    const int column = std::max(CurrentCell().y(), int(ChannelTable::RxFreqColumn));
+    const int column = std::max(CurrentCell().column, int(ChannelTable::RxFreqColumn));
     selection.setCurrentIndex(m_model->cellIndex(row, column), QItemSelectionModel::NoUpdate);
     selection.select(rows, command);
 }
 
 void ChannelForm::editCurrentCell()
 {
-    const QPoint cell = CurrentCell();
-    const int column = Rules::editorColumn(m_table, cell.x(), cell.y());
-    if (column != cell.y())
-        setCurrentCell({cell.x(), column});
+    const Cell cell = CurrentCell();
+    const int column = Rules::editorColumn(m_table, cell.row, cell.column);
+    if (column != cell.column)
+        setCurrentCell({cell.row, column});
     ShowCellEditor();
 }
 
 void ChannelForm::typeOnGrid(QChar c)
 {
-    const QPoint cell = CurrentCell();
-    const auto start = Rules::startByTyping(m_table, cell.x(), cell.y(), c);
+    const Cell cell = CurrentCell();
+    const auto start = Rules::startByTyping(m_table, cell.row, cell.column, c);
     if (!start)
         return;
-    if (start->column != cell.y())
-        setCurrentCell({cell.x(), start->column});
+    if (start->column != cell.column)
+        setCurrentCell({cell.row, start->column});
     ShowCellEditor(start->text);
 }
 
 void ChannelForm::ShowCellEditor(std::optional<QString> typedText)
 {
-    const QPoint cell = CurrentCell();
-    const int column = cell.y();
-    const QString text = m_table.cell(cell.x(), column);
+    const Cell cell = CurrentCell();
+    const int column = cell.column;
+    const QString text = m_table.cell(cell.row, column);
     const Rules::Editor editor = Rules::editorFor(column);
     m_editorCell = cell;
     switch (editor) {
@@ -474,7 +474,7 @@ void ChannelForm::ShowCellEditor(std::optional<QString> typedText)
 void ChannelForm::showEditor(QWidget &editor, OpenEditor kind)
 {
     m_open = kind;
-    editor.setAccessibleName(m_table.cell(0, m_editorCell.y()));
+    editor.setAccessibleName(m_table.cell(0, m_editorCell.column));
     placeEditor();
     editor.show();
     editor.raise();
@@ -496,7 +496,7 @@ QWidget *ChannelForm::openEditorWidget() const
 void ChannelForm::placeEditor()
 {
     if (QWidget *editor = openEditorWidget())
-        editor->setGeometry(m_grid->visualRect(m_model->cellIndex(m_editorCell.x(), m_editorCell.y())));
+        editor->setGeometry(m_grid->visualRect(m_model->cellIndex(m_editorCell.row, m_editorCell.column)));
 }
 
 bool ChannelForm::textEditorKeyPressed(const QKeyEvent &key)
@@ -510,7 +510,7 @@ bool ChannelForm::textEditorKeyPressed(const QKeyEvent &key)
         return true;
     }
     // Typing goes into the editor's own cell: bring it back into view first.
-    m_grid->scrollTo(m_model->cellIndex(m_editorCell.x(), m_editorCell.y()));
+    m_grid->scrollTo(m_model->cellIndex(m_editorCell.row, m_editorCell.column));
     return false;
 }
 
@@ -540,12 +540,12 @@ void ChannelForm::commitTextEditor(bool byEnter)
     if (m_open != OpenEditor::Text)
         return;
     m_open = OpenEditor::None;
-    const QPoint cell = m_editorCell;
+    const Cell cell = m_editorCell;
     m_txtChannel->hide();
     const Rules::TextCommit commit
-        = Rules::commitText(m_table, cell.x(), cell.y(), m_txtChannel->text(), m_state.limits());
+        = Rules::commitText(m_table, cell.row, cell.column, m_txtChannel->text(), m_state.limits());
     ChannelRowsEdit edit;
-    edit.change(m_table, cell.x(), commit.row);
+    edit.change(m_table, cell.row, commit.row);
     pushEdit(edit);
     m_grid->setFocus(Qt::OtherFocusReason);
     if (commit.outOfRange)
@@ -566,11 +566,11 @@ void ChannelForm::commitList(bool byEnter)
     if (m_open != OpenEditor::List)
         return;
     m_open = OpenEditor::None;
-    const QPoint cell = m_editorCell;
+    const Cell cell = m_editorCell;
     m_openList->hide();
-    const Rules::ChoiceCommit commit = Rules::commitChoice(m_table, m_image, cell.y(), m_openList->currentText());
+    const Rules::ChoiceCommit commit = Rules::commitChoice(m_table, m_image, cell.column, m_openList->currentText());
     ChannelRowsEdit edit;
-    edit.change(m_table, cell.x(), Rules::rowWithChoice(m_table, cell.x(), cell.y(), commit.text));
+    edit.change(m_table, cell.row, Rules::rowWithChoice(m_table, cell.row, cell.column, commit.text));
     pushEdit(edit);
     m_grid->setFocus(Qt::OtherFocusReason);
     if (commit.refusedNonstandard)
@@ -607,7 +607,7 @@ void ChannelForm::CmdCHDel()
 
 void ChannelForm::CmdCHDown()
 {
-    const int row = CurrentCell().x();
+    const int row = CurrentCell().row;
     if (row < 1 || row >= m_table.channelCount())
         return;
     moveChannel(row, row + 1);
@@ -615,7 +615,7 @@ void ChannelForm::CmdCHDown()
 
 void ChannelForm::CmdCHUp()
 {
-    const int row = CurrentCell().x();
+    const int row = CurrentCell().row;
     if (row < 2 || row > m_table.channelCount())
         return;
     moveChannel(row, row - 1);
@@ -628,7 +628,7 @@ void ChannelForm::moveChannel(int from, int to)
 {
     const bool wholeRow = m_grid->selectionModel()->isRowSelected(from - 1);
     pushEdit(ChannelRowsEdit::swap(m_table, from, to));
-    setCurrentCell({to, CurrentCell().y()});
+    setCurrentCell({to, CurrentCell().column});
     if (wholeRow)
         m_grid->selectionModel()->select(
             QItemSelection(m_model->cellIndex(to, 0), m_model->cellIndex(to, ChannelTable::LastColumn)),

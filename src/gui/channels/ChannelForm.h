@@ -5,7 +5,6 @@
 #include "channels/ChannelTable.h"
 
 #include <QModelIndex>
-#include <QPoint>
 #include <QWidget>
 
 #include <array>
@@ -53,10 +52,10 @@ public:
     // Commits whichever editor is open and gives the grid the focus.
     void TransferFocus();
 
-    // The cell the editing works on, as (row, column) with rows counted from 1.
-    QPoint CurrentCell() const { return m_table.currentCell(); }
+    // The cell the editing works on.
+    Cell CurrentCell() const { return m_table.currentCell(); }
     // Makes cell current in the grid and for the editing.
-    void setCurrentCell(QPoint cell);
+    void setCurrentCell(Cell cell);
 
     // The rows that CH Del and the Edit commands act on: the whole rows selected (by their
     // numbers), or else the row of the current cell.
@@ -136,7 +135,7 @@ private:
 
     OpenEditor m_open = OpenEditor::None;
     QComboBox *m_openList = nullptr;
-    QPoint m_editorCell;
+    Cell m_editorCell;
     QModelIndex m_pressedIndex;
     int m_rowAnchor = 0;
 };

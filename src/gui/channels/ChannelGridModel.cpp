@@ -62,6 +62,8 @@ QVariant ChannelGridModel::headerData(int section, Qt::Orientation orientation, 
             return m_table.cell(0, section);
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
+        if (role == Qt::ToolTipRole)
+            return m_table.columnDescription(section);
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)
         return section + 1;

@@ -7,6 +7,7 @@
 #include "app/TextTable.h"
 #include "channels/ChannelRowsEdit.h"
 #include "channels/ChannelTable.h"
+#include "channels/ChannelTexts.h"
 #include "image/ToneCodes.h"
 
 #include <QButtonGroup>
@@ -50,22 +51,8 @@ const QString MegahertzSuffix = QStringLiteral("(Mhz)");
 const QString KilohertzSuffix = QStringLiteral("(KHz)");
 const QString StepHint = QStringLiteral("(5 - 1000)");
 
-// The common lists as the window numbers them (CboBatch6 n), with their labels, in window order.
-struct CommonSlot
-{
-    int number;
-    Batch::CommonList list;
-    TextId label;
-};
-constexpr std::array<CommonSlot, 7> CommonSlots{{
-    {2, Batch::CommonList::Power, TextId::TxPower},
-    {0, Batch::CommonList::Bandwidth, TextId::WideNarrow},
-    {1, Batch::CommonList::ScanAdd, TextId::ScanAdd},
-    {6, Batch::CommonList::BeatShift, TextId::BeatShift},
-    {3, Batch::CommonList::Bcl, TextId::BusyChannelLockout},
-    {7, Batch::CommonList::Vox, TextId::Vox},
-    {8, Batch::CommonList::Option, TextId::Option},
-}};
+// The common lists stand four to a line, each after its label.
+constexpr int CommonListsPerLine = 4;
 
 bool isEnter(const QKeyEvent &key)
 {
@@ -174,9 +161,9 @@ QSize FrmBatch::sizeHint() const
     return WindowSize.expandedTo(minimumSizeHint());
 }
 
-QString FrmBatch::text(TextId id) const
+QString FrmBatch::text(int base) const
 {
-    return TextTable::builtIn().text(id, m_language);
+    return TextTable::builtIn().text(base, m_language);
 }
 
 void FrmBatch::createControls()
@@ -431,24 +418,30 @@ QGroupBox *FrmBatch::createCommonGroup()
     grid->setContentsMargins(GroupMargins);
     grid->setVerticalSpacing(RowGap);
     grid->setHorizontalSpacing(ColumnGap);
-    for (std::size_t k = 0; k < CommonSlots.size(); ++k) {
-        const int number = CommonSlots[k].number;
+    const auto place = [](std::size_t k) {
+        return std::pair{int(k) / CommonListsPerLine, int(k) % CommonListsPerLine * 2};
+    };
+    const auto fields = Batch::commonFields();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const int number = fields[k].control;
         auto *label = new QLabel(group);
         label->setObjectName(QStringLiteral("lblBatch6_%1").arg(number));
         QComboBox *list = addList(QStringLiteral("CboBatch6_%1").arg(number), CommonListLength);
         label->setBuddy(list);
-        m_commonLabels[std::size_t(number)] = label;
-        m_common[std::size_t(number)] = list;
-        grid->addWidget(label, int(k / 4), int(k % 4) * 2);
-        grid->addWidget(list, int(k / 4), int(k % 4) * 2 + 1);
+        m_commonLabels.push_back(label);
+        m_common.push_back(list);
+        const auto [line, column] = place(k);
+        grid->addWidget(label, line, column);
+        grid->addWidget(list, line, column + 1);
     }
     m_nameLabel = new QLabel(group);
     m_nameLabel->setObjectName(QStringLiteral("lblBatch7"));
     m_name = addBox(Box::Name, QStringLiteral("TxtBatch7"));
     m_nameLabel->setBuddy(m_name);
-    grid->addWidget(m_nameLabel, 1, 6);
-    grid->addWidget(m_name, 1, 7, Qt::AlignLeft);
-    for (int column = 1; column < 8; column += 2)
+    const auto [nameLine, nameColumn] = place(fields.size());
+    grid->addWidget(m_nameLabel, nameLine, nameColumn);
+    grid->addWidget(m_name, nameLine, nameColumn + 1, Qt::AlignLeft);
+    for (int column = 1; column < 2 * CommonListsPerLine; column += 2)
         grid->setColumnStretch(column, 1);
     return group;
 }
@@ -481,7 +474,7 @@ void FrmBatch::RefreshBatchFace()
         options[1]->setText(text(TextId::Descending));
     }
 
-    const QStringList tones = ToneList(text(TextId::None));
+    const QStringList tones = ToneList(text(ChannelTexts::None));
     for (std::size_t k = 0; k < m_signalling.size(); ++k) {
         SignallingControls &controls = m_signalling[k];
         controls.heading->setText(text(k == 0 ? TextId::DecodeSignalling : TextId::EncodeSignalling) + u':');
@@ -496,13 +489,14 @@ void FrmBatch::RefreshBatchFace()
     m_transmitSignallingChoice[0]->setText(text(TextId::Default));
     m_transmitSignallingChoice[1]->setText(text(TextId::Incept));
 
-    for (const CommonSlot &slot : CommonSlots) {
-        QComboBox &list = *m_common[std::size_t(slot.number)];
+    const auto fields = Batch::commonFields();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        QComboBox &list = *m_common[k];
         const int chosen = std::max(list.currentIndex(), 0);
         list.clear();
-        list.addItems(Batch::commonItems(slot.list, m_language));
+        list.addItems(fields[k].choices.texts(m_language));
         list.setCurrentIndex(chosen);
-        m_commonLabels[std::size_t(slot.number)]->setText(text(slot.label));
+        m_commonLabels[k]->setText(fields[k].caption.text(m_language));
     }
     m_nameLabel->setText(text(TextId::Alias) + u':');
     m_apply->setText(text(TextId::Apply));
@@ -567,13 +561,9 @@ BatchValues FrmBatch::values() const
     values.transmitSignallingChoice = m_transmitSignallingChoice[1]->isChecked() ? Batch::TransmitSignalling::Incept
                                                                                  : Batch::TransmitSignalling::Default;
 
-    values.power = m_common[2]->currentText();
-    values.bandwidth = m_common[0]->currentText();
-    values.scanAdd = m_common[1]->currentText();
-    values.beatShift = m_common[6]->currentText();
-    values.bcl = m_common[3]->currentText();
-    values.vox = m_common[7]->currentText();
-    values.option = m_common[8]->currentText();
+    const auto fields = Batch::commonFields();
+    for (std::size_t k = 0; k < fields.size(); ++k)
+        values.*fields[k].member = m_common[k]->currentText();
     values.name = m_name->text();
     return values;
 }
@@ -618,13 +608,9 @@ void FrmBatch::showValues(const BatchValues &values, const BatchValues *shown)
     }
 
     if (all) {
-        m_common[2]->setCurrentText(values.power);
-        m_common[0]->setCurrentText(values.bandwidth);
-        m_common[1]->setCurrentText(values.scanAdd);
-        m_common[6]->setCurrentText(values.beatShift);
-        m_common[3]->setCurrentText(values.bcl);
-        m_common[7]->setCurrentText(values.vox);
-        m_common[8]->setCurrentText(values.option);
+        const auto fields = Batch::commonFields();
+        for (std::size_t k = 0; k < fields.size(); ++k)
+            m_common[k]->setCurrentText(values.*fields[k].member);
         m_name->setText(values.name);
     }
     m_showing = false;
@@ -753,7 +739,7 @@ void FrmBatch::leaveBox(QLineEdit *box)
 
 void FrmBatch::warnOutOfRange()
 {
-    m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(TextId::FrequencyOutOfRange)});
+    m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(ChannelTexts::OutOfRange)});
 }
 
 void FrmBatch::ApplyBatch()
@@ -763,7 +749,7 @@ void FrmBatch::ApplyBatch()
         leaveBox(box);
     const BatchValues batch = values();
     if (!Batch::startTonesUsable(m_cells, m_image, batch)) {
-        m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(TextId::NonstandardTonesInvalid)});
+        m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(ChannelTexts::NonstandardInvalid)});
         return;
     }
     emit applyRequested(Batch::ApplyBatch(m_cells, m_image, batch, m_state.limits(), m_random));

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <array>
+#include <vector>
 
 class QAbstractButton;
 class QButtonGroup;
@@ -149,9 +150,9 @@ private:
     QLabel *m_receiveListLabel = nullptr;
     std::array<QRadioButton *, 2> m_transmitSignallingChoice{};
 
-    // CboBatch6 0..8 as the lists are numbered; 4 and 5 are not used.
-    std::array<QComboBox *, 9> m_common{};
-    std::array<QLabel *, 9> m_commonLabels{};
+    // The common lists and their labels, in the order of the common fields.
+    std::vector<QComboBox *> m_common;
+    std::vector<QLabel *> m_commonLabels;
     QLabel *m_nameLabel = nullptr;
     QLineEdit *m_name = nullptr;
 

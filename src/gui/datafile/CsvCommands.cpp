@@ -61,6 +61,7 @@ void importCsv(const CommandContext &context)
     context.channels.pushEdit(imported.edit);
     if (!imported.channels.isEmpty())
         context.showChannels();
+    context.report(context.state.text(TextId::StatusImported).arg(imported.channels.size()).arg(QFileInfo(path).fileName()));
     if (imported.refused.isEmpty())
         return;
     QStringList lines;
@@ -76,8 +77,11 @@ void exportCsv(const CommandContext &context)
     if (path.isEmpty())
         return;
     QString error;
-    if (!writeFileSafely(path, ChannelCsvExchange::exportCsv(context.cells, context.image), &error))
+    if (!writeFileSafely(path, ChannelCsvExchange::exportCsv(context.cells, context.image), &error)) {
         warn(context, error);
+        return;
+    }
+    context.report(context.state.text(TextId::StatusExported).arg(QFileInfo(path).fileName()));
 }
 
 } // namespace vx48::CsvCommands

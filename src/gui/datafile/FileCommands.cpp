@@ -19,6 +19,12 @@ namespace vx48::FileCommands {
 
 namespace {
 
+
+QString fileNameOf(const QString &path)
+{
+    return QFileInfo(path).fileName();
+}
+
 } // namespace
 
 void NewData(const CommandContext &context)
@@ -76,8 +82,7 @@ void openDataFileAsking(const CommandContext &context, const QString &path)
 {
     if (!QFileInfo::exists(path)) {
         RecentFiles(context.regKeys).remove(path);
-        context.prompter.ask(&context.window,
-            {QMessageBox::Warning, ProductName, context.state.text(TextId::RecentFileNotFound).arg(path)});
+        context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(TextId::RecentFileNotFound).arg(path)});
         return;
     }
     if (MemoryMapCommands::closeMemoryMap(context) && mayDiscardImage(context))
@@ -90,8 +95,8 @@ void openDataFile(const CommandContext &context, const QString &path)
     case DataFile::ReadStatus::Unreadable:
         return;
     case DataFile::ReadStatus::IncorrectType:
-        context.prompter.ask(&context.window,
-            {QMessageBox::Critical, QStringLiteral("Error"), context.state.text(TextId::IncorrectFileType)});
+        context.prompter.ask(
+            &context.window, {QMessageBox::Critical, QStringLiteral("Error"), context.state.text(TextId::IncorrectFileType)});
         return;
     case DataFile::ReadStatus::Ok:
         break;
@@ -102,6 +107,7 @@ void openDataFile(const CommandContext &context, const QString &path)
     context.state.FileName = path;
     context.updateTitle();
     RecentFiles(context.regKeys).add(path);
+    context.report(context.state.text(TextId::StatusOpened).arg(fileNameOf(path)));
 }
 
 bool SaveData(const CommandContext &context)
@@ -132,6 +138,7 @@ bool WriteDataFile(const CommandContext &context)
     context.state.SaveSnapshot(context.image);
     context.updateTitle();
     RecentFiles(context.regKeys).add(context.state.FileName);
+    context.report(context.state.text(TextId::StatusSaved).arg(fileNameOf(context.state.FileName)));
     return true;
 }
 

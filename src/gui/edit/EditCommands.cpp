@@ -57,7 +57,7 @@ void paste(const CommandContext &context)
     if (text.isEmpty())
         return;
     const auto pasted = ChannelClipboard::paste(
-        context.cells, context.image, context.channels.CurrentCell().x(), text, context.state.limits());
+        context.cells, context.image, context.channels.CurrentCell().row, text, context.state.limits());
     context.channels.pushEdit(pasted.edit);
     if (!pasted.refused.isEmpty())
         reportRefusals(context, pasted.refused);

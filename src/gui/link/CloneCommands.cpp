@@ -2,8 +2,6 @@
 
 #include "app/AppState.h"
 #include "app/CommandContext.h"
-#include "app/LinkSettings.h"
-#include "app/PortMap.h"
 #include "app/ProductName.h"
 #include "app/Prompter.h"
 #include "app/RegKeys.h"
@@ -12,30 +10,35 @@
 #include "datafile/ReadBackups.h"
 #include "image/MemoryMapCommands.h"
 #include "link/CloneSession.h"
+#include "link/CloneTransfer.h"
+#include "link/LinkSettings.h"
+#include "link/LinkTiming.h"
+#include "link/PortDiagnosis.h"
+#include "link/PortMap.h"
 #include "link/SerialLink.h"
 #include "link/SerialTrace.h"
 #include "link/frmClone.h"
 #include "link/frmPort.h"
 #include "link/frmTestMode.h"
 
+#include <QFileInfo>
 #include <QMainWindow>
-#include <QSerialPort>
 #include <QStatusBar>
 
 namespace vx48::CloneCommands {
 
 namespace {
 
+
 // The most channels a write's warning lists in its text; all of them are in its details.
 constexpr int ListedRefusedChannels = 10;
 
 // How long the status bar shows that a backup failed.
-constexpr int StatusMessageMs = 30000;
+constexpr int StatusProblemMs = 30000;
 
-bool confirmTransfer(const CommandContext &context, TextId text)
+bool confirmTransfer(const CommandContext &context, int text)
 {
-    const QString question
-        = context.state.text(text) + QLatin1Char('\n') + context.state.text(TextId::ContinueQuestion);
+    const QString question = context.state.text(text) + QLatin1Char('\n') + context.state.text(TextId::ContinueQuestion);
     return context.prompter.ask(
                &context.window, {QMessageBox::Question, ProductName, question, QMessageBox::Ok | QMessageBox::Cancel})
         == QMessageBox::Ok;
@@ -45,8 +48,7 @@ bool confirmTransfer(const CommandContext &context, TextId text)
 bool confirmWrite(const CommandContext &context, bool *verify)
 {
     const QString settingsPath = context.regKeys.filePath();
-    const QString question = context.state.text(TextId::WriteDataToRadio) + QLatin1Char('\n')
-        + context.state.text(TextId::ContinueQuestion);
+    const QString question = context.state.text(TextId::WriteDataToRadio) + QLatin1Char('\n') + context.state.text(TextId::ContinueQuestion);
     bool checked = LinkSettings::verifyAfterWrite(settingsPath);
     const auto answer = context.prompter.askWithCheckBox(&context.window,
         {QMessageBox::Question, ProductName, question, QMessageBox::Ok | QMessageBox::Cancel},
@@ -111,8 +113,7 @@ void addRefusedChannels(const AppState &state, const WriteReport &report, Prompt
 void reportVerifyFailure(const CommandContext &context, const CloneSession &session)
 {
     const CloneFrames::ReadBackDifference &difference = session.readBackDifference();
-    const QString address
-        = QStringLiteral("0x%1").arg(QStringLiteral("%1").arg(difference.firstAddress, 4, 16, QChar(u'0')).toUpper());
+    const QString address = CloneTransfer::addressText(difference.firstAddress);
     QString text = difference.count == 1 ? context.state.text(TextId::VerifyFailedOneByte).arg(address)
                                          : context.state.text(TextId::VerifyFailed).arg(difference.count).arg(address);
     if (const SerialTrace *trace = session.trace())
@@ -131,32 +132,32 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false, 
     const auto ident = LinkSettings::cloneIdent(settingsPath, &why);
     if (!ident) {
         context.prompter.ask(&context.window,
-            {QMessageBox::Warning, ProductName, context.state.text(TextId::RadioIdentInvalid), QMessageBox::Ok,
-                QMessageBox::NoButton, why});
+            {QMessageBox::Warning, ProductName, context.state.text(TextId::RadioIdentInvalid), QMessageBox::Ok, QMessageBox::NoButton, why});
         return false;
     }
     const QString path = PortMap::fromSettings(settingsPath).devicePath(context.state.PortNumber);
-    QSerialPort port;
-    if (!openSerialPort(port, path, CloneLine, &why)) {
-        context.prompter.ask(&context.window,
-            {QMessageBox::Critical, ProductName, context.state.text(TextId::CannotOpenPort), QMessageBox::Ok,
-                QMessageBox::NoButton, why});
-        return false;
-    }
-    SerialTrace trace;
-    openTrace(
-        context, trace, reading ? QStringLiteral("vx48 read") : QStringLiteral("vx48 write"), portLabel(context, path));
     const auto request
         = reading ? CloneSession::readRequest(*ident) : CloneSession::writeRequest(*ident, context.cells, verify);
-    CloneSession session(port, context.image, request);
-    session.setReopen([&port] { return reopenIfLost(port); });
+    SerialTrace trace; // outlives the transfer, which records into it
+    CloneTransfer transfer(path, context.image, request);
+    if (!transfer.open(&why)) {
+        context.prompter.ask(&context.window,
+            {QMessageBox::Critical, ProductName, context.state.text(TextId::CannotOpenPort), QMessageBox::Ok, QMessageBox::NoButton,
+                why});
+        return false;
+    }
+    openTrace(
+        context, trace, reading ? QStringLiteral("vx48 read") : QStringLiteral("vx48 write"), portLabel(context, path));
     if (trace.isOpen())
-        session.setTrace(&trace);
+        transfer.setTrace(&trace);
+    CloneSession &session = transfer.session();
     CloneSession::Outcome outcome = CloneSession::Outcome::Cancelled;
     QObject::connect(&session, &CloneSession::finished, [&outcome](CloneSession::Outcome result) { outcome = result; });
     frmClone window(context.state, session, context.prompter, &context.window);
+    window.setConnectionDetails([&context, path] {
+        return connectionDetails(diagnosePort(context.state.PortNumber, path), context.state.LanguageIndex);
+    });
     const bool completed = window.exec() == QDialog::Accepted;
-    port.close();
     if (outcome == CloneSession::Outcome::VerifyFailed)
         reportVerifyFailure(context, session);
     if (report)
@@ -164,14 +165,21 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false, 
     return completed;
 }
 
-// Keeps the image just read as a backup; a failure is said once in the status bar.
-void backUpRead(const CommandContext &context)
+// Keeps the image just read as a backup.
+ReadBackups::Result backUpRead(const CommandContext &context)
 {
-    const ReadBackups::Result backup = ReadBackups(ReadBackups::defaultDirectory()).save(context.image);
-    if (backup.problem.isEmpty())
+    return ReadBackups(ReadBackups::defaultDirectory()).save(context.image);
+}
+
+// The status bar names the backup, or says for longer why there is none.
+void reportRead(const CommandContext &context, const ReadBackups::Result &backup)
+{
+    if (backup.problem.isEmpty()) {
+        context.report(context.state.text(TextId::StatusReadAndBackup).arg(QFileInfo(backup.path).fileName()));
         return;
-    const TextId text = backup.saved ? TextId::BackupSavedBut : TextId::BackupNotSaved;
-    context.window.statusBar()->showMessage(context.state.text(text).arg(backup.problem), StatusMessageMs);
+    }
+    const int text = backup.saved ? TextId::BackupSavedBut : TextId::BackupNotSaved;
+    context.window.statusBar()->showMessage(context.state.text(text).arg(backup.problem), StatusProblemMs);
 }
 
 } // namespace
@@ -187,9 +195,9 @@ void ReadRadio(const CommandContext &context)
         context.state.InitLimits();
         context.imageReplaced();
         context.updateTitle();
-        backUpRead(context);
-        context.prompter.ask(
-            &context.window, {QMessageBox::Information, ProductName, context.state.text(TextId::ReadingCompleted)});
+        const ReadBackups::Result backup = backUpRead(context);
+        context.prompter.ask(&context.window, {QMessageBox::Information, ProductName, context.state.text(TextId::ReadingCompleted)});
+        reportRead(context, backup);
     }
     context.updateTitle();
 }
@@ -205,6 +213,7 @@ void WriteRadio(const CommandContext &context)
         Prompter::Message message{QMessageBox::Information, ProductName, context.state.text(TextId::WritingCompleted)};
         addRefusedChannels(context.state, report, message);
         context.prompter.ask(&context.window, message);
+        context.report(context.state.text(verify ? TextId::StatusWrittenAndVerified : TextId::StatusWritten));
     }
 }
 
@@ -221,8 +230,7 @@ void openTestMode(const CommandContext &context)
     const auto ident = LinkSettings::testModeIdent(settingsPath, &why);
     if (!ident) {
         context.prompter.ask(&context.window,
-            {QMessageBox::Warning, ProductName, context.state.text(TextId::RadioIdentInvalid), QMessageBox::Ok,
-                QMessageBox::NoButton, why});
+            {QMessageBox::Warning, ProductName, context.state.text(TextId::RadioIdentInvalid), QMessageBox::Ok, QMessageBox::NoButton, why});
         return;
     }
     AppState &state = context.state;
@@ -230,7 +238,8 @@ void openTestMode(const CommandContext &context)
         = [settingsPath, &state] { return PortMap::fromSettings(settingsPath).devicePath(state.PortNumber); };
     SerialTrace trace;
     openTrace(context, trace, QStringLiteral("vx48 test mode"), portLabel(context, devicePath()));
-    frmTestMode window(state, devicePath, *ident, context.prompter, &context.window);
+    frmTestMode window(
+        state, devicePath, *ident, context.prompter, LinkTiming::fromEnvironment().testMode, &context.window);
     if (trace.isOpen())
         window.session().setTrace(&trace);
     window.exec();

@@ -42,8 +42,7 @@ frmClone::frmClone(AppState &state, CloneSession &session, Prompter &prompter, Q
     connect(&session, &CloneSession::progressChanged, this, &frmClone::showProgress);
     connect(&session, &CloneSession::retryOrCancelRequested, this, &frmClone::askRetryOrCancel);
     connect(&session, &CloneSession::finished, this, &frmClone::onFinished);
-    connect(&session, &CloneSession::verifyStarted, this,
-        [this] { setWindowTitle(m_state.text(TextId::VerifyingWrittenData)); });
+    connect(&session, &CloneSession::verifyStarted, this, [this] { setWindowTitle(m_state.text(TextId::VerifyingWrittenData)); });
 }
 
 int frmClone::exec()
@@ -85,9 +84,10 @@ void frmClone::askRetryOrCancel()
     QString text = m_state.text(TextId::CheckConnectionRetry);
     if (const SerialTrace *trace = m_session.trace())
         text += QStringLiteral("\n\n") + m_state.text(TextId::TraceLocation).arg(trace->path());
+    const QString details = m_connectionDetails ? m_connectionDetails() : QString();
     const auto answer = m_prompter.ask(this,
         {QMessageBox::Critical, m_state.text(TextId::Error), text, QMessageBox::Retry | QMessageBox::Cancel,
-            QMessageBox::Retry});
+            QMessageBox::Retry, details});
     if (answer == QMessageBox::Retry)
         m_session.retry();
     else

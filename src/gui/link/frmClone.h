@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QLabel;
 class QProgressBar;
 
@@ -27,6 +29,10 @@ public:
 
     QString percentText() const;
 
+    // What the Retry or Cancel question shows behind its details button, asked for when the
+    // question comes: the port, its device and what is wrong with it.
+    void setConnectionDetails(std::function<QString()> details) { m_connectionDetails = std::move(details); }
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -40,6 +46,7 @@ private:
     Prompter &m_prompter;
     QProgressBar *m_progress;
     QLabel *m_percent;
+    std::function<QString()> m_connectionDetails;
     bool m_running = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/TextId.h"
+#include "link/PortDiagnosis.h"
 #include "link/PortProbe.h"
 
 #include <QButtonGroup>
@@ -61,9 +62,18 @@ frmPort::frmPort(AppState &state, const PortMap &map, const ProbeResults &usable
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(createOptionFrame(usable));
+    m_problem = new QLabel(this);
+    m_problem->setObjectName(QStringLiteral("lblPortProblem"));
+    m_problem->setWordWrap(true);
+    layout->addWidget(m_problem);
     layout->addLayout(createButtons());
 
     selectCurrentPort();
+    showProblemOfSelectedPort();
+    connect(m_options, &QButtonGroup::idToggled, this, [this](int, bool checked) {
+        if (checked)
+            showProblemOfSelectedPort();
+    });
 }
 
 bool frmPort::CheckPort(int port) const
@@ -144,7 +154,39 @@ QString frmPort::deviceToolTip(const QString &path, bool usable) const
 {
     if (path.isEmpty())
         return m_state.text(TextId::NoDevice);
-    return usable ? path : path + u'\n' + m_state.text(TextId::CannotBeOpened);
+    if (usable)
+        return path;
+    const QString problem = problemOf(path);
+    const QString doesNotOpen = m_state.text(TextId::CannotBeOpened);
+    return path + u'\n' + (problem.isEmpty() ? doesNotOpen : m_state.text(TextId::LabelledReason).arg(doesNotOpen, problem));
+}
+
+// What the system tells about a device that did not take the probe; empty when it shows nothing
+// wrong with it.
+QString frmPort::problemOf(const QString &path) const
+{
+    PortReportRow row;
+    row.path = path;
+    row.verdict = judgeDevice(deviceFacts(path));
+    return portProblem(row, m_state.LanguageIndex);
+}
+
+// Under the options: why the selected port cannot be used, when it is one that did not take the
+// probe (the port chosen before, which stays the choice).
+void frmPort::showProblemOfSelectedPort()
+{
+    const int port = selectedPort();
+    const QAbstractButton *option = m_options->button(port - 1);
+    if (!option || option->isEnabled()) {
+        m_problem->hide();
+        return;
+    }
+    const QString path = m_map.devicePath(port);
+    QString problem = path.isEmpty() ? m_state.text(TextId::NoDevice) : problemOf(path);
+    if (problem.isEmpty())
+        problem = m_state.text(TextId::CannotBeOpened);
+    m_problem->setText(m_state.text(TextId::LabelledReason).arg(option->text(), problem));
+    m_problem->show();
 }
 
 void frmPort::selectCurrentPort()

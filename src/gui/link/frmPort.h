@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PortMap.h"
+#include "link/PortMap.h"
 
 #include <QDialog>
 
@@ -24,9 +24,10 @@ class AppState;
 // The dialog probes the devices of all port numbers while it is built, before it can be shown
 // (all at once, about 200 ms plus opening time), and disables the options whose device did not
 // take the probe. Each option "OptComPort<i>" (index i is port i + 1) shows below its caption
-// the device its number stands for ("lblComPort<i>"); the tooltip names the full path, or says
-// that the number stands for no device. The option of AppState::PortNumber starts selected,
-// whether enabled or not.
+// the device its number stands for ("lblComPort<i>"); the tooltip names the full path and, for a
+// disabled option, why it cannot be used, or says that the number stands for no device. The
+// option of AppState::PortNumber starts selected, whether enabled or not; when it is disabled,
+// "lblPortProblem" under the options says why it cannot be used.
 //
 // OK ("CmdOk") stores the lowest selected index + 1 in AppState::PortNumber, emits
 // portChosen(PortNumber) and accepts. The caller shows TextId::PortPrefix ("COM") followed by the number in its
@@ -64,6 +65,8 @@ private:
     QHBoxLayout *createButtons();
     QString deviceLine(const QString &path) const;
     QString deviceToolTip(const QString &path, bool usable) const;
+    QString problemOf(const QString &path) const;
+    void showProblemOfSelectedPort();
     void selectCurrentPort();
     int selectedPort() const;
     void chooseSelectedPort();
@@ -71,6 +74,7 @@ private:
     AppState &m_state;
     const PortMap m_map;
     QButtonGroup *m_options = nullptr;
+    QLabel *m_problem = nullptr;
 };
 
 } // namespace vx48

@@ -47,13 +47,13 @@ QString keyOf(const QTreeWidgetItem *node)
 
 } // namespace
 
-frmTestMode::frmTestMode(
-    AppState &state, std::function<QString()> devicePath, const QByteArray &ident, Prompter &prompter, QWidget *parent)
+frmTestMode::frmTestMode(AppState &state, std::function<QString()> devicePath, const QByteArray &ident,
+    Prompter &prompter, const TestModeTiming &timing, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_state(state)
     , m_prompter(prompter)
-    , m_port(std::move(devicePath), TestModeLine)
-    , m_session(m_port.opener(), ident)
+    , m_port(std::move(devicePath), timing.exchange.line.settings)
+    , m_session(m_port.opener(), ident, timing)
 {
     setObjectName(QStringLiteral("frmTestMode"));
     setWindowTitle(m_state.text(TextId::TestMode));

@@ -53,7 +53,7 @@ class frmTestMode : public QDialog
 
 public:
     frmTestMode(AppState &state, std::function<QString()> devicePath, const QByteArray &ident, Prompter &prompter,
-        QWidget *parent = nullptr);
+        const TestModeTiming &timing = {}, QWidget *parent = nullptr);
     ~frmTestMode() override;
 
     TestModeSession &session() { return m_session; }

@@ -88,7 +88,7 @@ void frmKey::SetKeyFace()
 
     const QStringList functions = KeyFunctionTexts(m_state.LanguageIndex);
     for (int key = 0; key < ProgrammableKeyCount; ++key) {
-        m_labels[std::size_t(key)]->setText(QStringLiteral("P%1").arg(key + 1));
+        m_labels[std::size_t(key)]->setText(QString::fromLatin1(KeyFields[std::size_t(key)].name));
         QComboBox *list = m_lists[std::size_t(key)];
         list->clear();
         list->addItems(functions);

@@ -28,14 +28,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <optional>
+#include <algorithm>
 #include <utility>
 
 namespace vx48 {
 
 namespace {
-
-using FunctionSettings::List;
 
 constexpr QSize WindowSize(660, 480);
 constexpr int FrequencyLength = 9;
@@ -44,44 +42,34 @@ constexpr int VfoListLength = 6; // "DT016N"
 constexpr int VoxListLength = 5; // "2.0 s"
 constexpr int PowerOnDisplayLength = 8;
 
-// A general list's label: one text, or two joined ("Scan" and "Mode" make one label).
-struct GeneralLabel
+using Field = FunctionSettings::GeneralField;
+using Group = Field::Group;
+using FunctionSettings::VfoField;
+
+// Room in a frame's lists for its longest entry: "Channel-No.+Name" in the general frame, "2.0 s"
+// in the VOX frame, "Dis. Information" in the power-on frame.
+int listLength(Group group)
 {
-    TextId text;
-    std::optional<TextId> continued;
-};
-// Labels of the general lists 1..10; index 0 is not used.
-constexpr std::array<GeneralLabel, 11> GeneralLabels{{
-    {TextId::BatterySave, {}},
-    {TextId::BatterySave, {}},
-    {TextId::TimeOutTimer, {}},
-    {TextId::Scan, TextId::Mode},
-    {TextId::Beep, {}},
-    {TextId::VoiceAnnounce, {}},
-    {TextId::AutoPowerOffHours, {}},
-    {TextId::WorkMode, {}},
-    {TextId::VoxGainLevel, {}},
-    {TextId::VoxDelayTime, {}},
-    {TextId::ChannelDisplay, {}},
-}};
-constexpr std::array<List, 11> GeneralLists{
-    List::BatterySave,
-    List::BatterySave,
-    List::TimeOutTimer,
-    List::ScanMode,
-    List::Beep,
-    List::VoiceAnnounce,
-    List::AutoPowerOff,
-    List::DisplayMode,
-    List::VoxGain,
-    List::VoxDelay,
-    List::ChannelDisplay,
-};
-// Labels of a VFO group: frequency, power, TX tone, RX tone, bandwidth, step, squelch; the
-// numbers of the labels in the window.
-constexpr std::array<TextId, 7> VfoLabels{TextId::CurrentFrequency, TextId::TxPower, TextId::TxCtcss, TextId::RxCtcss,
-    TextId::WideNarrow, TextId::Step, TextId::SquelchLevel};
-constexpr std::array<int, 7> VfoLabelNumbers{0, 1, 2, 3, 4, 7, 8};
+    switch (group) {
+    case Group::Vox:
+        return VoxListLength;
+    case Group::PowerOn:
+        return PowerOnDisplayLength;
+    default:
+        return GeneralListLength;
+    }
+}
+
+// The window shows a frequency-mode record's fields by the number of their controls.
+std::vector<const VfoField *> vfoFieldsInWindowOrder()
+{
+    std::vector<const VfoField *> fields;
+    for (const VfoField &field : FunctionSettings::vfoFields())
+        fields.push_back(&field);
+    std::stable_sort(
+        fields.begin(), fields.end(), [](const VfoField *a, const VfoField *b) { return a->control < b->control; });
+    return fields;
+}
 
 // The message field takes what the message characters hold; letters become capitals.
 class MessageValidator : public QValidator
@@ -130,11 +118,15 @@ frmSet::frmSet(MemoryImage &image, const AppState &state, Prompter &prompter, QW
 void frmSet::createControls()
 {
     auto *grid = new QGridLayout(this);
-    grid->addWidget(m_general = createGeneralGroup(), 0, 0);
+    // The frames are made in the order the Tab key visits their controls.
+    QGroupBox *general = createGroup(Group::General);
+    m_vox = createGroup(Group::Vox);
+    createGroup(Group::Hidden);
+    grid->addWidget(general, 0, 0);
     grid->addWidget(createVfoGroup(0), 0, 1);
     grid->addWidget(createVfoGroup(1), 0, 2);
-    grid->addWidget(m_vox = createVoxGroup(), 1, 0);
-    grid->addWidget(m_powerOn = createPowerOnGroup(), 1, 1, 1, 2);
+    grid->addWidget(m_vox, 1, 0);
+    grid->addWidget(createGroup(Group::PowerOn), 1, 1, 1, 2);
 
     const auto buttons = DialogParts::okCancelRow(*this, QStringLiteral("Command1_0"), QStringLiteral("Command1_1"));
     m_ok = buttons.ok;
@@ -153,50 +145,100 @@ void frmSet::createControls()
     }
 }
 
-QComboBox *frmSet::addList(const QString &name)
+QComboBox *frmSet::addList(const QString &name, QWidget *parent, int contentsLength)
 {
-    auto *combo = new QComboBox(this);
+    auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
-    // Room for the longest entry of the general lists, "Channel-No.+Name".
-    combo->setMinimumContentsLength(GeneralListLength);
+    combo->setMinimumContentsLength(contentsLength);
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     return combo;
 }
 
-QGroupBox *frmSet::createGeneralGroup()
+// The frame of a group with the fields of the group in their order; the hidden fields get no
+// frame and stay hidden.
+QGroupBox *frmSet::createGroup(Group group)
 {
-    auto *group = new QGroupBox(this);
-    group->setObjectName(QStringLiteral("Frame4"));
-    auto *form = new QFormLayout(group);
-    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
-    for (int k = 1; k <= 10; ++k) {
-        m_cboSet[std::size_t(k)] = addList(QStringLiteral("CboSet%1").arg(k));
-        m_lblSet[std::size_t(k)] = new QLabel(group);
-        m_lblSet[std::size_t(k)]->setObjectName(QStringLiteral("LblSet%1").arg(k));
-        m_lblSet[std::size_t(k)]->setBuddy(m_cboSet[std::size_t(k)]);
-        if (k <= 7)
-            form->addRow(m_lblSet[std::size_t(k)], m_cboSet[std::size_t(k)]);
+    const auto fields = FunctionSettings::generalFields();
+    std::vector<std::size_t> members;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (fields[k].group == group)
+            members.push_back(k);
     }
-    // The channel display and the VOX inhibit are loaded and stored, but not shown.
-    m_cboSet[10]->hide();
-    m_lblSet[10]->hide();
-    m_voxInhibit = new QCheckBox(this);
-    m_voxInhibit->setObjectName(QStringLiteral("ChkSet1"));
-    m_voxInhibit->hide();
-    return group;
+    std::stable_sort(members.begin(), members.end(),
+        [&](std::size_t a, std::size_t b) { return fields[a].order < fields[b].order; });
+
+    m_fields.resize(fields.size());
+    if (group == Group::Hidden) {
+        for (std::size_t k : members) {
+            m_fields[k] = createField(fields[k], this);
+            m_fields[k].control->hide();
+            if (m_fields[k].label)
+                m_fields[k].label->hide();
+        }
+        return nullptr;
+    }
+    static constexpr std::array FrameNames{"Frame4", "Frame2", "Frame5", ""};
+    auto *frame = new QGroupBox(this);
+    frame->setObjectName(QString::fromLatin1(FrameNames[std::size_t(group)]));
+    auto *form = new QFormLayout(frame);
+    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
+    for (std::size_t k : members) {
+        m_fields[k] = createField(fields[k], frame);
+        const FieldControl &field = m_fields[k];
+        if (!field.label) {
+            form->addRow(field.control);
+        } else if (field.control == m_password) {
+            auto *password = new QHBoxLayout;
+            password->addWidget(m_password);
+            password->addWidget(m_showPassword);
+            password->addStretch();
+            form->addRow(field.label, password);
+        } else {
+            form->addRow(field.label, field.control);
+        }
+    }
+    return frame;
 }
 
-QGroupBox *frmSet::createVoxGroup()
+frmSet::FieldControl frmSet::createField(const Field &field, QWidget *parent)
 {
-    auto *group = new QGroupBox(this);
-    group->setObjectName(QStringLiteral("Frame2"));
-    auto *form = new QFormLayout(group);
-    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
-    for (int k : {8, 9}) {
-        m_cboSet[std::size_t(k)]->setMinimumContentsLength(VoxListLength);
-        form->addRow(m_lblSet[std::size_t(k)], m_cboSet[std::size_t(k)]);
+    const QString name = QString::fromLatin1(field.control);
+    FieldControl created;
+    switch (field.kind) {
+    case Field::Kind::List:
+        created.control = addList(name, parent, listLength(field.group));
+        break;
+    case Field::Kind::Check: {
+        auto *check = new QCheckBox(parent);
+        check->setObjectName(name);
+        created.control = check;
+        return created;
     }
-    return group;
+    case Field::Kind::Message:
+        m_message = centredField(parent, name, ImageMap::MessageLength, new MessageValidator);
+        m_message->setMinimumWidth(m_message->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")));
+        created.control = m_message;
+        break;
+    case Field::Kind::Password:
+        m_password = centredField(parent, name, ImageMap::PasswordLength,
+            new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*"))));
+        m_password->setEchoMode(QLineEdit::Password);
+        m_password->setMinimumWidth(m_password->fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
+        m_showPassword = new QToolButton(parent);
+        m_showPassword->setObjectName(QStringLiteral("ShowPassword"));
+        // The digits show only while the button is held down.
+        connect(
+            m_showPassword, &QToolButton::pressed, m_password, [this] { m_password->setEchoMode(QLineEdit::Normal); });
+        connect(m_showPassword, &QToolButton::released, m_password,
+            [this] { m_password->setEchoMode(QLineEdit::Password); });
+        created.control = m_password;
+        break;
+    }
+    created.label = new QLabel(parent);
+    if (field.label)
+        created.label->setObjectName(QString::fromLatin1(field.label));
+    created.label->setBuddy(created.control);
+    return created;
 }
 
 QGroupBox *frmSet::createVfoGroup(int k)
@@ -205,17 +247,10 @@ QGroupBox *frmSet::createVfoGroup(int k)
     const QString suffix = QString::number(k == 0 ? 6 : 7);
     vfo.group = new QGroupBox(k == 0 ? QStringLiteral("VFO-A") : QStringLiteral("VFO-B"), this);
     vfo.group->setObjectName(QStringLiteral("FraSet") + suffix);
-    vfo.frequency = centredField(vfo.group, QStringLiteral("TxtSet") + suffix, FrequencyLength,
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*"))));
     const auto setUpList = [&](QComboBox *combo, int number) {
         combo->setObjectName(QStringLiteral("CboSet%1_%2").arg(suffix).arg(number));
         combo->setMinimumContentsLength(VfoListLength);
         combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    };
-    const auto list = [&](int number) {
-        auto *combo = new QComboBox(vfo.group);
-        setUpList(combo, number);
-        return combo;
     };
     const auto toneList = [&](int number) {
         auto *tones = new ToneChoiceBox(vfo.group);
@@ -229,67 +264,46 @@ QGroupBox *frmSet::createVfoGroup(int k)
         connect(tones, &ToneChoiceBox::browsed, this, [this, tones] { m_uncheckedTones.insert(tones); });
         return tones;
     };
-    vfo.power = list(1);
-    vfo.transmitTone = toneList(2);
-    vfo.receiveTone = toneList(3);
-    vfo.bandwidth = list(4);
-    vfo.step = list(7);
-    vfo.squelch = list(8);
+
+    const auto fields = FunctionSettings::vfoFields();
+    vfo.fields.resize(fields.size());
+    const std::vector<const VfoField *> shown = vfoFieldsInWindowOrder();
+    for (const VfoField *field : shown) {
+        QWidget *control = nullptr;
+        switch (field->kind) {
+        case VfoField::Kind::Frequency:
+            vfo.frequency = centredField(vfo.group, QStringLiteral("TxtSet") + suffix, FrequencyLength,
+                new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9.,]*"))));
+            control = vfo.frequency;
+            break;
+        case VfoField::Kind::ReceiveTone:
+        case VfoField::Kind::TransmitTone:
+            control = toneList(field->control);
+            break;
+        case VfoField::Kind::Step:
+        case VfoField::Kind::List: {
+            auto *combo = new QComboBox(vfo.group);
+            setUpList(combo, field->control);
+            if (field->kind == VfoField::Kind::Step)
+                vfo.step = combo;
+            control = combo;
+            break;
+        }
+        }
+        vfo.fields[std::size_t(field - fields.data())].control = control;
+    }
     // What the field shows is what the step stores.
     connect(vfo.step, &QComboBox::activated, this, [this, &vfo] { leaveField(vfo.frequency); });
 
     auto *form = new QFormLayout(vfo.group);
-    const std::array<QWidget *, 7> fields{
-        vfo.frequency, vfo.power, vfo.transmitTone, vfo.receiveTone, vfo.bandwidth, vfo.step, vfo.squelch};
-    for (std::size_t n = 0; n < fields.size(); ++n) {
-        vfo.labels[n] = new QLabel(vfo.group);
-        vfo.labels[n]->setObjectName(QStringLiteral("LblSet%1_%2").arg(suffix).arg(VfoLabelNumbers[n]));
-        vfo.labels[n]->setBuddy(fields[n]);
-        form->addRow(vfo.labels[n], fields[n]);
+    for (const VfoField *field : shown) {
+        FieldControl &control = vfo.fields[std::size_t(field - fields.data())];
+        control.label = new QLabel(vfo.group);
+        control.label->setObjectName(QStringLiteral("LblSet%1_%2").arg(suffix).arg(field->control));
+        control.label->setBuddy(control.control);
+        form->addRow(control.label, control.control);
     }
     return vfo.group;
-}
-
-QGroupBox *frmSet::createPowerOnGroup()
-{
-    auto *group = new QGroupBox(this);
-    group->setObjectName(QStringLiteral("Frame5"));
-    m_passwordOn = new QCheckBox(group);
-    m_passwordOn->setObjectName(QStringLiteral("Check1"));
-    m_password = centredField(group, QStringLiteral("Text2"), ImageMap::PasswordLength,
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*"))));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_password->setMinimumWidth(m_password->fontMetrics().horizontalAdvance(QStringLiteral("00000000")));
-    m_showPassword = new QToolButton(group);
-    m_showPassword->setObjectName(QStringLiteral("ShowPassword"));
-    // The digits show only while the button is held down.
-    connect(m_showPassword, &QToolButton::pressed, m_password, [this] { m_password->setEchoMode(QLineEdit::Normal); });
-    connect(
-        m_showPassword, &QToolButton::released, m_password, [this] { m_password->setEchoMode(QLineEdit::Password); });
-    m_passwordLabel = new QLabel(group);
-    m_passwordLabel->setBuddy(m_password);
-    m_powerOnDisplay = new QComboBox(group);
-    m_powerOnDisplay->setObjectName(QStringLiteral("Combo1"));
-    m_powerOnDisplay->setMinimumContentsLength(PowerOnDisplayLength);
-    m_powerOnDisplay->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_powerOnDisplayLabel = new QLabel(group);
-    m_powerOnDisplayLabel->setBuddy(m_powerOnDisplay);
-    m_message = centredField(group, QStringLiteral("Text1"), ImageMap::MessageLength, new MessageValidator);
-    m_message->setMinimumWidth(m_message->fontMetrics().horizontalAdvance(QStringLiteral("WWWWWW")));
-    m_messageLabel = new QLabel(group);
-    m_messageLabel->setBuddy(m_message);
-
-    auto *password = new QHBoxLayout;
-    password->addWidget(m_password);
-    password->addWidget(m_showPassword);
-    password->addStretch();
-    auto *form = new QFormLayout(group);
-    form->setRowWrapPolicy(QFormLayout::DontWrapRows);
-    form->addRow(m_passwordOn);
-    form->addRow(m_passwordLabel, password);
-    form->addRow(m_powerOnDisplayLabel, m_powerOnDisplay);
-    form->addRow(m_messageLabel, m_message);
-    return group;
 }
 
 void frmSet::fillList(QComboBox &combo, const QStringList &items)
@@ -311,87 +325,82 @@ void frmSet::RefreshSetFace()
     setWindowTitle(m_state.text(TextId::OptionalFeatures));
     m_ok->setText(m_state.text(TextId::Ok));
     m_cancel->setText(m_state.text(TextId::Cancel));
-    for (int k = 1; k <= 10; ++k) {
-        const GeneralLabel &label = GeneralLabels[std::size_t(k)];
-        m_lblSet[std::size_t(k)]->setText(
-            m_state.text(label.text) + (label.continued ? m_state.text(*label.continued) : QString()));
-        fillList(*m_cboSet[std::size_t(k)], FunctionSettings::items(GeneralLists[std::size_t(k)], language));
+    const auto fields = FunctionSettings::generalFields();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        const QString caption = fields[k].caption.text(language);
+        const FieldControl &field = m_fields[k];
+        if (auto *check = qobject_cast<QCheckBox *>(field.control))
+            check->setText(caption);
+        if (field.label)
+            field.label->setText(caption);
+        if (auto *list = qobject_cast<QComboBox *>(field.control))
+            fillList(*list, FunctionSettings::items(fields[k], language));
     }
     m_vox->setTitle(m_state.text(TextId::VoxGroup));
-    m_voxInhibit->setText(m_state.text(TextId::VoxInhibitOnReceive));
-    const QStringList tones = ToneList(m_state.text(TextId::None));
+    const auto vfoFields = FunctionSettings::vfoFields();
     for (VfoControls &vfo : m_vfo) {
-        for (std::size_t n = 0; n < vfo.labels.size(); ++n)
-            vfo.labels[n]->setText(m_state.text(VfoLabels[n]));
-        fillList(*vfo.power, FunctionSettings::items(List::Power, language));
-        fillList(*vfo.transmitTone, tones);
-        fillList(*vfo.receiveTone, tones);
-        fillList(*vfo.bandwidth, FunctionSettings::items(List::Bandwidth, language));
-        fillList(*vfo.step, FunctionSettings::items(List::Step, language));
-        fillList(*vfo.squelch, FunctionSettings::items(List::Squelch, language));
+        for (std::size_t k = 0; k < vfoFields.size(); ++k) {
+            vfo.fields[k].label->setText(vfoFields[k].caption.text(language));
+            if (auto *list = qobject_cast<QComboBox *>(vfo.fields[k].control))
+                fillList(*list, FunctionSettings::items(vfoFields[k], language));
+        }
     }
-    m_passwordOn->setText(m_state.text(TextId::PowerOnPassword));
-    m_passwordLabel->setText(m_state.text(TextId::PasswordLabel));
     m_showPassword->setText(m_state.text(TextId::Show));
     m_showPassword->setAccessibleName(m_state.text(TextId::Show));
-    m_powerOnDisplayLabel->setText(m_state.text(TextId::PowerOnDisplay));
-    fillList(*m_powerOnDisplay, FunctionSettings::items(List::PowerOnDisplay, language));
-    m_messageLabel->setText(m_state.text(TextId::DisplayInformation));
 }
 
 void frmSet::LoadSetData()
 {
     const FunctionSettings::Settings settings = FunctionSettings::LoadSetData(m_image);
-    const std::array<int, 11> general{0, settings.batterySave, settings.timeOutTimer, settings.scanMode, settings.beep,
-        settings.voiceAnnounce, settings.autoPowerOff, settings.displayMode, settings.voxGain, settings.voxDelay,
-        settings.channelDisplay};
-    for (int k = 1; k <= 10; ++k)
-        m_cboSet[std::size_t(k)]->setCurrentIndex(general[std::size_t(k)]);
-    m_voxInhibit->setChecked(settings.voxInhibitOnReceive);
-    for (std::size_t k = 0; k < m_vfo.size(); ++k) {
-        const FunctionSettings::Vfo &stored = settings.vfo[k];
-        VfoControls &vfo = m_vfo[k];
-        vfo.step->setCurrentIndex(stored.step);
+    const auto fields = FunctionSettings::generalFields();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        QWidget *control = m_fields[k].control;
+        if (auto *check = qobject_cast<QCheckBox *>(control)) {
+            check->setChecked(FunctionSettings::position(settings, fields[k]) == 1);
+        } else if (auto *list = qobject_cast<QComboBox *>(control)) {
+            // Stored bits that name no choice choose nothing; OK then keeps them.
+            list->setCurrentIndex(FunctionSettings::position(settings, fields[k]).value_or(-1));
+        } else if (auto *text = qobject_cast<QLineEdit *>(control)) {
+            text->setText(FunctionSettings::fieldText(settings, fields[k]));
+        }
+    }
+    const auto vfoFields = FunctionSettings::vfoFields();
+    for (std::size_t n = 0; n < m_vfo.size(); ++n) {
+        const FunctionSettings::Vfo &stored = settings.vfo[n];
+        VfoControls &vfo = m_vfo[n];
+        for (std::size_t k = 0; k < vfoFields.size(); ++k) {
+            if (auto *list = qobject_cast<QComboBox *>(vfo.fields[k].control))
+                list->setCurrentIndex(FunctionSettings::position(stored, vfoFields[k]));
+        }
         vfo.frequency->setMaxLength(std::max(FrequencyLength, int(stored.frequency.size())));
         vfo.frequency->setText(stored.frequency);
-        vfo.transmitTone->setCurrentIndex(stored.transmitTone);
-        vfo.receiveTone->setCurrentIndex(stored.receiveTone);
-        vfo.power->setCurrentIndex(stored.power);
-        vfo.bandwidth->setCurrentIndex(stored.bandwidth);
-        vfo.squelch->setCurrentIndex(stored.squelch);
     }
-    // Stored bits that name no power-on display choose nothing; OK then keeps them.
-    m_powerOnDisplay->setCurrentIndex(settings.powerOnDisplay.value_or(-1));
-    m_message->setText(settings.message);
-    m_passwordOn->setChecked(settings.passwordOn);
-    m_password->setText(settings.password);
 }
 
 FunctionSettings::Settings frmSet::settings() const
 {
     FunctionSettings::Settings settings;
-    settings.batterySave = m_cboSet[1]->currentIndex();
-    settings.timeOutTimer = m_cboSet[2]->currentIndex();
-    settings.scanMode = m_cboSet[3]->currentIndex();
-    settings.beep = m_cboSet[4]->currentIndex();
-    settings.voiceAnnounce = m_cboSet[5]->currentIndex();
-    settings.autoPowerOff = m_cboSet[6]->currentIndex();
-    settings.displayMode = m_cboSet[7]->currentIndex();
-    settings.voxGain = m_cboSet[8]->currentIndex();
-    settings.voxDelay = m_cboSet[9]->currentIndex();
-    settings.channelDisplay = m_cboSet[10]->currentIndex();
-    settings.voxInhibitOnReceive = m_voxInhibit->isChecked();
-    for (std::size_t k = 0; k < m_vfo.size(); ++k) {
-        const VfoControls &vfo = m_vfo[k];
-        settings.vfo[k] = {vfo.frequency->text(), vfo.step->currentIndex(), vfo.power->currentIndex(),
-            vfo.receiveTone->currentIndex(), vfo.transmitTone->currentIndex(), vfo.bandwidth->currentIndex(),
-            vfo.squelch->currentIndex()};
+    const auto fields = FunctionSettings::generalFields();
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        QWidget *control = m_fields[k].control;
+        if (auto *check = qobject_cast<QCheckBox *>(control)) {
+            FunctionSettings::setPosition(settings, fields[k], check->isChecked() ? 1 : 0);
+        } else if (auto *list = qobject_cast<QComboBox *>(control)) {
+            const int chosen = list->currentIndex();
+            FunctionSettings::setPosition(settings, fields[k], chosen >= 0 ? std::optional(chosen) : std::nullopt);
+        } else if (auto *text = qobject_cast<QLineEdit *>(control)) {
+            FunctionSettings::setFieldText(settings, fields[k], text->text());
+        }
     }
-    if (m_powerOnDisplay->currentIndex() >= 0)
-        settings.powerOnDisplay = m_powerOnDisplay->currentIndex();
-    settings.passwordOn = m_passwordOn->isChecked();
-    settings.message = m_message->text();
-    settings.password = m_password->text();
+    const auto vfoFields = FunctionSettings::vfoFields();
+    for (std::size_t n = 0; n < m_vfo.size(); ++n) {
+        const VfoControls &vfo = m_vfo[n];
+        for (std::size_t k = 0; k < vfoFields.size(); ++k) {
+            if (auto *list = qobject_cast<QComboBox *>(vfo.fields[k].control))
+                FunctionSettings::setPosition(settings.vfo[n], vfoFields[k], list->currentIndex());
+        }
+        settings.vfo[n].frequency = vfo.frequency->text();
+    }
     return settings;
 }
 
@@ -426,9 +435,9 @@ void frmSet::leaveField(QWidget *field)
     for (VfoControls &vfo : m_vfo) {
         if (field == vfo.frequency)
             vfo.frequency->setText(FunctionSettings::settledFrequency(vfo.frequency->text(), vfo.step->currentIndex()));
-        if (field == vfo.transmitTone || field == vfo.receiveTone)
-            leaveToneList(*qobject_cast<QComboBox *>(field));
     }
+    if (auto *tones = qobject_cast<ToneChoiceBox *>(field))
+        leaveToneList(*tones);
     if (field == m_message) {
         FunctionSettings::saveMessage(m_image, m_message->text());
     } else if (field == m_password) {

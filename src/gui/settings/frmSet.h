@@ -1,11 +1,12 @@
 #pragma once
 
-#include "settings/FunctionSettings.h"
+#include "settings/SettingFields.h"
 
 #include <QDialog>
 
 #include <array>
 #include <set>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -54,25 +55,26 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The control and label of a field, in the order of its field table; a check box carries its
+    // own caption and has no label.
+    struct FieldControl
+    {
+        QWidget *control = nullptr;
+        QLabel *label = nullptr;
+    };
     struct VfoControls
     {
         QGroupBox *group = nullptr;
         QLineEdit *frequency = nullptr;
-        QComboBox *power = nullptr;
-        ToneChoiceBox *transmitTone = nullptr;
-        ToneChoiceBox *receiveTone = nullptr;
-        QComboBox *bandwidth = nullptr;
         QComboBox *step = nullptr;
-        QComboBox *squelch = nullptr;
-        std::array<QLabel *, 7> labels{};
+        std::vector<FieldControl> fields;
     };
 
     void createControls();
-    QGroupBox *createGeneralGroup();
-    QGroupBox *createVoxGroup();
+    QGroupBox *createGroup(FunctionSettings::GeneralField::Group group);
+    FieldControl createField(const FunctionSettings::GeneralField &field, QWidget *parent);
     QGroupBox *createVfoGroup(int k);
-    QGroupBox *createPowerOnGroup();
-    QComboBox *addList(const QString &name);
+    QComboBox *addList(const QString &name, QWidget *parent, int contentsLength);
     void fillList(QComboBox &combo, const QStringList &items);
     void LoadSetData();
     void leaveField(QWidget *field);
@@ -83,21 +85,12 @@ private:
     MemoryImage &m_image;
     const AppState &m_state;
     Prompter &m_prompter;
-    std::array<QComboBox *, 11> m_cboSet{}; // 1..10 as in the window; 0 unused
-    std::array<QLabel *, 11> m_lblSet{};
-    QGroupBox *m_general = nullptr;
+    std::vector<FieldControl> m_fields; // one per general field
     QGroupBox *m_vox = nullptr;
-    QGroupBox *m_powerOn = nullptr;
     std::array<VfoControls, 2> m_vfo;
-    QCheckBox *m_voxInhibit = nullptr;
-    QCheckBox *m_passwordOn = nullptr;
     QLineEdit *m_password = nullptr;
     QToolButton *m_showPassword = nullptr;
-    QLabel *m_passwordLabel = nullptr;
-    QComboBox *m_powerOnDisplay = nullptr;
-    QLabel *m_powerOnDisplayLabel = nullptr;
     QLineEdit *m_message = nullptr;
-    QLabel *m_messageLabel = nullptr;
     QPushButton *m_ok = nullptr;
     QPushButton *m_cancel = nullptr;
     // Tone lists whose entry was reached by keys and not checked yet.

@@ -419,14 +419,15 @@ void tst_ChannelBatch::commonValues()
     BatchValues values = startValues(windowLanguage, Limits, 128);
     chooseRange(values, Range::From, 128);
     values.first = values.last = 7;
-    const auto item = [&](CommonList list, int k) { return commonItems(list, windowLanguage).value(choices[k]); };
-    values.power = item(CommonList::Power, 0);
-    values.bandwidth = item(CommonList::Bandwidth, 1);
-    values.scanAdd = item(CommonList::ScanAdd, 2);
-    values.beatShift = item(CommonList::BeatShift, 3);
-    values.bcl = item(CommonList::Bcl, 4);
-    values.vox = item(CommonList::Vox, 5);
-    values.option = item(CommonList::Option, 6);
+    const auto item
+        = [&](QString BatchValues::*member, int k) { return commonItems(member, windowLanguage).value(choices[k]); };
+    values.power = item(&BatchValues::power, 0);
+    values.bandwidth = item(&BatchValues::bandwidth, 1);
+    values.scanAdd = item(&BatchValues::scanAdd, 2);
+    values.beatShift = item(&BatchValues::beatShift, 3);
+    values.bcl = item(&BatchValues::bcl, 4);
+    values.vox = item(&BatchValues::vox, 5);
+    values.option = item(&BatchValues::option, 6);
     values.name = name;
     const QStringList row = filled(table, values, {5, 6, 7, 8, 9, 10, 11, 12});
     QCOMPARE(row, QStringList{expected});

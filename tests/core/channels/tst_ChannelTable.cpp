@@ -267,6 +267,8 @@ private slots:
     void nameCodes();
     void unsetNonstandardToneShowsNone();
     void beatShiftColumnSurvivesLoadOfExistingRowsOnly();
+    void beatShiftFollowsTheLanguage_data();
+    void beatShiftFollowsTheLanguage();
     void emptyTransmitStoresTransmitEqualToReceive();
     void frequenciesOutsideTheTypedRangeSurviveLoadAndStore_data();
     void frequenciesOutsideTheTypedRangeSurviveLoadAndStore();
@@ -402,6 +404,43 @@ void tst_ChannelTable::beatShiftColumnSurvivesLoadOfExistingRowsOnly()
     table.setCell(2, ChannelTable::BeatShiftColumn, "Beat Shift2");
     table.LoadChannelTable(image);
     QCOMPARE(table.cell(1, ChannelTable::BeatShiftColumn), QStringLiteral("Beat Shift1"));
+    QCOMPARE(table.cell(2, ChannelTable::BeatShiftColumn), QString());
+}
+
+void tst_ChannelTable::beatShiftFollowsTheLanguage_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("first shift to Chinese") << 0 << "Beat Shift1" << 1 << "拍频偏移1";
+    QTest::newRow("second shift to English") << 1 << "拍频偏移2" << 0 << "Beat Shift2";
+    QTest::newRow("off to Chinese") << 0 << "Off" << 1 << "关";
+    QTest::newRow("off to English") << 1 << "关" << 0 << "Off";
+    QTest::newRow("same language") << 1 << "拍频偏移1" << 1 << "拍频偏移1";
+    QTest::newRow("a text of neither list stays") << 0 << "Beat Shift3" << 1 << "Beat Shift3";
+}
+
+// The beat shift has no field in the record, yet a reload in another language shows it in that
+// language, as every other cell.
+void tst_ChannelTable::beatShiftFollowsTheLanguage()
+{
+    QFETCH(int, from);
+    QFETCH(QString, text);
+    QFETCH(int, to);
+    QFETCH(QString, shown);
+    MemoryImage image;
+    InitMemoryImage(image);
+    ChannelTable table;
+    setRow(table, 1, plainChannel("400.02500", "400.02500"));
+    table.SaveCHData(image);
+    table.setLanguageIndex(from);
+    table.LoadChannelTable(image);
+    table.setCell(1, ChannelTable::BeatShiftColumn, text);
+
+    table.setLanguageIndex(to);
+    table.LoadChannelTable(image);
+    QCOMPARE(table.cell(1, ChannelTable::BeatShiftColumn), shown);
     QCOMPARE(table.cell(2, ChannelTable::BeatShiftColumn), QString());
 }
 

@@ -1,6 +1,8 @@
 #include "datafile/DataCompressor.h"
 #include "datafile/DataFile.h"
 
+#include "ReferenceCompressor.h"
+
 #include <QRandomGenerator>
 #include <QTest>
 
@@ -62,6 +64,8 @@ private slots:
     void growthRule();
     void roundTrip_data();
     void roundTrip();
+    void sameBytesAsReference_data() { roundTrip_data(); }
+    void sameBytesAsReference();
     void otherWritersFormsExpand_data();
     void otherWritersFormsExpand();
     void malformedInputIsRefused_data();
@@ -176,6 +180,9 @@ void tst_DataCompressor::roundTrip_data()
     }
     for (int size = 1; size <= 256; size += 51)
         QTest::addRow("no byte twice %d", size) << bytesFromTo(0, size - 1);
+    MemoryImage fresh;
+    InitMemoryImage(fresh);
+    QTest::newRow("data file record of a new image") << DataFile::plainRecord(fresh);
 }
 
 void tst_DataCompressor::roundTrip()
@@ -185,6 +192,23 @@ void tst_DataCompressor::roundTrip()
     QVERIFY(EncodeData(data));
     QVERIFY(DecodeData(data));
     QCOMPARE(data, input);
+}
+
+// Each pass of the compressed form, and its expansion, byte for byte as the plain second
+// implementation gives them.
+void tst_DataCompressor::sameBytesAsReference()
+{
+    QFETCH(QByteArray, input);
+    const auto toBytes = [](const QByteArray &data) { return reference::Bytes(data.begin(), data.end()); };
+    const auto expected = reference::encodeData(toBytes(input));
+    QVERIFY(expected);
+    QByteArray data = input;
+    QVERIFY(EncodeData(data));
+    QCOMPARE(toBytes(data), *expected);
+    const auto expanded = reference::decodeData(*expected, std::size_t(input.size()));
+    QVERIFY(expanded);
+    QVERIFY(DecodeData(data, input.size()));
+    QCOMPARE(toBytes(data), *expanded);
 }
 
 // Forms the encoder never writes but other writers may: they expand like any other flag stream.

@@ -166,10 +166,20 @@ void TestFrequencyCodec::limits_data()
     QTest::newRow("raw value, not normalised") << "4350" << standard << "550.00000" << true;
 
     // Checks and replacements are separate fields.
-    const FrequencyLimits narrow{136, 174, 140, 170};
+    using F = FrequencyValue;
+    const FrequencyLimits narrow{F::fromMHz(136), F::fromMHz(174), F::fromMHz(140), F::fromMHz(170)};
     QTest::newRow("narrow above") << "174.1" << narrow << "170.00000" << true;
     QTest::newRow("narrow below") << "135" << narrow << "140.00000" << true;
     QTest::newRow("narrow inside") << "136" << narrow << "136" << false;
+
+    // Limits between whole megahertz hold exactly, in whatever unit they are given.
+    const FrequencyLimits band{
+        F::fromTenthsOfMHz(1365), F::fromKHz(173995), F::fromTenHz(13650000), F::fromKHz(173995)};
+    QTest::newRow("fraction above") << "173.99501" << band << "173.99500" << true;
+    QTest::newRow("fraction at the top") << "173.995" << band << "173.995" << false;
+    QTest::newRow("fraction below") << "136.49999" << band << "136.50000" << true;
+    QTest::newRow("fraction at the bottom") << "136.5000000" << band << "136.5000000" << false;
+    QTest::newRow("digits past the fifth decimal") << "173.995000001" << band << "173.99500" << true;
 }
 
 void TestFrequencyCodec::limits()

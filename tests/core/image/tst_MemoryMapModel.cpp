@@ -2,6 +2,7 @@
 #include "image/MemoryImage.h"
 #include "image/MemoryMapModel.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -171,6 +172,7 @@ void TestMemoryMapModel::setCellText()
     MemoryImage image;
     image.setByte(row, column, 0x33);
     MemoryMapModel model(image);
+    const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
 
     QCOMPARE(model.setCellText(row, column, text), accepted);
@@ -184,6 +186,8 @@ void TestMemoryMapModel::setCellText()
     }
     // The same rule through the item interface.
     MemoryMapModel viaSetData(image);
+    const QAbstractItemModelTester viaSetDataTester(
+        &viaSetData, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QCOMPARE(viaSetData.setData(viaSetData.index(row, column), text), accepted);
     QCOMPARE(viaSetData.byte(row, column), quint8(stored));
     // Only the cell itself changed.
@@ -254,6 +258,7 @@ void TestMemoryMapModel::workingCopyUntilStored()
     MemoryImage image = test::randomImage(Seed);
     const MemoryImage original = image;
     MemoryMapModel model(image);
+    const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
     // Edits stay in the table.
     QVERIFY(model.setCellText(0, 0, "A5"));
@@ -275,6 +280,7 @@ void TestMemoryMapModel::workingCopyUntilStored()
 void TestMemoryMapModel::loadReplacesTheCopy()
 {
     MemoryMapModel model(test::randomImage(Seed));
+    const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
     const MemoryImage other = test::randomImage(Seed + 1);
 
@@ -290,6 +296,7 @@ void TestMemoryMapModel::outsideTheTable()
 {
     MemoryImage image = test::randomImage(Seed);
     MemoryMapModel model(image);
+    const QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
     QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
     const QList<std::pair<int, int>> outside = {{-1, 0}, {0, -1}, {256, 0}, {0, 16}, {INT_MAX, INT_MIN}};
 

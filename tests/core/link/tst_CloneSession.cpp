@@ -1,3 +1,4 @@
+#include "LinkPace.h"
 #include "TestSupport.h"
 #include "channels/ChannelTable.h"
 #include "image/MemoryImage.h"
@@ -44,17 +45,24 @@ MemoryImage programmedImage()
     return image;
 }
 
-// A virtual radio and a serial port open on it.
+// A virtual radio and a serial port open on it, both at pace.
 class Link
 {
 public:
-    explicit Link(const RadioEmulator::Options &options = unpaced())
-        : emulator(std::make_unique<RadioEmulator>(options))
+    explicit Link(RadioEmulator::Options options = unpaced(), double pace = TestPace)
+        : timing(timingAt(pace))
+        , emulator(std::make_unique<RadioEmulator>(withPace(options, pace)))
     {
         QString why;
         started = emulator->start(&why) && openSerialPort(port, emulator->devicePath(), CloneLine, &why);
         if (!started)
             qWarning("%s", qPrintable(why));
+    }
+
+    static RadioEmulator::Options withPace(RadioEmulator::Options options, double pace)
+    {
+        options.pace = pace;
+        return options;
     }
 
     static RadioEmulator::Options unpaced()
@@ -102,6 +110,7 @@ public:
         return emulator->frameLine(last)->baudRate;
     }
 
+    LinkTiming timing;
     std::unique_ptr<RadioEmulator> emulator;
     QSerialPort port;
     bool started = false;
@@ -115,18 +124,11 @@ class tst_CloneSession : public QObject
     Q_OBJECT
 
 private slots:
+    void readCopiesTheTransferredRanges_data();
     void readCopiesTheTransferredRanges();
     void writeSendsTheWrittenRanges();
-    void framesOfBothDirections_data();
-    void framesOfBothDirections();
-    void bandFilter_data();
-    void bandFilter();
-    void plausibleBands_data();
-    void plausibleBands();
     void bandsComeFromTheRadio();
     void implausibleBandsWriteNothing();
-    void writeCopyFixUps_data();
-    void writeCopyFixUps();
     void silentRadio_data();
     void silentRadio();
     void negativeReplyResendsSameFrame();
@@ -144,15 +146,28 @@ private slots:
     void traceOfFullRead();
 };
 
+// One full read on a line paced at the radio's own rate, with the radio's timing.
+void tst_CloneSession::readCopiesTheTransferredRanges_data()
+{
+    QTest::addColumn<double>("pace");
+    QTest::addColumn<bool>("paced");
+    QTest::newRow("replies at once, test pace") << TestPace << false;
+    QTest::newRow("paced line, radio pace") << RadioPace << true;
+}
+
 void tst_CloneSession::readCopiesTheTransferredRanges()
 {
-    Link link;
+    QFETCH(double, pace);
+    QFETCH(bool, paced);
+    RadioEmulator::Options options = Link::unpaced();
+    options.paced = paced;
+    Link link(options, pace);
     QVERIFY(link.started);
     const MemoryImage radio = randomImage(1);
     link.emulator->loadImage(radio);
     const MemoryImage before = randomImage(2);
     MemoryImage image = before;
-    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident), link.timing.clone);
     QSignalSpy progress(&session, &CloneSession::progressChanged);
 
     QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
@@ -182,7 +197,7 @@ void tst_CloneSession::writeSendsTheWrittenRanges()
     ChannelTable table;
     table.LoadChannelTable(image);
 
-    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table));
+    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table), link.timing.clone);
     QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
 
     const MemoryImage radio = link.emulator->image();
@@ -201,103 +216,6 @@ void tst_CloneSession::writeSendsTheWrittenRanges()
     QCOMPARE(session.progressValue(), 125);
 }
 
-void tst_CloneSession::framesOfBothDirections_data()
-{
-    QTest::addColumn<bool>("reading");
-    QTest::addColumn<int>("step");
-    QTest::addColumn<QByteArray>("frame");
-    QTest::addColumn<int>("replyLength");
-    QTest::newRow("read identification") << true << 0 << Ident << 18;
-    QTest::newRow("read record 0") << true << 1 << QByteArray::fromHex("520EA000") << 15;
-    QTest::newRow("read record 18") << true << 19 << QByteArray::fromHex("520EA200") << 15;
-    QTest::newRow("read VFO B") << true << 130 << QByteArray::fromHex("520EAE2A") << 15;
-    QTest::newRow("read settings") << true << 133 << QByteArray::fromHex("5220AEB0") << 33;
-    QTest::newRow("read tone table") << true << 139 << QByteArray::fromHex("5210B260") << 17;
-    QTest::newRow("read end") << true << 140 << QByteArray("DONE") << 0;
-    QTest::newRow("write page 1") << false << 17 << QByteArray::fromHex("5710A200") + QByteArray(16, char(0x11)) << 1;
-    QTest::newRow("write tone table") << false << 124 << QByteArray::fromHex("5710B260") + QByteArray(16, char(0x11))
-                                      << 1;
-    QTest::newRow("write fixed bytes") << false << 125 << QByteArray::fromHex("5703AED3090A1B") << 1;
-    QTest::newRow("write end") << false << 126 << QByteArray("DONE") << 0;
-}
-
-void tst_CloneSession::framesOfBothDirections()
-{
-    QFETCH(bool, reading);
-    QFETCH(int, step);
-    QFETCH(QByteArray, frame);
-    QFETCH(int, replyLength);
-    MemoryImage copy;
-    copy.fill(0x11);
-    const auto direction = reading ? CloneFrames::Direction::Read : CloneFrames::Direction::Write;
-    QCOMPARE(CloneFrames::frame(direction, step, Ident, copy).toHex(' '), frame.toHex(' '));
-    QCOMPARE(CloneFrames::replyLength(direction, step), replyLength);
-}
-
-void tst_CloneSession::bandFilter_data()
-{
-    QTest::addColumn<QString>("rx");
-    QTest::addColumn<QString>("tx");
-    QTest::addColumn<QByteArray>("sent"); // bytes 0..5 of the record as sent
-    QTest::addColumn<bool>("refused"); // reported as sent empty
-    QTest::newRow("inside") << "140.50000"
-                            << "140.50000" << QByteArray::fromHex("057DC0000AC0") << false;
-    QTest::newRow("between the bands") << "180.00000"
-                                       << "180.00000" << QByteArray::fromHex("FFFFFFFFFFFF") << true;
-    QTest::newRow("transmit outside") << "145.00000"
-                                      << "300.00000" << QByteArray::fromHex("05AAC00000C0") << false;
-    QTest::newRow("upper band edge") << "480.00000"
-                                     << "480.00000" << QByteArray::fromHex("12C0C0000AC0") << false;
-    QTest::newRow("above the bands") << "481.00000"
-                                     << "481.00000" << QByteArray::fromHex("FFFFFFFFFFFF") << true;
-    QTest::newRow("empty channel") << ""
-                                   << "" << QByteArray::fromHex("FFFFFFFFFFFF") << false;
-}
-
-void tst_CloneSession::bandFilter()
-{
-    QFETCH(QString, rx);
-    QFETCH(QString, tx);
-    QFETCH(QByteArray, sent);
-    QFETCH(bool, refused);
-    MemoryImage image;
-    InitMemoryImage(image);
-    ChannelTable table;
-    const QStringList cells{rx, tx, "None", "None", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", ""};
-    for (int column = 1; column < ChannelTable::ColumnCount; ++column)
-        table.setCell(2, column, cells[column - 1]);
-    table.SaveCHData(image);
-    const auto request = CloneSession::writeRequest(Ident, table);
-    const QList<RefusedChannel> reported
-        = applyBandFilter(image, request.receiveTexts, request.transmitTexts, {1360, 1740, 4000, 4800});
-    QCOMPARE(image.toByteArray().mid(RecordAddress(1), 6).toHex(' '), sent.toHex(' '));
-    QCOMPARE(reported, (refused ? QList<RefusedChannel>{{2, rx, tx}} : QList<RefusedChannel>{}));
-}
-
-// Band limits are plausible when each lower one lies below its upper one, all in 100..550 MHz.
-void tst_CloneSession::plausibleBands_data()
-{
-    QTest::addColumn<QList<int>>("limits"); // 0.1 MHz
-    QTest::addColumn<bool>("plausible");
-    QTest::newRow("VHF and UHF") << QList<int>{1360, 1740, 4000, 4800} << true;
-    QTest::newRow("one band twice") << QList<int>{4000, 4800, 4000, 4800} << true;
-    QTest::newRow("100..550 MHz") << QList<int>{1000, 5500, 1000, 5500} << true;
-    QTest::newRow("first band upside down") << QList<int>{1740, 1360, 4000, 4800} << false;
-    QTest::newRow("second band empty") << QList<int>{1360, 1740, 4800, 4800} << false;
-    QTest::newRow("below 100 MHz") << QList<int>{999, 1740, 4000, 4800} << false;
-    QTest::newRow("above 550 MHz") << QList<int>{1360, 1740, 4000, 5501} << false;
-    QTest::newRow("shifted by a stray byte") << QList<int>{0x0005, 0x5006, 0xCC0F, 0xA012} << false;
-    QTest::newRow("nothing") << QList<int>{0, 0, 0, 0} << false;
-}
-
-void tst_CloneSession::plausibleBands()
-{
-    QFETCH(QList<int>, limits);
-    QFETCH(bool, plausible);
-    const BandLimits bands{quint16(limits[0]), quint16(limits[1]), quint16(limits[2]), quint16(limits[3])};
-    QCOMPARE(bands.isPlausible(), plausible);
-}
-
 void tst_CloneSession::bandsComeFromTheRadio()
 {
     RadioEmulator::Options options = Link::unpaced();
@@ -308,7 +226,7 @@ void tst_CloneSession::bandsComeFromTheRadio()
     const MemoryImage original = image;
     ChannelTable table;
     table.LoadChannelTable(image);
-    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table));
+    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table), link.timing.clone);
     QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
 
     QCOMPARE(session.bands().band1Low, quint16(1440));
@@ -331,7 +249,7 @@ void tst_CloneSession::implausibleBandsWriteNothing()
     MemoryImage image = programmedImage();
     ChannelTable table;
     table.LoadChannelTable(image);
-    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table));
+    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table), link.timing.clone);
 
     QCOMPARE(link.run(session, {false}), CloneSession::Outcome::Cancelled);
 
@@ -339,39 +257,6 @@ void tst_CloneSession::implausibleBandsWriteNothing()
     QCOMPARE(link.frames().mid(0, 8), QList<QByteArray>(8, Ident));
     QCOMPARE(link.frames().last(), QByteArray("E"));
     QCOMPARE(link.emulator->image().toByteArray(), radioBefore.toByteArray());
-}
-
-void tst_CloneSession::writeCopyFixUps_data()
-{
-    QTest::addColumn<QList<int>>("programmed"); // 1-based channels with a receive frequency
-    QTest::addColumn<QByteArray>("before"); // 0xE91..0xE93
-    QTest::addColumn<QByteArray>("sent");
-    QTest::newRow("all channels empty") << QList<int>{} << QByteArray::fromHex("010405")
-                                        << QByteArray::fromHex("000405");
-    QTest::newRow("index of an empty channel")
-        << QList<int>{3, 7} << QByteArray::fromHex("010402") << QByteArray::fromHex("010202");
-    QTest::newRow("both indexes empty") << QList<int>{128} << QByteArray::fromHex("01007E")
-                                        << QByteArray::fromHex("017F7F");
-    QTest::newRow("index past the channels")
-        << QList<int>{3} << QByteArray::fromHex("018090") << QByteArray::fromHex("018090");
-    QTest::newRow("programmed channels kept")
-        << QList<int>{5, 6} << QByteArray::fromHex("010405") << QByteArray::fromHex("010405");
-}
-
-void tst_CloneSession::writeCopyFixUps()
-{
-    QFETCH(QList<int>, programmed);
-    QFETCH(QByteArray, before);
-    QFETCH(QByteArray, sent);
-    MemoryImage copy;
-    InitMemoryImage(copy);
-    for (int i = 0; i < 3; ++i)
-        copy.setByte(0xE91 + i, quint8(before[i]));
-    QStringList receiveTexts(128);
-    for (int channel : programmed)
-        receiveTexts[channel - 1] = QStringLiteral("145.00000");
-    PrepareWriteCopy(copy, receiveTexts);
-    QCOMPARE(copy.toByteArray().mid(0xE91, 3).toHex(' '), sent.toHex(' '));
 }
 
 void tst_CloneSession::silentRadio_data()
@@ -390,8 +275,8 @@ void tst_CloneSession::silentRadio()
     MemoryImage image;
     InitMemoryImage(image);
     ChannelTable table;
-    CloneSession session(
-        link.port, image, reading ? CloneSession::readRequest(Ident) : CloneSession::writeRequest(Ident, table));
+    CloneSession session(link.port, image,
+        reading ? CloneSession::readRequest(Ident) : CloneSession::writeRequest(Ident, table), link.timing.clone);
 
     QCOMPARE(link.run(session, {false}), CloneSession::Outcome::Cancelled);
 
@@ -418,7 +303,7 @@ void tst_CloneSession::negativeReplyResendsSameFrame()
     MemoryImage image = programmedImage();
     ChannelTable table;
     table.LoadChannelTable(image);
-    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table));
+    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table), link.timing.clone);
     QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
     QCOMPARE(session.retryCount(), 1);
     QCOMPARE(link.frames().at(1), link.frames().at(2));
@@ -438,7 +323,7 @@ void tst_CloneSession::shortReplyTimesOutAndResends()
     const MemoryImage radio = randomImage(4);
     link.emulator->loadImage(radio);
     MemoryImage image;
-    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident), link.timing.clone);
     QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
     QCOMPARE(session.retryCount(), 1);
     QCOMPARE(link.frames().at(2), link.frames().at(3));
@@ -450,7 +335,7 @@ void tst_CloneSession::retryStartsOverWithIdentification()
     Link link;
     QVERIFY(link.started);
     MemoryImage image;
-    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident), link.timing.clone);
     // The radio falls silent at the fifth read request until the program starts over.
     bool silent = false;
     bool first = true;
@@ -483,7 +368,7 @@ void tst_CloneSession::failedReadLeavesImageUntouched()
     });
     const MemoryImage before = randomImage(6);
     MemoryImage image = before;
-    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident), link.timing.clone);
     QCOMPARE(link.run(session, {false}), CloneSession::Outcome::Cancelled);
     QCOMPARE(image.toByteArray(), before.toByteArray());
     QTRY_COMPARE(link.frames().last(), QByteArray("E"));
@@ -503,7 +388,7 @@ void tst_CloneSession::radioGoneMidTransfer()
     MemoryImage image;
     InitMemoryImage(image);
     const MemoryImage before = image;
-    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident), link.timing.clone);
     QCOMPARE(link.run(session, {false}), CloneSession::Outcome::Cancelled);
     QCOMPARE(link.questions, 1);
     QCOMPARE(image.toByteArray(), before.toByteArray());
@@ -515,25 +400,26 @@ void tst_CloneSession::repliesNeverMispaired_data()
 {
     QTest::addColumn<bool>("paced");
     QTest::addColumn<QByteArray>("request"); // its first reply is late
-    QTest::addColumn<int>("delayMs");
+    QTest::addColumn<double>("delay"); // in reply timeouts
     QTest::addColumn<bool>("completes"); // the automatic retries are enough
     const QByteArray fifth = QByteArray::fromHex("520EA038");
     const QByteArray nearTheEnd = QByteArray::fromHex("5210B220"); // the replies after it are as long
-    QTest::newRow("600 ms late near the end") << true << nearTheEnd << 600 << true;
-    QTest::newRow("1300 ms late") << true << fifth << 1300 << true;
-    QTest::newRow("3 s late near the end, at once") << false << nearTheEnd << 3000 << false;
+    QTest::newRow("1.2 timeouts late near the end") << true << nearTheEnd << 1.2 << true;
+    QTest::newRow("2.6 timeouts late") << true << fifth << 2.6 << true;
+    QTest::newRow("6 timeouts late near the end, at once") << false << nearTheEnd << 6.0 << false;
 }
 
 void tst_CloneSession::repliesNeverMispaired()
 {
     QFETCH(bool, paced);
     QFETCH(QByteArray, request);
-    QFETCH(int, delayMs);
+    QFETCH(double, delay);
     QFETCH(bool, completes);
     RadioEmulator::Options options = Link::unpaced();
     options.paced = paced;
     Link link(options);
     QVERIFY(link.started);
+    const int delayMs = int(delay * link.timing.clone.replyTimeoutMs);
     const MemoryImage radio = randomImage(8);
     link.emulator->loadImage(radio);
     int delayed = 0;
@@ -541,7 +427,7 @@ void tst_CloneSession::repliesNeverMispaired()
         [&](const QByteArray &frame) { return frame == request && delayed++ == 0 ? delayMs : 0; });
     const MemoryImage before = randomImage(9);
     MemoryImage image = before;
-    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident), link.timing.clone);
 
     const auto outcome = link.run(session, {false});
 
@@ -570,7 +456,7 @@ void tst_CloneSession::missedReplySlowsOnlyTheNextStep()
         return frame.startsWith('R') && ++requests == 5 ? QByteArray() : reply;
     });
     MemoryImage image;
-    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident), link.timing.clone);
     QSignalSpy watches(&session.exchange(), &FrameExchange::quiet);
 
     QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
@@ -585,14 +471,15 @@ void tst_CloneSession::missedReplySlowsOnlyTheNextStep()
 // the channels as they are, and none of them is reported as refused.
 void tst_CloneSession::lateReplyOfEarlierTransfer_data()
 {
-    QTest::addColumn<int>("delayMs"); // after the tune's last frame has reached the radio
-    QTest::newRow("arrives while the identification is on the line") << 520;
-    QTest::newRow("arrives with the identification reply") << 700;
+    // After the tune's last frame has reached the radio, in the tune's reply timeouts.
+    QTest::addColumn<double>("delay");
+    QTest::newRow("arrives while the identification is on the line") << 1.04;
+    QTest::newRow("arrives with the identification reply") << 1.4;
 }
 
 void tst_CloneSession::lateReplyOfEarlierTransfer()
 {
-    QFETCH(int, delayMs);
+    QFETCH(double, delay);
     RadioEmulator::Options options = Link::unpaced();
     options.paced = true;
     // Read one byte late, these limits would exclude every channel.
@@ -602,14 +489,15 @@ void tst_CloneSession::lateReplyOfEarlierTransfer()
     link.port.close();
     const QString device = link.emulator->devicePath();
     SerialPortOpener tunePort([device] { return device; }, TestModeLine);
-    TestModeSession tune(tunePort.opener(), options.testModeIdent);
+    TestModeSession tune(tunePort.opener(), options.testModeIdent, link.timing.testMode);
+    const int delayMs = int(delay * link.timing.testMode.replyTimeoutMs);
     tune.run();
     QTRY_VERIFY(tune.isLive() && !tune.exchange().device());
 
     MemoryImage image = programmedImage();
     ChannelTable table;
     table.LoadChannelTable(image);
-    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table));
+    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table), link.timing.clone);
     connect(&tune, &TestModeSession::chainEnded, &session, [&] {
         QVERIFY(openSerialPort(link.port, device, CloneLine, nullptr));
         session.start();
@@ -673,7 +561,7 @@ void tst_CloneSession::verifyAfterWrite()
     const MemoryImage original = image;
     ChannelTable table;
     table.LoadChannelTable(image);
-    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table, true));
+    CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table, true), link.timing.clone);
     QSignalSpy verifyStarted(&session, &CloneSession::verifyStarted);
 
     const auto outcome = link.run(session);
@@ -716,9 +604,10 @@ void tst_CloneSession::verifyAfterWrite()
 }
 
 // One line per frame and per reply, in order, with the power-on password masked.
+// At the radio's timing: the trace shows the pause after each frame.
 void tst_CloneSession::traceOfFullRead()
 {
-    Link link;
+    Link link(Link::unpaced(), RadioPace);
     QVERIFY(link.started);
     MemoryImage radio = randomImage(11);
     const QByteArray password = QByteArray::fromHex("01070309");
@@ -729,7 +618,7 @@ void tst_CloneSession::traceOfFullRead()
     SerialTrace trace;
     QVERIFY(trace.open(dir.filePath("trace.txt"), "read", link.emulator->devicePath()));
     MemoryImage image;
-    CloneSession session(link.port, image, CloneSession::readRequest(Ident));
+    CloneSession session(link.port, image, CloneSession::readRequest(Ident), link.timing.clone);
     session.setTrace(&trace);
     QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
 
@@ -738,6 +627,7 @@ void tst_CloneSession::traceOfFullRead()
     QCOMPARE(lines.size(), 1 + 141 + 140); // frames and replies
     const QRegularExpression format(R"(^ *(\d+) ms ([<>]) ((?:[0-9A-F]{2}|\*\*)(?: (?:[0-9A-F]{2}|\*\*))*)$)");
     qint64 time = 0;
+    qint64 sentTime = -link.timing.clone.sendPauseMs;
     QString request;
     for (int i = 1; i < lines.size(); ++i) {
         const QRegularExpressionMatch match = format.match(lines.at(i));
@@ -745,6 +635,11 @@ void tst_CloneSession::traceOfFullRead()
         QVERIFY(match.captured(1).toLongLong() >= time);
         time = match.captured(1).toLongLong();
         const bool sent = i % 2 == 1;
+        // Whole milliseconds, cut: a pause of 20 ms may show as 19.
+        if (sent) {
+            QVERIFY2(time - sentTime >= link.timing.clone.sendPauseMs - 1, qPrintable(lines.at(i)));
+            sentTime = time;
+        }
         QCOMPARE(match.captured(2), sent ? ">" : "<");
         const QString bytes = match.captured(3);
         QCOMPARE(bytes.contains("**"), !sent && request == "52 10 AE A0");

@@ -643,14 +643,17 @@ void tst_RadioEmulator::pacedReplyTakesLineTime_data()
     QTest::addColumn<int>("replyLength");
     QTest::addColumn<int>("lineBytes"); // bytes that cross the line in that time at least
     QTest::addColumn<bool>("twoStopBits"); // 11 bits a byte instead of 10
+    QTest::addColumn<double>("pace"); // the share of the line's byte time
 
     const QByteArray read = readRequest(0xA000, 14);
-    QTest::newRow("identification") << QByteArray() << Ident << 18 << 6 + 18 << false;
-    QTest::newRow("read of 14 bytes") << Ident << read << 15 << 4 + 15 << false;
-    QTest::newRow("write of 16 bytes") << Ident << writeFrame(0xA000, filled(16, 0)) << 1 << 20 + 1 << false;
+    QTest::newRow("identification") << QByteArray() << Ident << 18 << 6 + 18 << false << 1.0;
+    QTest::newRow("read of 14 bytes") << Ident << read << 15 << 4 + 15 << false << 1.0;
+    QTest::newRow("write of 16 bytes") << Ident << writeFrame(0xA000, filled(16, 0)) << 1 << 20 + 1 << false << 1.0;
     // Replies leave one after the other: the second starts when the first has gone.
-    QTest::newRow("two frames at once") << QByteArray() << Ident + read << 18 + 15 << 6 + 18 + 15 << false;
-    QTest::newRow("test mode at 8N2") << QByteArray() << QByteArray("TEST48") << 18 << 6 + 18 << true;
+    QTest::newRow("two frames at once") << QByteArray() << Ident + read << 18 + 15 << 6 + 18 + 15 << false << 1.0;
+    QTest::newRow("test mode at 8N2") << QByteArray() << QByteArray("TEST48") << 18 << 6 + 18 << true << 1.0;
+    QTest::newRow("two frames at a fifth of the time")
+        << QByteArray() << Ident + read << 18 + 15 << 6 + 18 + 15 << false << 0.2;
 }
 
 // Paced replies leave byte by byte: the program sees the first bytes before the last.
@@ -661,9 +664,11 @@ void tst_RadioEmulator::pacedReplyTakesLineTime()
     QFETCH(int, replyLength);
     QFETCH(int, lineBytes);
     QFETCH(bool, twoStopBits);
+    QFETCH(double, pace);
     RadioEmulator::Options options;
     options.paced = true;
     options.baudRate = 2400;
+    options.pace = pace;
     m_radio = std::make_unique<RadioEmulator>(options);
     QVERIFY(m_radio->start());
     QVERIFY(openPort(twoStopBits ? QSerialPort::TwoStop : QSerialPort::OneStop));
@@ -694,8 +699,8 @@ void tst_RadioEmulator::pacedReplyTakesLineTime()
     QVERIFY2(replyLength == 1 || pieces > 1, "the reply came in one piece");
     if (frames.endsWith(readRequest(0xA000, 14)))
         QCOMPARE(replies.right(15).toHex(), (ack() + radioBytes(loaded, 0xA000, 14)).toHex());
-    // 10 (or 11) bits a byte at 2400 baud.
-    const qint64 lineTimeNs = qint64(lineBytes) * (twoStopBits ? 11 : 10) * 1'000'000'000 / 2400;
+    // 10 (or 11) bits a byte at 2400 baud, at the pace.
+    const qint64 lineTimeNs = qint64(pace * double(qint64(lineBytes) * (twoStopBits ? 11 : 10) * 1'000'000'000 / 2400));
     QVERIFY2(elapsedNs >= lineTimeNs,
         qPrintable(QStringLiteral("complete after %1 ns, line time %2 ns").arg(elapsedNs).arg(lineTimeNs)));
 }

@@ -1,3 +1,4 @@
+#include "LinkPace.h"
 #include "link/FrameExchange.h"
 #include "link/RadioEmulator.h"
 #include "link/TestModeFrames.h"
@@ -12,6 +13,7 @@
 
 using namespace vx48;
 using namespace vx48::TestModeFrames;
+using namespace vx48::test;
 
 namespace {
 
@@ -36,18 +38,19 @@ bool runUntil(const std::function<bool()> &done, int limitMs = 10000)
     return done();
 }
 
-// A virtual radio answering at the pace of its line, and a session on it.
+// A virtual radio answering at the pace of its line, and a session on it, both at pace.
 struct Bench
 {
-    explicit Bench(const QByteArray &radioIdent = Ident, const QString &path = {})
+    explicit Bench(const QByteArray &radioIdent = Ident, const QString &path = {}, double pace = TestPace)
+        : timing(timingAt(pace).testMode)
     {
-        RadioEmulator::Options options;
+        RadioEmulator::Options options = radioAt(pace, true);
         options.testModeIdent = radioIdent;
         radio = std::make_unique<RadioEmulator>(options);
         started = radio->start();
         const QString device = path.isEmpty() ? radio->devicePath() : path;
         opener = std::make_unique<SerialPortOpener>([device] { return device; }, TestModeLine);
-        session = std::make_unique<TestModeSession>(opener->opener(), Ident);
+        session = std::make_unique<TestModeSession>(opener->opener(), Ident, timing);
         QObject::connect(session.get(), &TestModeSession::chainEnded, session.get(), [this](State chain, bool ok) {
             chains.append({chain, ok});
         });
@@ -71,6 +74,7 @@ struct Bench
         return frames;
     }
 
+    TestModeTiming timing;
     std::unique_ptr<RadioEmulator> radio;
     std::unique_ptr<SerialPortOpener> opener;
     std::unique_ptr<TestModeSession> session;
@@ -181,26 +185,27 @@ void tst_TestModeSession::exchanges_data()
     QTest::addColumn<QString>("finish"); // "ok", "cancel" or "" (stays Live)
     QTest::addColumn<QStringList>("frames");
     QTest::addColumn<QByteArray>("storedAfter");
+    QTest::addColumn<double>("pace");
 
     QTest::newRow("read A4 High 12.5") << 4 << true << true << QByteArray::fromHex("20A0") << 250 << -1 << ""
-                                       << QStringList{"ident", "54060200"} << QByteArray::fromHex("20A0");
+                                       << QStringList{"ident", "54060200"} << QByteArray::fromHex("20A0") << TestPace;
     QTest::newRow("set A4 High 12.5 to 300")
         << 4 << true << true << QByteArray::fromHex("20A0") << 250 << 300 << ""
-        << QStringList{"ident", "54060200", "41061a60"} << QByteArray::fromHex("20A0");
+        << QStringList{"ident", "54060200", "41061a60"} << QByteArray::fromHex("20A0") << TestPace;
     QTest::newRow("OK on A5 Low 25 with 77")
         << 5 << false << false << QByteArray::fromHex("10") << 16 << 77 << "ok"
         << QStringList{"ident", "54070200", "41074d00", "646f6e65", "5701aeee4d00", "444f4e45"}
-        << QByteArray::fromHex("4D");
+        << QByteArray::fromHex("4D") << RadioPace;
     QTest::newRow("OK on A4 Low 25 stores two bytes")
         << 4 << false << false << QByteArray::fromHex("0000") << 511 << 0 << "ok"
         << QStringList{"ident", "54030200", "41033fe0", "646f6e65", "5702aee63fe0", "444f4e45"}
-        << QByteArray::fromHex("3FE0");
+        << QByteArray::fromHex("3FE0") << TestPace;
     QTest::newRow("Cancel on A1") << 1 << false << false << QByteArray::fromHex("80") << 128 << 90 << "cancel"
                                   << QStringList{"ident", "54000200", "41005a00", "646f6e65", "444f4e45"}
-                                  << QByteArray::fromHex("80");
+                                  << QByteArray::fromHex("80") << TestPace;
     QTest::newRow("Cancel right after Run")
         << 6 << true << false << QByteArray::fromHex("33") << 0x33 << -1 << "cancel"
-        << QStringList{"ident", "540c0200", "646f6e65", "444f4e45"} << QByteArray::fromHex("33");
+        << QStringList{"ident", "540c0200", "646f6e65", "444f4e45"} << QByteArray::fromHex("33") << TestPace;
 }
 
 void tst_TestModeSession::exchanges()
@@ -214,7 +219,8 @@ void tst_TestModeSession::exchanges()
     QFETCH(QString, finish);
     QFETCH(QStringList, frames);
     QFETCH(QByteArray, storedAfter);
-    Bench bench;
+    QFETCH(double, pace);
+    Bench bench(Ident, {}, pace);
     QVERIFY(bench.started);
     TestModeSession &session = *bench.session;
     QVERIFY(session.setItem(item));
@@ -312,16 +318,18 @@ void tst_TestModeSession::failedChainReturnsToIdle()
 // given up. That Run reads the stored value or fails; the one after it reads the value.
 void tst_TestModeSession::lateReplyNeverTakenForTheNextRun_data()
 {
-    QTest::addColumn<int>("delayMs"); // after the store frame has reached the radio
-    QTest::newRow("arrives while the enter string is on the line") << 520;
-    QTest::newRow("arrives during the Run") << 700;
+    // After the store frame has reached the radio, in reply timeouts.
+    QTest::addColumn<double>("delay");
+    QTest::newRow("arrives while the enter string is on the line") << 1.04;
+    QTest::newRow("arrives during the Run") << 1.4;
 }
 
 void tst_TestModeSession::lateReplyNeverTakenForTheNextRun()
 {
-    QFETCH(int, delayMs);
+    QFETCH(double, delay);
     Bench bench;
     QVERIFY(bench.started);
+    const int delayMs = int(delay * bench.timing.replyTimeoutMs);
     TestModeSession &session = *bench.session;
     QVERIFY(session.setItem(5));
     session.run();
@@ -351,10 +359,11 @@ void tst_TestModeSession::lateReplyNeverTakenForTheNextRun()
     }
 }
 
-// Changes that come while a value is being set reach the radio once that chain is over.
+// Changes that come while a value is being set reach the radio once that chain is over. The
+// changes come 3 ms apart, as from a slider dragged on a real line.
 void tst_TestModeSession::dragEndsWithRadioAtShownValue()
 {
-    Bench bench;
+    Bench bench(Ident, {}, RadioPace);
     QVERIFY(bench.started);
     TestModeSession &session = *bench.session;
     session.run();

@@ -1,8 +1,11 @@
 #include "settings/FunctionSettings.h"
+#include "settings/SettingFields.h"
 
 #include "TestSupport.h"
+#include "app/TextTable.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
+#include "settings/KeyAssignment.h"
 
 #include <QTest>
 
@@ -25,7 +28,7 @@ int tone(const char *text)
 
 int stepOf(const char *text)
 {
-    return int(items(List::Step, 0).indexOf(QString::fromLatin1(text)));
+    return int(items(fieldOf(&Vfo::step), 0).indexOf(QString::fromLatin1(text)));
 }
 
 QByteArray bytes(const MemoryImage &image, int address, int count)
@@ -83,6 +86,11 @@ private slots:
     void loadAndStoreTouchOnlyTheirBits();
     void settledFrequency_data();
     void settledFrequency();
+    void everyFieldHasItsTexts_data();
+    void everyFieldHasItsTexts();
+    void fieldsHoldDistinctBits();
+    void everyChoiceTravelsThroughItsBits_data();
+    void everyChoiceTravelsThroughItsBits();
 };
 
 void tst_FunctionSettings::newImageShowsItsDefaults()
@@ -90,24 +98,24 @@ void tst_FunctionSettings::newImageShowsItsDefaults()
     const Settings settings = LoadSetData(freshImage());
     for (const Vfo &vfo : settings.vfo) {
         QCOMPARE(vfo.frequency, QStringLiteral("400.02500"));
-        QCOMPARE(items(List::Step, 0)[vfo.step], QStringLiteral("25K"));
+        QCOMPARE(items(fieldOf(&Vfo::step), 0)[vfo.step], QStringLiteral("25K"));
         QCOMPARE(vfo.receiveTone, 0);
         QCOMPARE(vfo.transmitTone, 0);
-        QCOMPARE(items(List::Power, 0)[vfo.power], QStringLiteral("High"));
-        QCOMPARE(items(List::Bandwidth, 0)[vfo.bandwidth], QStringLiteral("Wide"));
+        QCOMPARE(items(fieldOf(&Vfo::power), 0)[vfo.power], QStringLiteral("High"));
+        QCOMPARE(items(fieldOf(&Vfo::bandwidth), 0)[vfo.bandwidth], QStringLiteral("Wide"));
         QCOMPARE(vfo.squelch, 5);
     }
-    const auto shown = [](List list, int position) { return items(list, 0).value(position); };
-    QCOMPARE(shown(List::TimeOutTimer, settings.timeOutTimer), QStringLiteral("3m"));
-    QCOMPARE(shown(List::AutoPowerOff, settings.autoPowerOff), QStringLiteral("Off"));
-    QCOMPARE(shown(List::ScanMode, settings.scanMode), QStringLiteral("Time Operation"));
-    QCOMPARE(shown(List::Beep, settings.beep), QStringLiteral("On"));
-    QCOMPARE(shown(List::BatterySave, settings.batterySave), QStringLiteral("On"));
-    QCOMPARE(shown(List::VoiceAnnounce, settings.voiceAnnounce), QStringLiteral("On"));
-    QCOMPARE(shown(List::VoxGain, settings.voxGain), QStringLiteral("3"));
-    QCOMPARE(shown(List::VoxDelay, settings.voxDelay), QStringLiteral("2.0 s"));
-    QCOMPARE(shown(List::DisplayMode, settings.displayMode), QStringLiteral("Channel-No."));
-    QCOMPARE(shown(List::ChannelDisplay, settings.channelDisplay), QStringLiteral("Frequency"));
+    const auto shown = [](auto member, int position) { return items(fieldOf(member), 0).value(position); };
+    QCOMPARE(shown(&Settings::timeOutTimer, settings.timeOutTimer), QStringLiteral("3m"));
+    QCOMPARE(shown(&Settings::autoPowerOff, settings.autoPowerOff), QStringLiteral("Off"));
+    QCOMPARE(shown(&Settings::scanMode, settings.scanMode), QStringLiteral("Time Operation"));
+    QCOMPARE(shown(&Settings::beep, settings.beep), QStringLiteral("On"));
+    QCOMPARE(shown(&Settings::batterySave, settings.batterySave), QStringLiteral("On"));
+    QCOMPARE(shown(&Settings::voiceAnnounce, settings.voiceAnnounce), QStringLiteral("On"));
+    QCOMPARE(shown(&Settings::voxGain, settings.voxGain), QStringLiteral("3"));
+    QCOMPARE(shown(&Settings::voxDelay, settings.voxDelay), QStringLiteral("2.0 s"));
+    QCOMPARE(shown(&Settings::displayMode, settings.displayMode), QStringLiteral("Channel-No."));
+    QCOMPARE(shown(&Settings::channelDisplay, settings.channelDisplay), QStringLiteral("Frequency"));
     QVERIFY(settings.voxInhibitOnReceive);
     QCOMPARE(settings.powerOnDisplay, std::optional<int>(0));
     QCOMPARE(settings.message, QString());
@@ -366,6 +374,115 @@ void tst_FunctionSettings::settledFrequency()
     QFETCH(QString, step);
     QFETCH(QString, shown);
     QCOMPARE(FunctionSettings::settledFrequency(typed, stepOf(step.toLatin1())), shown);
+}
+
+// Every text number a field uses, for its caption and its list: present in both languages.
+void tst_FunctionSettings::everyFieldHasItsTexts_data()
+{
+    QTest::addColumn<QList<int>>("numbers");
+    QTest::addColumn<int>("entries");
+    QTest::addColumn<bool>("isList");
+    for (const GeneralField &field : generalFields()) {
+        QTest::newRow(field.name) << textNumbers(field.caption) + field.choices.textNumbers()
+                                  << int(items(field, 0).size()) << (field.kind == GeneralField::Kind::List);
+    }
+    for (const VfoField &field : vfoFields()) {
+        const bool isList = field.kind == VfoField::Kind::List || field.kind == VfoField::Kind::Step;
+        QTest::newRow(qPrintable(QStringLiteral("VFO %1").arg(QString::fromLatin1(field.name))))
+            << textNumbers(field.caption) + field.choices.textNumbers() << int(items(field, 0).size()) << isList;
+    }
+}
+
+void tst_FunctionSettings::everyFieldHasItsTexts()
+{
+    QFETCH(QList<int>, numbers);
+    QFETCH(int, entries);
+    QFETCH(bool, isList);
+    QVERIFY(!numbers.isEmpty());
+    for (int number : numbers) {
+        for (int language : {0, 1}) {
+            QVERIFY2(!TextTable::builtIn().text(number, language).isEmpty(),
+                qPrintable(QStringLiteral("text %1 in language %2").arg(number).arg(language)));
+        }
+    }
+    if (isList)
+        QVERIFY(entries >= 2);
+}
+
+// No two fields share a bit: the general fields, both frequency-mode records and the keys.
+void tst_FunctionSettings::fieldsHoldDistinctBits()
+{
+    QList<std::pair<QString, BitField>> places;
+    for (const GeneralField &field : generalFields()) {
+        if (field.kind == GeneralField::Kind::List || field.kind == GeneralField::Kind::Check)
+            places.append({QString::fromLatin1(field.name), field.coding.bits});
+    }
+    for (const VfoField &field : vfoFields()) {
+        for (const ListCoding &coding : field.coding) {
+            if (field.kind == VfoField::Kind::List || field.kind == VfoField::Kind::Step)
+                places.append({QStringLiteral("VFO ") + QString::fromLatin1(field.name), coding.bits});
+        }
+    }
+    for (const KeyField &key : KeyFields)
+        places.append({QString::fromLatin1(key.name), key.bits});
+    for (qsizetype a = 0; a < places.size(); ++a) {
+        QVERIFY2(places[a].second.mask() != 0, qPrintable(places[a].first));
+        for (qsizetype b = a + 1; b < places.size(); ++b) {
+            const bool overlap = places[a].second.address == places[b].second.address
+                && (places[a].second.mask() & places[b].second.mask());
+            QVERIFY2(!overlap, qPrintable(places[a].first + QStringLiteral(" and ") + places[b].first));
+        }
+    }
+}
+
+// Each choice of each list or check stored into a new image comes back as the same choice, with
+// its own code in its own bits and no other field changed.
+void tst_FunctionSettings::everyChoiceTravelsThroughItsBits_data()
+{
+    QTest::addColumn<int>("general"); // index into generalFields(), or -1
+    QTest::addColumn<int>("vfo"); // index into vfoFields(), or -1
+    for (int k = 0; k < int(generalFields().size()); ++k) {
+        const GeneralField &field = generalFields()[std::size_t(k)];
+        if (field.kind == GeneralField::Kind::List || field.kind == GeneralField::Kind::Check)
+            QTest::newRow(field.name) << k << -1;
+    }
+    for (int k = 0; k < int(vfoFields().size()); ++k) {
+        const VfoField &field = vfoFields()[std::size_t(k)];
+        if (field.kind == VfoField::Kind::List || field.kind == VfoField::Kind::Step)
+            QTest::newRow(qPrintable(QStringLiteral("VFO %1").arg(QString::fromLatin1(field.name)))) << -1 << k;
+    }
+}
+
+void tst_FunctionSettings::everyChoiceTravelsThroughItsBits()
+{
+    QFETCH(int, general);
+    QFETCH(int, vfo);
+    const MemoryImage fresh = freshImage();
+    const Settings start = LoadSetData(fresh);
+    const auto entries = general >= 0 ? items(generalFields()[std::size_t(general)], 0).size()
+                                      : items(vfoFields()[std::size_t(vfo)], 0).size();
+    QSet<int> codes;
+    for (int chosen = 0; chosen < int(entries); ++chosen) {
+        Settings settings = start;
+        if (general >= 0)
+            setPosition(settings, generalFields()[std::size_t(general)], chosen);
+        for (std::size_t k = 0; vfo >= 0 && k < settings.vfo.size(); ++k)
+            setPosition(settings.vfo[k], vfoFields()[std::size_t(vfo)], chosen);
+        MemoryImage image = fresh;
+        SaveSetData(image, settings);
+        const Settings loaded = LoadSetData(image);
+        QCOMPARE(loaded, settings);
+        if (general >= 0) {
+            const ListCoding &coding = generalFields()[std::size_t(general)].coding;
+            QCOMPARE(coding.bits.read(image), coding.codes.code(chosen));
+            codes.insert(coding.bits.read(image));
+        } else {
+            for (const ListCoding &coding : vfoFields()[std::size_t(vfo)].coding)
+                QCOMPARE(coding.bits.read(image), coding.codes.code(chosen));
+            codes.insert(vfoFields()[std::size_t(vfo)].coding[0].bits.read(image));
+        }
+    }
+    QCOMPARE(codes.size(), qsizetype(entries)); // every choice has a code of its own
 }
 
 QTEST_GUILESS_MAIN(tst_FunctionSettings)

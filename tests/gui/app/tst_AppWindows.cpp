@@ -1,14 +1,19 @@
+#include "ProgramFixture.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
+#include "WhenModalShows.h"
 #include "app/AppState.h"
 #include "app/ChannelPrinter.h"
+#include "app/DialogParts.h"
 #include "app/ModelChoice.h"
 #include "app/frmAbout.h"
 #include "app/frmModel.h"
+#include "app/frmPreview.h"
 #include "channels/ChannelTable.h"
 #include "image/MemoryImage.h"
 
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QPdfWriter>
 #include <QProcess>
 #include <QPushButton>
@@ -25,6 +30,16 @@ QComboBox *list(const QDialog &dialog, const char *name)
     return dialog.findChild<QComboBox *>(QString::fromLatin1(name));
 }
 
+// What a window manager's title bar needs at least: the title in bold, beside the window icon and
+// three buttons, each about as wide as a line of text is high.
+int titleBarRoom(const QString &title)
+{
+    QFont bold = QApplication::font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    return metrics.horizontalAdvance(title) + 4 * metrics.height();
+}
+
 } // namespace
 
 class tst_AppWindows : public QObject
@@ -39,6 +54,10 @@ private slots:
     void aboutLines_data();
     void aboutLines();
     void printsTheProgrammedChannels();
+    void previewTitleWithoutAccessKey_data();
+    void previewTitleWithoutAccessKey();
+    void messageBoxShowsItsTitleWhole_data();
+    void messageBoxShowsItsTitleWhole();
 };
 
 void tst_AppWindows::modelDialog_data()
@@ -153,6 +172,11 @@ void tst_AppWindows::aboutLines()
     state.LanguageIndex = quint8(language);
     frmAbout dialog(state);
     QCOMPARE(dialog.windowTitle(), title);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The room the program reserves for a title bar, which a fixed-size dialog must keep too.
+    const int room = DialogParts::titleBarWidth(title, dialog.font());
+    QVERIFY2(dialog.width() >= room, qPrintable(QStringLiteral("%1 < %2").arg(dialog.width()).arg(room)));
     const QStringList lines = frmAbout::aboutText(language).split(u'\n');
     QCOMPARE(lines.size(), 6);
     QCOMPARE(lines.mid(0, 3), firstLines);
@@ -168,6 +192,9 @@ void tst_AppWindows::printsTheProgrammedChannels()
     for (int row = 1; row <= 128; row += 2)
         test::setRowText(
             cells, row, QStringLiteral("146.52000|146.52000|None|None|High|Wide|Yes|Off|Off|Off|Off|R%1").arg(row));
+    // The beat shift is stored nowhere and the grid hides it: it is not printed. OPTION is stored.
+    test::setRowText(
+        cells, 3, QStringLiteral("146.52000|146.52000|None|None|High|Wide|Yes|Beat Shift2|Off|Off|Compand|R3"));
     AppState state;
     state.FileName = QStringLiteral("/tmp/dealer.dat");
     const ChannelPrinter printer(cells, state, QStringLiteral("2026-12-15"));
@@ -198,6 +225,65 @@ void tst_AppWindows::printsTheProgrammedChannels()
     QVERIFY(printed.contains(QStringLiteral("/tmp/dealer.dat")));
     QVERIFY(printed.contains(QStringLiteral("Page 1 of %1").arg(pages)));
     QVERIFY(!printed.contains(QStringLiteral("R2\n")));
+    QVERIFY(printed.contains(QStringLiteral("OPTION")) && printed.contains(QStringLiteral("Compand")));
+    QVERIFY(!printed.contains(QStringLiteral("Beat Shift")));
+}
+
+void tst_AppWindows::previewTitleWithoutAccessKey_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << "0"
+                             << "Print Preview";
+    QTest::newRow("Chinese") << "1"
+                             << "打印预览";
+}
+
+void tst_AppWindows::previewTitleWithoutAccessKey()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, title);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString settings = dir.filePath(QStringLiteral("vx48.ini"));
+    storeSetting(settings, "Language", language);
+    Program program(settings);
+    QString shown;
+    whenModalShows<frmPreview>([&shown](frmPreview &preview) {
+        shown = preview.windowTitle();
+        preview.reject();
+    });
+    click(program, "miFile", "miPrintPreview");
+    QCOMPARE(shown, title);
+}
+
+void tst_AppWindows::messageBoxShowsItsTitleWhole_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::newRow("product name") << "Tamel VX48"
+                                  << "OK?" << QMessageBox::NoIcon;
+    QTest::newRow("Chinese About title") << "关于 Tamel VX48"
+                                         << "好" << QMessageBox::Information;
+    QTest::newRow("short title") << "Error"
+                                 << "x" << QMessageBox::Critical;
+}
+
+// The box leaves room for the title bar a window manager draws.
+void tst_AppWindows::messageBoxShowsItsTitleWhole()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    QFETCH(QMessageBox::Icon, icon);
+    int width = 0;
+    whenModalShows<QMessageBox>([&width](QMessageBox &box) {
+        width = box.width();
+        box.accept();
+    });
+    WidgetPrompter prompter;
+    prompter.ask(nullptr, {icon, title, text});
+    QVERIFY2(width >= titleBarRoom(title), qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleBarRoom(title))));
 }
 
 QTEST_MAIN(tst_AppWindows)

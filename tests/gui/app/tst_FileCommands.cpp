@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "app/CommandBar.h"
 #include "app/RecentFiles.h"
+#include "channels/ChannelCsvExchange.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
 #include "datafile/DataCompressor.h"
@@ -9,9 +10,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QDragEnterEvent>
+#include <QFileInfo>
+#include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -80,6 +85,8 @@ private slots:
     void goneRecentFileIsSaidAndDropped();
     void droppedFileOpens_data();
     void droppedFileOpens();
+    void statusBarTellsWhatWasDone_data();
+    void statusBarTellsWhatWasDone();
 
 private:
     QTemporaryDir m_dir;
@@ -577,6 +584,64 @@ void tst_FileCommands::droppedFileOpens()
     QTRY_VERIFY(program.image == imageMarked(0x77));
     QCOMPARE(program.prompter.messages.size(), 1);
     QCOMPARE(program.state.FileName, m_dir.filePath("dropped.dat"));
+}
+
+void tst_FileCommands::statusBarTellsWhatWasDone_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("saved") << "0"
+                           << "miSaveAs"
+                           << "dealer.dat"
+                           << "Saved dealer.dat";
+    QTest::newRow("opened, Chinese") << "1"
+                                     << "miOpen"
+                                     << "dealer.dat"
+                                     << "已打开 dealer.dat";
+    QTest::newRow("exported") << "0"
+                              << "miExportCsv"
+                              << "list.csv"
+                              << "Exported the channels to list.csv";
+    QTest::newRow("imported, Chinese") << "1"
+                                       << "miImportCsv"
+                                       << "list.csv"
+                                       << "已从 list.csv 导入 2 个信道";
+}
+
+// What a command did shows in the status bar, in the current language, beside the date, time and
+// port panels.
+void tst_FileCommands::statusBarTellsWhatWasDone()
+{
+    QFETCH(QString, language);
+    QFETCH(QString, tool);
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    const QString path = m_dir.filePath(QStringLiteral("run-%1/").arg(m_run) + file);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    MemoryImage twoChannels;
+    InitMemoryImage(twoChannels);
+    ChannelTable channels;
+    setRowText(channels, 1, QStringLiteral("146.52000|146.52000|None|None|High|Wide|Yes|Off|Off|Off|Off|A"));
+    setRowText(channels, 5, QStringLiteral("435.12500|435.12500|None|None|Low|Narrow|No|Off|Off|Off|Off|B"));
+    channels.SaveCHData(twoChannels);
+    if (tool == "miOpen")
+        QCOMPARE(DataFile::write(path, twoChannels), true);
+    if (tool == "miImportCsv")
+        QVERIFY(writeFile(path, ChannelCsvExchange::exportCsv(twoChannels)));
+
+    storeSetting(m_settings, "Language", language);
+    Program program(m_settings);
+    program.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.window));
+    program.prompter.openNames.enqueue(path);
+    program.prompter.saveNames.enqueue(path);
+    click(program, "miFile", qPrintable(tool));
+
+    QCOMPARE(program.window.statusBar()->currentMessage(), message);
+    for (const char *panel : {"Date", "Time", "Com"})
+        QVERIFY2(program.window.statusBar()->findChild<QLabel *>(panel)->isVisible(), panel);
 }
 
 QTEST_MAIN(tst_FileCommands)

@@ -11,6 +11,8 @@
 #include "image/MemoryImage.h"
 
 #include <QAction>
+#include <QMenu>
+
 #include <QHeaderView>
 #include <QMdiSubWindow>
 #include <QPointer>
@@ -22,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
+#include <algorithm>
+
+#include <memory>
 
 using namespace vx48;
 
@@ -49,11 +54,16 @@ private slots:
     void endingAsksAboutUnsavedWork();
     void unbuiltCommandsAreDisabled();
     void languageSwitchReachesEverything();
+    void menuCaptionsFromTheTextTable_data();
+    void menuCaptionsFromTheTextTable();
+    void noEnglishCaptionInChineseMenus();
     void batchWindowOpensAndClosesEveryWay_data();
     void batchWindowOpensAndClosesEveryWay();
     void statusBarGestureTogglesTestMode_data();
     void statusBarGestureTogglesTestMode();
     void missingLayoutFileFallsBackToBuiltIn();
+    void windowEndsWithHistoryLeft_data();
+    void windowEndsWithHistoryLeft();
 
 private:
     QTemporaryDir m_dir;
@@ -82,7 +92,7 @@ void tst_MDIForm1::startsWithFreshImageInEnglish()
     QCOMPARE(grid.model()->headerData(12, Qt::Horizontal).toString(), QStringLiteral("Name"));
     QVERIFY(grid.isColumnHidden(8) && grid.isColumnHidden(11));
     QCOMPARE(grid.columnWidth(1), 80);
-    QCOMPARE(w.channelForm().CurrentCell(), QPoint(1, 1));
+    QCOMPARE(w.channelForm().CurrentCell(), (Cell{1, 1}));
     QVERIFY(w.channelWindow().isVisible());
 
     CommandBar &bar = w.commandBar();
@@ -362,7 +372,10 @@ void tst_MDIForm1::languageSwitchReachesEverything()
     QCOMPARE(bar.caption("Menu Bar", "miEdit"), QStringLiteral("编辑(&E)"));
     QCOMPARE(bar.caption("miEdit", "miPaste"), QStringLiteral("粘贴(&P)"));
     QVERIFY(bar.isChecked("miLanguage", "miChinese") && !bar.isChecked("miLanguage", "miEnglish"));
-    QCOMPARE(test::rowText(cells, 3), QStringLiteral("146.52000|146.52000|88.5|88.5|低|窄带|否|Off|开|关|压扩|AB"));
+    QCOMPARE(test::rowText(cells, 3), QStringLiteral("146.52000|146.52000|88.5|88.5|低|窄带|否|关|开|关|压扩|AB"));
+    const QAbstractItemModel *grid = program.window.channelForm().grid().model();
+    QCOMPARE(grid->headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString(),
+        QStringLiteral("繁忙锁定：信道繁忙时禁止发射"));
     QCOMPARE(program.window.channelForm().windowTitle(), QStringLiteral("信道信息"));
     QCOMPARE(program.window.statusPanelText(3), QStringLiteral("COM1"));
     QVERIFY(program.window.statusPanelText(1) != dateBefore); // the date in the Chinese form
@@ -373,8 +386,69 @@ void tst_MDIForm1::languageSwitchReachesEverything()
     click(program, "miLanguage", "miEnglish");
     QCOMPARE(
         test::rowText(cells, 3), QStringLiteral("146.52000|146.52000|88.5|88.5|Low|Narrow|No|Off|On|Off|Compand|AB"));
+    QCOMPARE(grid->headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString(),
+        QStringLiteral("BCL: busy channel lockout, no transmitting while the channel is busy"));
     QCOMPARE(program.image, inChinese); // switching back and forth leaves the image as it was
     QCOMPARE(program.window.statusPanelText(1), dateBefore);
+}
+
+void tst_MDIForm1::menuCaptionsFromTheTextTable_data()
+{
+    QTest::addColumn<QString>("band");
+    QTest::addColumn<QString>("tool");
+    QTest::addColumn<QString>("english");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("batch edit") << "miProgram"
+                                << "miBatchEdit"
+                                << "&BatchEdit"
+                                << "批量编辑(&B)";
+    QTest::newRow("model") << "miProgram"
+                           << "miModel"
+                           << "&Model"
+                           << "机型(&M)";
+    QTest::newRow("print preview") << "miFile"
+                                   << "miPrintPreview"
+                                   << "Print Pre&view"
+                                   << "打印预览(&V)";
+    QTest::newRow("nonstandard tones") << "miProgram"
+                                       << "miNons"
+                                       << "Nonstandard CTS/DCS"
+                                       << "非标哑音";
+}
+
+void tst_MDIForm1::menuCaptionsFromTheTextTable()
+{
+    QFETCH(QString, band);
+    QFETCH(QString, tool);
+    QFETCH(QString, english);
+    QFETCH(QString, chinese);
+    Program program(m_settings);
+    CommandBar &bar = program.window.commandBar();
+    QCOMPARE(bar.caption(band, tool), english);
+    click(program, "miLanguage", "miChinese");
+    QCOMPARE(bar.caption(band, tool), chinese);
+    click(program, "miLanguage", "miEnglish");
+    QCOMPARE(bar.caption(band, tool), english);
+}
+
+void tst_MDIForm1::noEnglishCaptionInChineseMenus()
+{
+    storeSetting(m_settings, "Language", "1");
+    Program program(m_settings);
+    const auto hasChinese = [](const QString &text) {
+        return std::any_of(
+            text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x4E00 && c.unicode() <= 0x9FFF; });
+    };
+    int captions = 0;
+    for (const QMenu *menu : program.window.findChildren<QMenu *>()) {
+        for (const QAction *action : menu->actions()) {
+            if (action->isSeparator() || action->text().isEmpty())
+                continue;
+            QVERIFY2(hasChinese(action->text()), qPrintable(action->objectName() + ": " + action->text()));
+            ++captions;
+        }
+    }
+    QVERIFY(captions > 0);
 }
 
 void tst_MDIForm1::batchWindowOpensAndClosesEveryWay_data()
@@ -449,6 +523,31 @@ void tst_MDIForm1::missingLayoutFileFallsBackToBuiltIn()
     QVERIFY(!program.window.layoutFallbackReason().isEmpty());
     QVERIFY(program.window.commandBar().hasTool("tlbAction", "miNew"));
     QCOMPARE(program.window.commandBar().caption("Menu Bar", "miFile"), QStringLiteral("&File"));
+}
+
+// The undo stack empties itself as the window goes, and says so; that must not reach the window
+// while it is being taken apart (the sanitizer suite sees it if it does).
+void tst_MDIForm1::windowEndsWithHistoryLeft_data()
+{
+    QTest::addColumn<bool>("undone");
+    QTest::newRow("a step to undo") << false;
+    QTest::newRow("a step to redo") << true;
+}
+
+void tst_MDIForm1::windowEndsWithHistoryLeft()
+{
+    QFETCH(bool, undone);
+    auto program = std::make_unique<Program>(m_settings);
+    ChannelTable &cells = program->window.cells();
+    test::setRowText(cells, 6, QStringLiteral("435.12500|435.12500|None|None|High|Wide|Yes|Off|Off|Off|Off|"));
+    program->window.channelForm().pushEdit(ChannelRowsEdit::clear(cells, {6}));
+    if (undone)
+        program->window.undoStack().undo();
+    QCOMPARE(program->window.undoStack().canUndo(), !undone);
+    QCOMPARE(program->window.undoStack().canRedo(), undone);
+    const QPointer<QUndoStack> stack = &program->window.undoStack();
+    program.reset();
+    QVERIFY(stack.isNull());
 }
 
 QTEST_MAIN(tst_MDIForm1)

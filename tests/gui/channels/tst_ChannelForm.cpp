@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
@@ -27,33 +28,6 @@ namespace {
 using Table = ChannelTable;
 
 const QString NewChannel435 = "435.12500|435.12500|None|None|High|Wide|Yes|Off|Off|Off|Off|";
-
-// Keys go where the focus is, as a user's keys do. A step in angle brackets is a named key;
-// anything else is typed character by character.
-void press(const QStringList &steps)
-{
-    static const QHash<QString, Qt::Key> named{
-        {"<Enter>", Qt::Key_Return},
-        {"<Esc>", Qt::Key_Escape},
-        {"<Back>", Qt::Key_Backspace},
-        {"<Down>", Qt::Key_Down},
-        {"<Up>", Qt::Key_Up},
-        {"<Right>", Qt::Key_Right},
-        {"<Left>", Qt::Key_Left},
-        {"<Tab>", Qt::Key_Tab},
-    };
-    for (const QString &step : steps) {
-        if (named.contains(step)) {
-            QVERIFY2(QApplication::focusWidget(), qPrintable(step));
-            QTest::keyClick(QApplication::focusWidget(), named.value(step));
-            continue;
-        }
-        for (QChar c : step) {
-            QVERIFY2(QApplication::focusWidget(), qPrintable(step));
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-        }
-    }
-}
 
 QPoint cellCentre(ChannelForm &form, int row, int column)
 {
@@ -143,93 +117,91 @@ Program &tst_ChannelForm::start(const QStringList &rows)
 void tst_ChannelForm::keySequences_data()
 {
     QTest::addColumn<QStringList>("rows");
-    QTest::addColumn<QPoint>("startCell");
+    QTest::addColumn<Cell>("startCell");
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("expected");
-    QTest::addColumn<QPoint>("endCell");
+    QTest::addColumn<Cell>("endCell");
     QTest::addColumn<int>("outOfRangeMessages");
 
     const QString ch1 = NewChannel435;
     const QString noTx = "435.12500||None||High|Wide|Yes|Off|Off|Off|Off|";
     QTest::newRow("new channel takes its defaults")
-        << QStringList() << QPoint(1, 1) << QStringList{"435.125", "<Enter>"} << 1 << ch1 << QPoint(1, 2) << 0;
+        << QStringList() << Cell{1, 1} << QStringList{"435.125", "<Enter>"} << 1 << ch1 << Cell{1, 2} << 0;
     QTest::newRow("the channel numbers are not a cell")
-        << QStringList() << QPoint(1, 1) << QStringList{"<Left>", "435.125", "<Enter>"} << 1 << ch1 << QPoint(1, 2)
-        << 0;
+        << QStringList() << Cell{1, 1} << QStringList{"<Left>", "435.125", "<Enter>"} << 1 << ch1 << Cell{1, 2} << 0;
     QTest::newRow("digit on column 2 of an empty row edits column 1")
-        << QStringList() << QPoint(3, 2) << QStringList{"4", "35.125", "<Enter>"} << 3 << ch1 << QPoint(3, 2) << 0;
+        << QStringList() << Cell{3, 2} << QStringList{"4", "35.125", "<Enter>"} << 3 << ch1 << Cell{3, 2} << 0;
     QTest::newRow("above the limit puts the limit, transmit too")
-        << QStringList() << QPoint(1, 1) << QStringList{"600", "<Enter>"} << 1
-        << "550.00000|550.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 2) << 1;
+        << QStringList() << Cell{1, 1} << QStringList{"600", "<Enter>"} << 1
+        << "550.00000|550.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << Cell{1, 2} << 1;
     QTest::newRow("receive rounded to the nearer grid")
-        << QStringList() << QPoint(1, 1) << QStringList{"145.0031", "<Enter>"} << 1
-        << "145.00250|145.00250|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 2) << 0;
+        << QStringList() << Cell{1, 1} << QStringList{"145.0031", "<Enter>"} << 1
+        << "145.00250|145.00250|None|None|High|Wide|Yes|Off|Off|Off|Off|" << Cell{1, 2} << 0;
     QTest::newRow("transmit rounded to the receive grid")
-        << QStringList{"145.00625|145.00625|None|None|High|Wide|Yes|Off|Off|Off|Off|"} << QPoint(1, 2)
+        << QStringList{"145.00625|145.00625|None|None|High|Wide|Yes|Off|Off|Off|Off|"} << Cell{1, 2}
         << QStringList{"145.6031", "<Enter>"} << 1 << "145.00625|145.60000|None|None|High|Wide|Yes|Off|Off|Off|Off|"
-        << QPoint(1, 3) << 0;
+        << Cell{1, 3} << 0;
     QTest::newRow("a leading zero is not a digit of the megahertz")
-        << QStringList() << QPoint(1, 1) << QStringList{"0145.5", "<Enter>"} << 1
-        << "145.50000|145.50000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 2) << 0;
+        << QStringList() << Cell{1, 1} << QStringList{"0145.5", "<Enter>"} << 1
+        << "145.50000|145.50000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << Cell{1, 2} << 0;
     QTest::newRow("empty transmit empties the transmit tone")
-        << QStringList{ch1} << QPoint(1, 2) << QStringList{"<Enter>", "<Back>", "<Enter>"} << 1 << noTx << QPoint(1, 3)
+        << QStringList{ch1} << Cell{1, 2} << QStringList{"<Enter>", "<Back>", "<Enter>"} << 1 << noTx << Cell{1, 3}
         << 0;
     QTest::newRow("transmit typed again puts None back")
-        << QStringList{noTx} << QPoint(1, 2) << QStringList{"435.125", "<Enter>"} << 1 << ch1 << QPoint(1, 3) << 0;
+        << QStringList{noTx} << Cell{1, 2} << QStringList{"435.125", "<Enter>"} << 1 << ch1 << Cell{1, 3} << 0;
     QTest::newRow("empty receive deletes the channel")
-        << QStringList{ch1} << QPoint(1, 1) << QStringList{"<Enter>", "<Back>", "<Enter>"} << 1 << "|||||||||||"
-        << QPoint(1, 2) << 0;
+        << QStringList{ch1} << Cell{1, 1} << QStringList{"<Enter>", "<Back>", "<Enter>"} << 1 << "|||||||||||"
+        << Cell{1, 2} << 0;
     QTest::newRow("escape keeps the old text")
-        << QStringList{ch1} << QPoint(1, 1) << QStringList{"146.52", "<Esc>"} << 1 << ch1 << QPoint(1, 1) << 0;
+        << QStringList{ch1} << Cell{1, 1} << QStringList{"146.52", "<Esc>"} << 1 << ch1 << Cell{1, 1} << 0;
     QTest::newRow("letters are not typed into a frequency")
-        << QStringList{ch1} << QPoint(1, 2) << QStringList{"<Enter>", "x4y", "<Enter>"} << 1
-        << "435.12500|100.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 3) << 1;
+        << QStringList{ch1} << Cell{1, 2} << QStringList{"<Enter>", "x4y", "<Enter>"} << 1
+        << "435.12500|100.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|" << Cell{1, 3} << 1;
     QTest::newRow("typing on a list column does nothing")
-        << QStringList{ch1} << QPoint(1, 5) << QStringList{"7", "L"} << 1 << ch1 << QPoint(1, 5) << 0;
+        << QStringList{ch1} << Cell{1, 5} << QStringList{"7", "L"} << 1 << ch1 << Cell{1, 5} << 0;
     QTest::newRow("name in capitals, then the next row")
-        << QStringList{ch1} << QPoint(1, 12) << QStringList{"ab-1", "<Enter>"} << 1 << ch1 + "AB-1" << QPoint(2, 1)
-        << 0;
+        << QStringList{ch1} << Cell{1, 12} << QStringList{"ab-1", "<Enter>"} << 1 << ch1 + "AB-1" << Cell{2, 1} << 0;
     QTest::newRow("name editor opened by a star")
-        << QStringList{ch1} << QPoint(1, 12) << QStringList{"*x", "<Enter>"} << 1 << ch1 + "*X" << QPoint(2, 1) << 0;
+        << QStringList{ch1} << Cell{1, 12} << QStringList{"*x", "<Enter>"} << 1 << ch1 + "*X" << Cell{2, 1} << 0;
     QTest::newRow("name longer than five is cut")
-        << QStringList{ch1} << QPoint(1, 12) << QStringList{"abcdefg", "<Enter>"} << 1 << ch1 + "ABCDE" << QPoint(2, 1)
+        << QStringList{ch1} << Cell{1, 12} << QStringList{"abcdefg", "<Enter>"} << 1 << ch1 + "ABCDE" << Cell{2, 1}
         << 0;
     QTest::newRow("list Enter from column 3 without transmit goes to 5")
-        << QStringList{noTx} << QPoint(1, 3) << QStringList{"<Enter>", "<Enter>"} << 1 << noTx << QPoint(1, 5) << 0;
+        << QStringList{noTx} << Cell{1, 3} << QStringList{"<Enter>", "<Enter>"} << 1 << noTx << Cell{1, 5} << 0;
     QTest::newRow("list Enter skips the hidden beat shift")
-        << QStringList{ch1} << QPoint(1, 7) << QStringList{"<Enter>", "<Enter>"} << 1 << ch1 << QPoint(1, 9) << 0;
+        << QStringList{ch1} << Cell{1, 7} << QStringList{"<Enter>", "<Enter>"} << 1 << ch1 << Cell{1, 9} << 0;
     QTest::newRow("list Enter skips the hidden option")
-        << QStringList{ch1} << QPoint(1, 10) << QStringList{"<Enter>", "<Down>", "<Enter>"} << 1
-        << "435.12500|435.12500|None|None|High|Wide|Yes|Off|Off|On|Off|" << QPoint(1, 12) << 0;
+        << QStringList{ch1} << Cell{1, 10} << QStringList{"<Enter>", "<Down>", "<Enter>"} << 1
+        << "435.12500|435.12500|None|None|High|Wide|Yes|Off|Off|On|Off|" << Cell{1, 12} << 0;
     QTest::newRow("Enter on the transmit tone without transmit edits the transmit")
-        << QStringList{noTx} << QPoint(1, 4) << QStringList{"<Enter>", "435.125", "<Enter>"} << 1 << ch1 << QPoint(1, 3)
+        << QStringList{noTx} << Cell{1, 4} << QStringList{"<Enter>", "435.125", "<Enter>"} << 1 << ch1 << Cell{1, 3}
         << 0;
     QTest::newRow("a receive tone brings a transmit tone")
-        << QStringList{ch1} << QPoint(1, 3) << QStringList{"<Enter>", "<Down>", "<Enter>"} << 1
-        << "435.12500|435.12500|67.0|67.0|High|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 4) << 0;
+        << QStringList{ch1} << Cell{1, 3} << QStringList{"<Enter>", "<Down>", "<Enter>"} << 1
+        << "435.12500|435.12500|67.0|67.0|High|Wide|Yes|Off|Off|Off|Off|" << Cell{1, 4} << 0;
     QTest::newRow("power list chosen by the arrow keys")
-        << QStringList{ch1} << QPoint(1, 5) << QStringList{"<Enter>", "<Down>", "<Down>", "<Enter>"} << 1
-        << "435.12500|435.12500|None|None|Low|Wide|Yes|Off|Off|Off|Off|" << QPoint(1, 6) << 0;
+        << QStringList{ch1} << Cell{1, 5} << QStringList{"<Enter>", "<Down>", "<Down>", "<Enter>"} << 1
+        << "435.12500|435.12500|None|None|Low|Wide|Yes|Off|Off|Off|Off|" << Cell{1, 6} << 0;
 }
 
 void tst_ChannelForm::keySequences()
 {
     QFETCH(QStringList, rows);
-    QFETCH(QPoint, startCell);
+    QFETCH(Cell, startCell);
     QFETCH(QStringList, keys);
     QFETCH(int, row);
     QFETCH(QString, expected);
-    QFETCH(QPoint, endCell);
+    QFETCH(Cell, endCell);
     QFETCH(int, outOfRangeMessages);
 
     Program &program = start(rows);
     form().setCurrentCell(startCell);
-    press(keys);
+    QVERIFY(test::press(test::steps(keys)));
     QCOMPARE(rowText(table(), row), expected);
     QCOMPARE(form().CurrentCell(), endCell);
-    QCOMPARE(form().grid().currentIndex().row() + 1, endCell.x());
-    QCOMPARE(form().grid().currentIndex().column(), endCell.y());
+    QCOMPARE(form().grid().currentIndex().row() + 1, endCell.row);
+    QCOMPARE(form().grid().currentIndex().column(), endCell.column);
     QCOMPARE(program.prompter.messages.size(), outOfRangeMessages);
     for (const auto &message : program.prompter.messages) {
         QCOMPARE(message.text, QStringLiteral("Frequency is out of range."));
@@ -269,7 +241,7 @@ void tst_ChannelForm::clickOpensTheEditorOfTheCell()
     QWidget *open = QApplication::focusWidget();
     QVERIFY(open);
     QCOMPARE(open->objectName(), editor);
-    QCOMPARE(form().CurrentCell(), QPoint(1, editedColumn));
+    QCOMPARE(form().CurrentCell(), (Cell{1, editedColumn}));
     QCOMPARE(open->geometry(), form().grid().visualRect(form().grid().model()->index(0, editedColumn)));
     if (auto *text = qobject_cast<QLineEdit *>(open))
         QCOMPARE(text->text(), editorText);
@@ -313,13 +285,13 @@ void tst_ChannelForm::nonstandardToneChoice()
     program.image.setByte(0xF50, entryBits);
     program.image.setByte(0xE97, enableByte);
     form().setCurrentCell({1, Table::DecodeColumn});
-    press({"<Enter>"});
+    QVERIFY(test::press(test::steps({"<Enter>"})));
     QComboBox &tones = form().list(0);
     QVERIFY(tones.isVisible());
     tones.setCurrentIndex(tones.findText(chosen));
-    press({"<Enter>"});
+    QVERIFY(test::press(test::steps({"<Enter>"})));
     QCOMPARE(table().cell(1, Table::DecodeColumn), cell);
-    QCOMPARE(form().CurrentCell(), QPoint(1, Table::EncodeColumn));
+    QCOMPARE(form().CurrentCell(), (Cell{1, Table::EncodeColumn}));
     const bool refused = cell != chosen;
     QCOMPARE(program.prompter.messages.size(), refused ? 1 : 0);
     if (refused) {
@@ -361,7 +333,7 @@ void tst_ChannelForm::channelButtons()
 
     for (int row = 1; row <= 128; ++row)
         QCOMPARE(rowText(table(), row), row == channelRow ? channel : QStringLiteral("|||||||||||"));
-    QCOMPARE(form().CurrentCell(), QPoint(currentRow, Table::NameColumn));
+    QCOMPARE(form().CurrentCell(), (Cell{currentRow, Table::NameColumn}));
     QCOMPARE(form().grid().currentIndex().row() + 1, selectedRow);
     // What is highlighted is what CH Del and Edit > Delete act on.
     QCOMPARE(form().selectedRows(), QList<int>{selectedRow});
@@ -471,13 +443,13 @@ void tst_ChannelForm::keysTheEditorDoesNotTakeStayWithIt()
         rows.append(QStringLiteral("14%1.00000|14%1.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|").arg(row % 10));
     start(rows);
     form().setCurrentCell({2, column});
-    press(opening);
+    QVERIFY(test::press(test::steps(opening)));
     QWidget *editor = QApplication::focusWidget();
     QVERIFY(editor && editor != &form().grid());
 
     QTest::keyClick(editor, key, modifiers);
 
-    QCOMPARE(form().CurrentCell(), QPoint(2, column));
+    QCOMPARE(form().CurrentCell(), (Cell{2, column}));
     QCOMPARE(form().grid().currentIndex(), form().grid().model()->index(1, column));
     QCOMPARE(QApplication::focusWidget(), editor);
     QTest::mouseClick(form().findChild<QPushButton *>("CmdCHDel"), Qt::LeftButton);
@@ -502,16 +474,16 @@ void tst_ChannelForm::escapeClosesAListWithoutTakingItsEntry()
 
     Program &program = start({NewChannel435});
     form().setCurrentCell({1, column});
-    press({"<Enter>", step});
+    QVERIFY(test::press(test::steps({"<Enter>", step})));
     QWidget *list = QApplication::focusWidget();
     QVERIFY(qobject_cast<QComboBox *>(list));
     QVERIFY(qobject_cast<QComboBox *>(list)->currentText() != table().cell(1, column));
 
-    press({"<Esc>"});
+    QVERIFY(test::press(test::steps({"<Esc>"})));
 
     QVERIFY(list->isHidden());
     QCOMPARE(QApplication::focusWidget(), &form().grid());
-    QCOMPARE(form().CurrentCell(), QPoint(1, column));
+    QCOMPARE(form().CurrentCell(), (Cell{1, column}));
     // Nothing is taken later either, when the focus moves on.
     clickCell(form(), 2, Table::NameColumn);
     QCOMPARE(rowText(table(), 1), NewChannel435);
@@ -522,7 +494,7 @@ void tst_ChannelForm::undoAndRedoReplayEveryChange()
 {
     Program &program = start();
     QStringList states{rowText(table(), 1) + rowText(table(), 2)};
-    press({"435.125", "<Enter>"});
+    QVERIFY(test::press(test::steps({"435.125", "<Enter>"})));
     states.append(rowText(table(), 1) + rowText(table(), 2));
     form().setCurrentCell({1, Table::NameColumn});
     QTest::mouseClick(form().findChild<QPushButton *>("CmdCHDown"), Qt::LeftButton);
@@ -551,7 +523,7 @@ void tst_ChannelForm::undoAndRedoReplayEveryChange()
 void tst_ChannelForm::imageReplacingCommandsClearTheUndoStack()
 {
     Program &program = start();
-    press({"435.125", "<Enter>"});
+    QVERIFY(test::press(test::steps({"435.125", "<Enter>"})));
     QVERIFY(program.window.undoStack().canUndo());
     // The edit is unsaved: New asks whether to save it first.
     program.prompter.answers.enqueue(QMessageBox::No);
@@ -619,7 +591,7 @@ void tst_ChannelForm::pasteListsCellsItCannotTake()
 void tst_ChannelForm::pendingEditIsCommittedBeforeACommand()
 {
     Program &program = start();
-    press({"435.125"});
+    QVERIFY(test::press(test::steps({"435.125"})));
     QVERIFY(form().textEditor().isVisible());
     // Open asks whether to save the modified data: the typed channel is in the image by then.
     program.prompter.answers.enqueue(QMessageBox::Cancel);
@@ -634,11 +606,11 @@ void tst_ChannelForm::editorFollowsItsCellWhenTheGridScrolls()
 {
     start();
     form().setCurrentCell({2, Table::RxFreqColumn});
-    press({"14"});
+    QVERIFY(test::press(test::steps({"14"})));
     QScrollBar *bar = form().grid().verticalScrollBar();
     bar->setValue(bar->maximum());
     QCOMPARE(form().textEditor().geometry(), form().grid().visualRect(form().grid().model()->index(1, 1)));
-    press({"6.52", "<Enter>"});
+    QVERIFY(test::press(test::steps({"6.52", "<Enter>"})));
     QCOMPARE(table().cell(2, Table::RxFreqColumn), QStringLiteral("146.52000"));
     for (int row = 3; row <= 128; ++row)
         QVERIFY(table().isRowEmpty(row));
@@ -678,7 +650,7 @@ void tst_ChannelForm::memoryMapGesture()
         settings.setValue("Access/MemoryMap", setting);
     }
     Program &program = start();
-    press({"435.125"}); // still open: the gesture stores it first
+    QVERIFY(test::press(test::steps({"435.125"}))); // still open: the gesture stores it first
     QWidget &row = form().buttonRow();
     const QPoint where = onButton ? form().findChild<QPushButton *>("CmdCHDel")->geometry().center() : QPoint(2, 2);
     QTest::mousePress(&row, button, modifiers, where);
@@ -731,14 +703,14 @@ void tst_ChannelForm::whatTheGridShowsIsWhatIsStored()
 {
     Program &program = start();
     program.image.setByte(0xF50, 0xFE); // QT001 has a value
-    press({"145.0031", "<Enter>", "145.6031", "<Enter>", "<Enter>", "QT001", "<Enter>", "<Enter>", "D023I", "<Enter>",
-        "<Enter>", "<Down>", "<Enter>"});
+    QVERIFY(test::press(test::steps({"145.0031", "<Enter>", "145.6031", "<Enter>", "<Enter>", "QT001", "<Enter>",
+        "<Enter>", "D023I", "<Enter>", "<Enter>", "<Down>", "<Enter>"})));
     form().setCurrentCell({2, Table::RxFreqColumn});
-    press({"438.5", "<Enter>", "<Right>", "<Enter>", "D754N", "<Enter>"});
+    QVERIFY(test::press(test::steps({"438.5", "<Enter>", "<Right>", "<Enter>", "D754N", "<Enter>"})));
     form().setCurrentCell({3, Table::NameColumn});
-    press({"x-9"});
+    QVERIFY(test::press(test::steps({"x-9"})));
     form().setCurrentCell({4, Table::RxFreqColumn});
-    press({"99", "<Enter>"});
+    QVERIFY(test::press(test::steps({"99", "<Enter>"})));
     QCOMPARE(rowText(table(), 1), QStringLiteral("145.00250|145.60250|QT001|D023I|Mid|Wide|Yes|Off|Off|Off|Off|"));
     QCOMPARE(rowText(table(), 2), QStringLiteral("438.50000|438.50000|D754N|67.0|High|Wide|Yes|Off|Off|Off|Off|"));
 
@@ -771,9 +743,9 @@ void tst_ChannelForm::nameWithBlanksIsStoredAsShownUntilRetyped()
     QCOMPARE(form().grid().model()->index(0, Table::NameColumn).data().toString(), QStringLiteral(" A B"));
 
     form().setCurrentCell({1, Table::NameColumn});
-    press({"<Enter>"});
+    QVERIFY(test::press(test::steps({"<Enter>"})));
     QCOMPARE(form().textEditor().text(), QStringLiteral(" A B"));
-    press({"<Enter>"});
+    QVERIFY(test::press(test::steps({"<Enter>"})));
     form().SaveCHData();
     QCOMPARE(program.image.toByteArray().mid(nameAddress, name.size()).toHex(' '), name.toHex(' '));
 }

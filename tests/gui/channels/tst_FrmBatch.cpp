@@ -3,6 +3,7 @@
 
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 #include "app/AppState.h"
 #include "channels/ChannelRowsEdit.h"
 #include "channels/ChannelTable.h"
@@ -68,32 +69,13 @@ struct Window
     // a step in angle brackets is a named key; anything else is typed character by character.
     void press(const QStringList &steps) const
     {
-        static const QHash<QString, Qt::Key> named{
-            {"<Enter>", Qt::Key_Return},
-            {"<Esc>", Qt::Key_Escape},
-            {"<Back>", Qt::Key_Backspace},
-            {"<Up>", Qt::Key_Up},
-            {"<Down>", Qt::Key_Down},
-            {"<Tab>", Qt::Key_Tab},
-            {"<Space>", Qt::Key_Space},
-            {"<Left>", Qt::Key_Left},
-            {"<Right>", Qt::Key_Right},
-        };
         for (const QString &step : steps) {
             if (step.startsWith(u'@')) {
                 find(step.mid(1))->setFocus(Qt::TabFocusReason);
                 QCoreApplication::processEvents();
                 continue;
             }
-            QWidget *focus = QApplication::focusWidget();
-            QVERIFY2(focus, qPrintable(step));
-            if (named.contains(step)) {
-                QTest::keyClick(focus, named.value(step));
-                continue;
-            }
-            for (QChar c : step) {
-                QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-            }
+            QVERIFY2(test::press(test::steps({step})), qPrintable(step));
         }
     }
 

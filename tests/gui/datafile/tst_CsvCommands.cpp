@@ -1,5 +1,6 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 #include "app/CommandBar.h"
 #include "app/TextId.h"
 #include "channels/ChannelCsvExchange.h"
@@ -219,8 +220,7 @@ void tst_CsvCommands::exportStoresThePendingEditFirst()
     ChannelForm &form = program.window.channelForm();
     form.setCurrentCell({3, Table::RxFreqColumn});
     form.grid().setFocus();
-    for (const char c : QByteArray("146.52"))
-        QTest::keyClick(QApplication::focusWidget(), c);
+    QVERIFY(test::press(test::typing("146.52")));
     QVERIFY(table().isRowEmpty(3));
     program.prompter.saveNames.enqueue(path("list.csv"));
 

@@ -1,4 +1,5 @@
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 #include "image/MemoryImage.h"
 #include "image/frmMemoryMap.h"
 
@@ -14,58 +15,18 @@
 #include <QSpontaneKeyEvent>
 #include <QTableView>
 #include <QTest>
-#include <QTestEventList>
 
 using namespace vx48;
+using test::button;
+using test::keys;
+using test::press;
+using test::Stroke;
 
 namespace {
 
 constexpr quint32 Seed = 48;
 // The byte every editing case starts from.
 constexpr quint8 StartValue = 0x5C;
-
-// One key of a test script: a typed character, or a key with modifiers.
-struct Stroke
-{
-    Stroke(char typed)
-        : character(typed)
-    {
-    }
-    Stroke(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
-        : key(key)
-        , modifiers(modifiers)
-    {
-    }
-
-    char character = 0;
-    Qt::Key key = Qt::Key_unknown;
-    Qt::KeyboardModifiers modifiers;
-};
-
-QTestEventList keys(std::initializer_list<Stroke> strokes)
-{
-    QTestEventList list;
-    for (const Stroke &stroke : strokes) {
-        if (stroke.character)
-            list.addKeyClick(stroke.character);
-        else
-            list.addKeyClick(stroke.key, stroke.modifiers);
-    }
-    return list;
-}
-
-// Sends each key to the widget that has the focus at that moment, as the keyboard does; false when
-// no widget has the focus.
-bool press(const QTestEventList &strokes)
-{
-    for (QTestEvent *stroke : strokes) {
-        QWidget *target = QApplication::focusWidget();
-        if (!target)
-            return false;
-        stroke->simulate(target);
-    }
-    return true;
-}
 
 QTableView *grid(const frmMemoryMap &window)
 {
@@ -80,11 +41,6 @@ QLineEdit *editBox(const frmMemoryMap &window)
 QLabel *label(const frmMemoryMap &window, const char *name)
 {
     return window.findChild<QLabel *>(QString::fromLatin1(name));
-}
-
-QPushButton *button(const frmMemoryMap &window, const char *name)
-{
-    return window.findChild<QPushButton *>(QString::fromLatin1(name));
 }
 
 QModelIndex cellIndex(const frmMemoryMap &window, int row, int column)

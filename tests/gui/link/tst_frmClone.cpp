@@ -1,3 +1,4 @@
+#include "LinkPace.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "app/CommandBar.h"
@@ -24,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <unistd.h>
+
 using namespace vx48;
 using namespace vx48::test;
 
@@ -31,9 +34,7 @@ namespace {
 
 RadioEmulator::Options unpaced()
 {
-    RadioEmulator::Options options;
-    options.paced = false;
-    return options;
+    return radioAt(TestPace, false);
 }
 
 } // namespace
@@ -54,6 +55,7 @@ private slots:
     void confirmationCancelled();
     void portThatCannotOpen();
     void invalidIdentSetting();
+    void radioThatDoesNotAnswer_data();
     void radioThatDoesNotAnswer();
     void readKeepsBackup_data();
     void readKeepsBackup();
@@ -76,6 +78,7 @@ void tst_frmClone::initTestCase()
 {
     QVERIFY(m_dir.isValid());
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.filePath("data")));
+    setProgramPace(TestPace);
 }
 
 void tst_frmClone::init()
@@ -101,7 +104,7 @@ void tst_frmClone::labelShowsRoundedPercent()
     MemoryImage image;
     AppState state;
     ScriptedPrompter prompter;
-    CloneSession session(port, image, CloneSession::readRequest("PROG48"));
+    CloneSession session(port, image, CloneSession::readRequest("PROG48"), timingAt(TestPace).clone);
     frmClone window(state, session, prompter);
     QCOMPARE(window.percentText(), QStringLiteral("Completion percentage:  0%"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Read data from radio"));
@@ -275,12 +278,48 @@ void tst_frmClone::invalidIdentSetting()
     QVERIFY(radio.receivedFrames().isEmpty());
 }
 
+void tst_frmClone::radioThatDoesNotAnswer_data()
+{
+    QTest::addColumn<QString>("trouble");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("silent radio") << "none"
+                                  << "Reason: no answer from the radio";
+    QTest::newRow("device gone") << "gone"
+                                 << "Reason: missing";
+    QTest::newRow("device taken by another program") << "taken"
+                                                     << "Reason: in use by process %1";
+}
+
+// The question keeps its text; its details name the port, the device it stands for and why the
+// radio is not heard, as vx48-cli ports tells it.
 void tst_frmClone::radioThatDoesNotAnswer()
 {
+    QFETCH(QString, trouble);
+    QFETCH(QString, reason);
     RadioEmulator radio(unpaced());
     QVERIFY(radio.start());
-    radio.setReplyFilter([](const QByteArray &, const QByteArray &) { return QByteArray(); });
-    mapPort(radio.devicePath());
+    // The program opens the radio through a link, which can go away while the terminal stays.
+    const QString device = m_dir.filePath(QStringLiteral("radio-%1").arg(m_run));
+    QVERIFY(QFile::link(radio.devicePath(), device));
+    // Another program's lock file, as serial programs leave one while they hold a device: in the
+    // first lock folder, where the program's own lock may lie too, when it may be written, and in /tmp.
+    const QString lockName = QStringLiteral("/LCK..") + QString(device).replace(u'/', u'_');
+    const QStringList locks{QStringLiteral("/var/lock") + lockName, QStringLiteral("/tmp") + lockName};
+    const auto removeLock = qScopeGuard([&locks] {
+        for (const QString &lock : locks)
+            QFile::remove(lock);
+    });
+    const qint64 holder = qint64(::getppid());
+    radio.setReplyFilter([&](const QByteArray &, const QByteArray &) {
+        if (trouble == "gone")
+            QFile::remove(device);
+        for (const QString &lock : locks) {
+            if (trouble == "taken")
+                writeFile(lock, QByteArray::number(holder) + '\n');
+        }
+        return QByteArray();
+    });
+    mapPort(device);
     Program program(m_settings);
     const MemoryImage before = program.image;
     program.prompter.answers.enqueue(QMessageBox::Ok);
@@ -294,6 +333,13 @@ void tst_frmClone::radioThatDoesNotAnswer()
     QCOMPARE(question.title, QStringLiteral("Error"));
     QCOMPARE(question.icon, QMessageBox::Critical);
     QCOMPARE(question.buttons, QMessageBox::Retry | QMessageBox::Cancel);
+    const QStringList details = question.detail.split(u'\n');
+    QCOMPARE(details.value(0), QStringLiteral("Port: COM1"));
+    QCOMPARE(details.value(1), "Device: " + device);
+    if (trouble == "taken")
+        QVERIFY2(details.value(2).startsWith(reason.arg(holder)), qPrintable(details.value(2)));
+    else
+        QCOMPARE(details.value(2), reason);
     QTRY_COMPARE(radio.receivedFrames().size(), 9);
     QCOMPARE(radio.receivedFrames().last(), QByteArray("E"));
     QCOMPARE(program.image.toByteArray(), before.toByteArray());
@@ -333,9 +379,9 @@ void tst_frmClone::readKeepsBackup()
         QCOMPARE(status, "The backup of the data read could not be saved: cannot make the folder " + folder);
         return;
     }
-    QCOMPARE(status, QString());
     const QStringList backups = QDir(folder).entryList(QDir::Files);
     QCOMPARE(backups.size(), 1);
+    QCOMPARE(status, "Read from the radio; a copy is kept as " + backups.first());
     MemoryImage backup;
     QCOMPARE(DataFile::read(folder + u'/' + backups.first(), backup), DataFile::ReadStatus::Ok);
     COMPARE_IMAGES(backup, program.image);
@@ -348,10 +394,13 @@ void tst_frmClone::verifyAfterWriting_data()
     QTest::addColumn<bool>("left"); // the state the user leaves it in
     QTest::addColumn<bool>("storesWrongly");
     QTest::addColumn<QString>("result"); // the last message
-    QTest::newRow("box checked, verified") << "" << false << true << false << "Writing completed!";
+    QTest::addColumn<QString>("status"); // what the status bar says afterwards
+    QTest::newRow("box checked, verified") << "" << false << true << false << "Writing completed!"
+                                           << "Written to the radio and verified";
     QTest::newRow("remembered, wrong byte found")
-        << "true" << true << true << true << "Verify failed: 1 byte differs, at 0x0A1C.";
-    QTest::newRow("box cleared, no verify") << "true" << true << false << true << "Writing completed!";
+        << "true" << true << true << true << "Verify failed: 1 byte differs, at 0x0A1C." << QString();
+    QTest::newRow("box cleared, no verify") << "true" << true << false << true << "Writing completed!"
+                                            << "Written to the radio";
 }
 
 // The write's question carries the box; its state is remembered; a verify that finds a byte the
@@ -363,6 +412,7 @@ void tst_frmClone::verifyAfterWriting()
     QFETCH(bool, left);
     QFETCH(bool, storesWrongly);
     QFETCH(QString, result);
+    QFETCH(QString, status);
     RadioEmulator radio(unpaced());
     QVERIFY(radio.start());
     if (storesWrongly) {
@@ -400,6 +450,7 @@ void tst_frmClone::verifyAfterWriting()
     QCOMPARE(radio.receivedFrames().size(), left ? 127 + 127 : 127);
     QVERIFY(titles.contains("Write data to radio"));
     QCOMPARE(titles.contains("Verifying the written data"), left);
+    QCOMPARE(program.window.statusBar()->currentMessage(), status);
 }
 
 // The real question box: the check box under the text, reachable from the keyboard.

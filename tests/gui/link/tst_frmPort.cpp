@@ -1,17 +1,22 @@
+#include "ProgramFixture.h"
+#include "WhenModalShows.h"
+#include "WidgetDriver.h"
 #include "app/AppState.h"
-#include "app/PortMap.h"
+#include "link/PortMap.h"
 #include "link/PseudoTerminal.h"
 #include "link/frmPort.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace vx48;
+using test::button;
 
 Q_DECLARE_METATYPE(vx48::frmPort::ProbeResults)
 
@@ -43,11 +48,6 @@ QRadioButton *option(const frmPort &dialog, int index)
 QLabel *deviceLabel(const frmPort &dialog, int index)
 {
     return dialog.findChild<QLabel *>(QStringLiteral("lblComPort%1").arg(index));
-}
-
-QPushButton *button(const frmPort &dialog, const char *name)
-{
-    return dialog.findChild<QPushButton *>(QString::fromLatin1(name));
 }
 
 QList<int> checkedIndexes(const frmPort &dialog)
@@ -104,6 +104,7 @@ private slots:
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void enterMovesFocusOnUntilAButton();
+    void chosenPortSurvivesARestart();
 };
 
 void TestFrmPort::realProbeEnablesOnlyTheOpenableDevice()
@@ -135,7 +136,11 @@ void TestFrmPort::realProbeEnablesOnlyTheOpenableDevice()
     const QString missingLine = deviceLabel(dialog, 4)->text();
     QVERIFY2(missingLine.contains(QChar(0x2026)), qPrintable(missingLine));
     QVERIFY(missingLine.startsWith(missing.left(4)) && missingLine.endsWith(missing.right(4)));
-    QCOMPARE(option(dialog, 4)->toolTip(), missing + QStringLiteral("\nCannot be opened"));
+    QCOMPARE(option(dialog, 4)->toolTip(), missing + QStringLiteral("\nCannot be opened: missing"));
+    // The current port did not take the probe: the dialog says why under the options.
+    const QLabel *problem = dialog.findChild<QLabel *>(QStringLiteral("lblPortProblem"));
+    QVERIFY(problem && !problem->isHidden());
+    QCOMPARE(problem->text(), QStringLiteral("COM5: missing"));
     QCOMPARE(deviceLabel(dialog, 0)->text(), QStringLiteral("No device"));
     QCOMPARE(option(dialog, 0)->toolTip(), QStringLiteral("No device"));
     QCOMPARE(deviceLabel(dialog, 4)->toolTip(), option(dialog, 4)->toolTip());
@@ -242,16 +247,18 @@ void TestFrmPort::currentPortSelected_data()
 {
     QTest::addColumn<int>("current");
     QTest::addColumn<ProbeResults>("usable");
+    QTest::addColumn<QString>("problem"); // under the options; empty: none shown
 
-    QTest::newRow("COM1 usable") << 1 << allUsable();
-    QTest::newRow("COM7 disabled") << 7 << usableOnly({0, 2});
-    QTest::newRow("COM20, nothing usable") << 20 << usableOnly({});
+    QTest::newRow("COM1 usable") << 1 << allUsable() << QString();
+    QTest::newRow("COM7 disabled") << 7 << usableOnly({0, 2}) << "COM7: No device";
+    QTest::newRow("COM20, nothing usable") << 20 << usableOnly({}) << "COM20: No device";
 }
 
 void TestFrmPort::currentPortSelected()
 {
     QFETCH(int, current);
     QFETCH(ProbeResults, usable);
+    QFETCH(QString, problem);
 
     AppState state;
     state.PortNumber = quint8(current);
@@ -260,6 +267,11 @@ void TestFrmPort::currentPortSelected()
     QCOMPARE(checkedIndexes(dialog), QList<int>{current - 1});
     for (int index = 0; index < PortCount; ++index)
         QCOMPARE(option(dialog, index)->isEnabled(), usable[index]);
+    const QLabel *line = dialog.findChild<QLabel *>(QStringLiteral("lblPortProblem"));
+    QVERIFY(line);
+    QCOMPARE(line->isHidden(), problem.isEmpty());
+    if (!problem.isEmpty())
+        QCOMPARE(line->text(), problem);
 }
 
 void TestFrmPort::okStoresLowestSelectedPort_data()
@@ -350,6 +362,50 @@ void TestFrmPort::enterMovesFocusOnUntilAButton()
     QTest::keyClick(ok, Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(int(state.PortNumber), 2);
+}
+
+// The port chosen in the port dialog is the port of the next run, even when its device is gone by
+// then; the dialog then says why it cannot be used.
+void TestFrmPort::chosenPortSurvivesARestart()
+{
+    PseudoTerminal pty;
+    QString why;
+    QVERIFY2(pty.open(&why), qPrintable(why));
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString settings = dir.filePath(QStringLiteral("vx48.ini"));
+    // A link of our own stands for the device, so that it can go away while the terminal stays.
+    const QString device = dir.filePath(QStringLiteral("radio"));
+    QVERIFY(QFile::link(pty.slavePath(), device));
+    QSettings(settings, QSettings::IniFormat).setValue("PortMap/COM3", device);
+    {
+        Program program(settings);
+        QCOMPARE(program.state.PortNumber, quint8(1));
+        whenModalShows<frmPort>([](frmPort &dialog) {
+            option(dialog, 2)->click();
+            button(dialog, "CmdOk")->click();
+        });
+        click(program, "miSetup", "miCommunicationPort");
+        QCOMPARE(program.state.PortNumber, quint8(3));
+    }
+    {
+        Program program(settings);
+        QCOMPARE(program.state.PortNumber, quint8(3));
+        QCOMPARE(program.window.statusPanelText(3), QStringLiteral("COM3"));
+    }
+    QVERIFY(QFile::remove(device));
+    Program program(settings);
+    QCOMPARE(program.state.PortNumber, quint8(3));
+    QString problem;
+    whenModalShows<frmPort>([&problem](frmPort &dialog) {
+        const QLabel *label = dialog.findChild<QLabel *>("lblPortProblem");
+        if (label && label->isVisible())
+            problem = label->text();
+        button(dialog, "CmdOk")->click();
+    });
+    click(program, "miSetup", "miCommunicationPort");
+    QCOMPARE(problem, QStringLiteral("COM3: missing"));
+    QCOMPARE(program.state.PortNumber, quint8(3));
 }
 
 QTEST_MAIN(TestFrmPort)

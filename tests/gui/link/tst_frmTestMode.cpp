@@ -1,3 +1,4 @@
+#include "LinkPace.h"
 #include "ProgramFixture.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
@@ -33,7 +34,7 @@ struct Fixture
 {
     explicit Fixture(const QByteArray &radioIdent = "TEST48", const QString &path = {})
     {
-        RadioEmulator::Options options;
+        RadioEmulator::Options options = test::radioAt(test::TestPace, true);
         options.testModeIdent = radioIdent;
         radio = std::make_unique<RadioEmulator>(options);
         started = radio->start();
@@ -45,7 +46,7 @@ struct Fixture
         radio->loadImage(image);
         const QString device = path.isEmpty() ? radio->devicePath() : path;
         window = std::make_unique<frmTestMode>(
-            state, [device] { return device; }, "TEST48", prompter);
+            state, [device] { return device; }, "TEST48", prompter, test::timingAt(test::TestPace).testMode);
         window->show();
         window->activateWindow();
         active = QTest::qWaitForWindowActive(window.get());
@@ -407,7 +408,8 @@ void tst_frmTestMode::splitterMovesOnRelease()
 void tst_frmTestMode::programTracesTestMode()
 {
     QTemporaryDir dir;
-    RadioEmulator radio(RadioEmulator::Options{});
+    test::setProgramPace(test::TestPace);
+    RadioEmulator radio(test::radioAt(test::TestPace, true));
     QVERIFY(radio.start());
     const QString settingsPath = dir.filePath("vx48.ini");
     const QString trace = dir.filePath("trace.txt");

@@ -1,3 +1,4 @@
+#include "WidgetDriver.h"
 #include "app/AppState.h"
 #include "image/ImageMap.h"
 #include "image/MemoryImage.h"
@@ -11,6 +12,8 @@
 #include <QTest>
 
 using namespace vx48;
+using test::button;
+using test::press;
 
 namespace {
 
@@ -24,11 +27,6 @@ QComboBox *list(const frmKey &dialog, int key)
 QLabel *label(const frmKey &dialog, int key)
 {
     return dialog.findChild<QLabel *>(QStringLiteral("Label1_%1").arg(key));
-}
-
-QPushButton *button(const frmKey &dialog, const char *name)
-{
-    return dialog.findChild<QPushButton *>(QString::fromLatin1(name));
 }
 
 QStringList shownFunctions(const frmKey &dialog)
@@ -45,18 +43,6 @@ QStringList items(const QComboBox &box)
     for (int i = 0; i < box.count(); ++i)
         texts.append(box.itemText(i));
     return texts;
-}
-
-// Sends a key to the widget that has the focus, as the keyboard does.
-bool press(Qt::Key key, int times = 1)
-{
-    for (int i = 0; i < times; ++i) {
-        QWidget *target = QApplication::focusWidget();
-        if (!target)
-            return false;
-        QTest::keyClick(target, key);
-    }
-    return true;
 }
 
 MemoryImage keyImage(quint8 p1p2, quint8 p3p4)

@@ -1,5 +1,6 @@
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 #include "app/AppState.h"
 #include "image/ImageMap.h"
 #include "image/MemoryImage.h"
@@ -17,9 +18,12 @@
 #include <QStyle>
 #include <QTableWidget>
 #include <QTest>
-#include <QTestEventList>
 
 using namespace vx48;
+using test::button;
+using test::keys;
+using test::press;
+using test::typing;
 
 namespace {
 
@@ -27,49 +31,6 @@ constexpr int EntryCount = 16;
 constexpr int EnableAddress = ImageMap::NonstandardEnableAddress;
 
 enum Grid { CtcssGrid, DcsGrid };
-
-// Typed characters, one key each; "\r" is Enter, "\b" Backspace, "\x1b" Esc.
-QTestEventList typing(const char *text)
-{
-    QTestEventList list;
-    for (const char *c = text; *c; ++c) {
-        switch (*c) {
-        case '\r':
-            list.addKeyClick(Qt::Key_Return);
-            break;
-        case '\b':
-            list.addKeyClick(Qt::Key_Backspace);
-            break;
-        case '\x1b':
-            list.addKeyClick(Qt::Key_Escape);
-            break;
-        default:
-            list.addKeyClick(*c);
-        }
-    }
-    return list;
-}
-
-QTestEventList keys(std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> strokes)
-{
-    QTestEventList list;
-    for (const auto &[key, modifiers] : strokes)
-        list.addKeyClick(key, modifiers);
-    return list;
-}
-
-// Sends each key to the widget that has the focus at that moment, as the keyboard does; false when
-// no widget has the focus.
-bool press(const QTestEventList &strokes)
-{
-    for (QTestEvent *stroke : strokes) {
-        QWidget *target = QApplication::focusWidget();
-        if (!target)
-            return false;
-        stroke->simulate(target);
-    }
-    return true;
-}
 
 QTableWidget *grid(const frmNon &dialog, Grid which)
 {
@@ -85,11 +46,6 @@ QLineEdit *editor(const frmNon &dialog, Grid which)
 QCheckBox *enableBox(const frmNon &dialog)
 {
     return dialog.findChild<QCheckBox *>(QStringLiteral("Check1"));
-}
-
-QPushButton *button(const frmNon &dialog, const char *name)
-{
-    return dialog.findChild<QPushButton *>(QString::fromLatin1(name));
 }
 
 QString cellText(const frmNon &dialog, Grid which, int entry)
@@ -976,7 +932,7 @@ void TestFrmNon::keyboardReachesEveryControl()
     const QList<QWidget *> order = {grid(dialog, DcsGrid), button(dialog, "CmdOk"), button(dialog, "CmdCancel"),
         enableBox(dialog), grid(dialog, CtcssGrid)};
     for (QWidget *next : order) {
-        QVERIFY(press(keys({{Qt::Key_Tab, {}}})));
+        QVERIFY(press(keys({Qt::Key_Tab})));
         QCOMPARE(QApplication::focusWidget(), next);
     }
     enableBox(dialog)->setFocus();

@@ -1,13 +1,16 @@
 #include "settings/frmSet.h"
 
 #include "ScriptedPrompter.h"
+#include "WidgetDriver.h"
 #include "app/AppState.h"
 #include "image/MemoryImage.h"
+#include "settings/SettingFields.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -54,14 +57,10 @@ struct Window
     template <typename T> T *find(const char *name) const { return dialog->findChild<T *>(QString::fromLatin1(name)); }
 
     // Types into the widget that has the focus, one key at a time.
-    void type(const QString &text) const
-    {
-        for (QChar c : text)
-            QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
-    }
+    void type(const QString &text) const { QVERIFY(test::press(test::steps({text}))); }
     void key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) const
     {
-        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        QVERIFY(test::press(test::keys({{key, modifiers}})));
     }
     void focus(const char *name) const
     {
@@ -97,6 +96,9 @@ private slots:
     void nonstandardToneCheckedWhenChosen_data();
     void nonstandardToneCheckedWhenChosen();
     void powerOnDisplayWithoutChoiceIsKept();
+    void everyFieldShowsItsCaptionAndList_data();
+    void everyFieldShowsItsCaptionAndList();
+    void tabVisitsTheControlsInOrder();
 };
 
 void tst_frmSet::opensWithTheStoredValues_data()
@@ -356,6 +358,70 @@ void tst_frmSet::powerOnDisplayWithoutChoiceIsKept()
     chosen.key(Qt::Key_Down); // the first entry, "Off"
     QTest::mouseClick(chosen.find<QPushButton>("Command1_0"), Qt::LeftButton);
     QCOMPARE(chosen.image.byte(0xE9A) & 0xC0, 0xC0);
+}
+
+void tst_frmSet::everyFieldShowsItsCaptionAndList_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Chinese") << 1;
+}
+
+// Each field of the tables has its control, labelled with its caption, and a list with its entries.
+void tst_frmSet::everyFieldShowsItsCaptionAndList()
+{
+    QFETCH(int, language);
+    Window window(language);
+    const auto captionOf = [&](QWidget *control) {
+        if (auto *check = qobject_cast<QCheckBox *>(control))
+            return check->text();
+        for (QLabel *label : window.dialog->findChildren<QLabel *>()) {
+            if (label->buddy() == control)
+                return label->text();
+        }
+        return QString();
+    };
+    const auto checkList = [&](QWidget *control, const QStringList &entries) {
+        if (auto *list = qobject_cast<QComboBox *>(control)) {
+            QCOMPARE(list->count(), entries.size());
+            for (int k = 0; k < list->count(); ++k)
+                QCOMPARE(list->itemText(k), entries[k]);
+        }
+    };
+    for (const FunctionSettings::GeneralField &field : FunctionSettings::generalFields()) {
+        auto *control = window.find<QWidget>(field.control);
+        QVERIFY2(control, field.control);
+        QCOMPARE(captionOf(control), field.caption.text(language));
+        QCOMPARE(control->isVisible(), field.group != FunctionSettings::GeneralField::Group::Hidden);
+        checkList(control, FunctionSettings::items(field, language));
+    }
+    for (const FunctionSettings::VfoField &field : FunctionSettings::vfoFields()) {
+        for (const char *suffix : {"6", "7"}) {
+            const QString name = field.kind == FunctionSettings::VfoField::Kind::Frequency
+                ? QStringLiteral("TxtSet%1").arg(QLatin1String(suffix))
+                : QStringLiteral("CboSet%1_%2").arg(QLatin1String(suffix)).arg(field.control);
+            auto *control = window.find<QWidget>(name.toLatin1());
+            QVERIFY2(control, qPrintable(name));
+            QCOMPARE(captionOf(control), field.caption.text(language));
+            checkList(control, FunctionSettings::items(field, language));
+        }
+    }
+}
+
+void tst_frmSet::tabVisitsTheControlsInOrder()
+{
+    Window window;
+    window.focus("CboSet1");
+    QStringList visited{QApplication::focusWidget()->objectName()};
+    for (int k = 0; k < 28; ++k) {
+        window.key(Qt::Key_Tab);
+        visited.append(QApplication::focusWidget()->objectName());
+    }
+    const QStringList expected{"CboSet1", "CboSet2", "CboSet3", "CboSet4", "CboSet5", "CboSet6", "CboSet7", "CboSet8",
+        "CboSet9", "TxtSet6", "CboSet6_1", "CboSet6_2", "CboSet6_3", "CboSet6_4", "CboSet6_7", "CboSet6_8", "TxtSet7",
+        "CboSet7_1", "CboSet7_2", "CboSet7_3", "CboSet7_4", "CboSet7_7", "CboSet7_8", "Check1", "Text2", "ShowPassword",
+        "Combo1", "Text1", "Command1_0"};
+    QCOMPARE(visited, expected);
 }
 
 QTEST_MAIN(tst_frmSet)

@@ -24,6 +24,8 @@ public:
 
     // -1, 0 or 1 as the value is below, equal to or above number.
     int compare(qint64 number) const;
+    // The same against number x 10^-decimals (number not negative), exactly.
+    int compare(qint64 number, int decimals) const;
 
     static constexpr qint64 MaxMagnitude = 1'000'000'000'000'000LL;
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/LinkSettings.h"
+#include "link/LinkSettings.h"
 
 #include <QTemporaryDir>
 #include <QTest>

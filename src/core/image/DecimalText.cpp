@@ -1,4 +1,4 @@
-#include "app/DecimalText.h"
+#include "image/DecimalText.h"
 
 namespace vx48 {
 
@@ -57,6 +57,24 @@ int DecimalText::compare(qint64 number) const
     if (m_integer != number)
         return m_integer < number ? -1 : 1;
     for (QChar digit : m_fraction) {
+        if (digit != u'0')
+            return 1;
+    }
+    return 0;
+}
+
+int DecimalText::compare(qint64 number, int decimals) const
+{
+    qint64 scale = 1;
+    for (int k = 0; k < decimals; ++k)
+        scale *= 10;
+    if (m_integer != number / scale)
+        return m_integer < number / scale ? -1 : 1;
+    const QString digits = m_fraction.left(decimals).leftJustified(decimals, u'0');
+    const qint64 fraction = digits.isEmpty() ? 0 : digits.toLongLong();
+    if (fraction != number % scale)
+        return fraction < number % scale ? -1 : 1;
+    for (QChar digit : m_fraction.mid(decimals)) {
         if (digit != u'0')
             return 1;
     }

@@ -1,14 +1,15 @@
-#include "image/ImageDiff.h"
+#include "compare/ImageDiff.h"
 
-#include "app/TextId.h"
 #include "app/TextTable.h"
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelTable.h"
+#include "channels/ChannelTexts.h"
 #include "image/ImageMap.h"
 #include "image/ToneCodes.h"
 #include "settings/FunctionSettings.h"
 #include "settings/KeyAssignment.h"
 #include "settings/NonstandardTable.h"
+#include "settings/SettingFields.h"
 
 #include <array>
 #include <functional>
@@ -284,7 +285,6 @@ void diffChannels(DiffBuilder &diff)
 
 // Function settings -----------------------------------------------------------------------------
 
-using FunctionSettings::List;
 using FunctionSettings::Settings;
 
 // A named field of the settings and the text it shows.
@@ -295,14 +295,9 @@ struct SettingField
     bool secret = false;
 };
 
-QString choice(List list, int position)
-{
-    return FunctionSettings::items(list, English).value(position);
-}
-
 QString onOff(bool on)
 {
-    return TextTable::builtIn().text(on ? TextId::On : TextId::Off, English);
+    return TextTable::builtIn().text(on ? ChannelTexts::On : ChannelTexts::Off, English);
 }
 
 // The password's bytes as they are: two passwords that show the same digits may still differ.
@@ -316,60 +311,51 @@ QString passwordBytes(const MemoryImage &image)
 
 QList<SettingField> vfoFields(int k)
 {
+    using Kind = FunctionSettings::VfoField::Kind;
     const QString prefix = k == 0 ? QStringLiteral("VFO-A ") : QStringLiteral("VFO-B ");
-    const auto vfo
-        = [k](const Settings &settings) -> const FunctionSettings::Vfo & { return settings.vfo[std::size_t(k)]; };
-    const auto tone = [](int position) {
-        static const QStringList tones = ToneList(TextTable::builtIn().text(TextId::None, English));
-        return tones.value(position);
-    };
-    return {
-        {prefix + QStringLiteral("frequency"),
-            [=](const Settings &s, const MemoryImage &) { return vfo(s).frequency; }},
-        {prefix + QStringLiteral("step"),
-            [=](const Settings &s, const MemoryImage &) { return choice(List::Step, vfo(s).step); }},
-        {prefix + QStringLiteral("RX tone"),
-            [=](const Settings &s, const MemoryImage &) { return tone(vfo(s).receiveTone); }},
-        {prefix + QStringLiteral("TX tone"),
-            [=](const Settings &s, const MemoryImage &) { return tone(vfo(s).transmitTone); }},
-        {prefix + QStringLiteral("TX power"),
-            [=](const Settings &s, const MemoryImage &) { return choice(List::Power, vfo(s).power); }},
-        {prefix + QStringLiteral("bandwidth"),
-            [=](const Settings &s, const MemoryImage &) { return choice(List::Bandwidth, vfo(s).bandwidth); }},
-        {prefix + QStringLiteral("squelch"),
-            [=](const Settings &s, const MemoryImage &) { return choice(List::Squelch, vfo(s).squelch); }},
-    };
+    QList<SettingField> fields;
+    for (const FunctionSettings::VfoField &field : FunctionSettings::vfoFields()) {
+        const QString name = prefix + QString::fromLatin1(field.name);
+        if (field.kind == Kind::Frequency) {
+            fields.append(
+                {name, [k](const Settings &s, const MemoryImage &) { return s.vfo[std::size_t(k)].frequency; }});
+            continue;
+        }
+        const QStringList items = FunctionSettings::items(field, English);
+        fields.append({name, [k, &field, items](const Settings &s, const MemoryImage &) {
+                           return items.value(FunctionSettings::position(s.vfo[std::size_t(k)], field));
+                       }});
+    }
+    return fields;
 }
 
 QList<SettingField> generalFields()
 {
-    using Image = const MemoryImage &;
-    return {
-        {QStringLiteral("Battery save"),
-            [](const Settings &s, Image) { return choice(List::BatterySave, s.batterySave); }},
-        {QStringLiteral("TOT"), [](const Settings &s, Image) { return choice(List::TimeOutTimer, s.timeOutTimer); }},
-        {QStringLiteral("Scan mode"), [](const Settings &s, Image) { return choice(List::ScanMode, s.scanMode); }},
-        {QStringLiteral("Beep"), [](const Settings &s, Image) { return choice(List::Beep, s.beep); }},
-        {QStringLiteral("Voice announce"),
-            [](const Settings &s, Image) { return choice(List::VoiceAnnounce, s.voiceAnnounce); }},
-        {QStringLiteral("APO"), [](const Settings &s, Image) { return choice(List::AutoPowerOff, s.autoPowerOff); }},
-        {QStringLiteral("Display mode"),
-            [](const Settings &s, Image) { return choice(List::DisplayMode, s.displayMode); }},
-        {QStringLiteral("VOX gain"), [](const Settings &s, Image) { return choice(List::VoxGain, s.voxGain); }},
-        {QStringLiteral("VOX delay"), [](const Settings &s, Image) { return choice(List::VoxDelay, s.voxDelay); }},
-        {QStringLiteral("Channel display"),
-            [](const Settings &s, Image) { return choice(List::ChannelDisplay, s.channelDisplay); }},
-        {QStringLiteral("VOX inhibit on receive"),
-            [](const Settings &s, Image) { return onOff(s.voxInhibitOnReceive); }},
-        {QStringLiteral("Power-on display"),
-            [](const Settings &s, Image) {
-                return s.powerOnDisplay ? choice(List::PowerOnDisplay, *s.powerOnDisplay)
-                                        : QStringLiteral("(no choice)");
-            }},
-        {QStringLiteral("Power-on message"), [](const Settings &s, Image) { return s.message; }},
-        {QStringLiteral("Power-on password switch"), [](const Settings &s, Image) { return onOff(s.passwordOn); }},
-        {QStringLiteral("Power-on password"), [](const Settings &, Image image) { return passwordBytes(image); }, true},
-    };
+    using Kind = FunctionSettings::GeneralField::Kind;
+    QList<SettingField> fields;
+    for (const FunctionSettings::GeneralField &field : FunctionSettings::generalFields()) {
+        const QString name = QString::fromLatin1(field.name);
+        switch (field.kind) {
+        case Kind::List:
+        case Kind::Check: {
+            const QStringList items = FunctionSettings::items(field, English);
+            fields.append({name, [&field, items](const Settings &s, const MemoryImage &) {
+                               const std::optional<int> chosen = FunctionSettings::position(s, field);
+                               return chosen ? items.value(*chosen) : QStringLiteral("(no choice)");
+                           }});
+            break;
+        }
+        case Kind::Message:
+            fields.append({name,
+                [&field](const Settings &s, const MemoryImage &) { return FunctionSettings::fieldText(s, field); }});
+            break;
+        case Kind::Password:
+            fields.append(
+                {name, [](const Settings &, const MemoryImage &image) { return passwordBytes(image); }, true});
+            break;
+        }
+    }
+    return fields;
 }
 
 void diffSettings(DiffBuilder &diff)
@@ -409,8 +395,8 @@ void diffKeys(DiffBuilder &diff)
         return texts;
     };
     QStringList names;
-    for (int key = 1; key <= ProgrammableKeyCount; ++key)
-        names.append(QStringLiteral("P%1").arg(key));
+    for (const KeyField &key : KeyFields)
+        names.append(QString::fromLatin1(key.name));
     diff.addFields(ofKind(ImageDifference::Kind::Key), names, Attribution(diff.before(), diff.after(), spans, read));
 }
 

@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "app/PortMap.h"
+#include "link/PortMap.h"
 #include "link/PortProbe.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "image/ImageDiff.h"
+#include "compare/ImageDiff.h"
 
 #include "TestSupport.h"
 #include "channels/ChannelTable.h"
