@@ -1,9 +1,9 @@
 #include "app/AppState.h"
 #include "app/ProductName.h"
 
-#include "link/PortMap.h"
 #include "app/RegKeys.h"
 #include "image/DecimalText.h"
+#include "link/PortMap.h"
 
 namespace vx48 {
 

@@ -5,7 +5,6 @@
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelEditRules.h"
 #include "channels/ChannelNameCharset.h"
-#include "channels/ChannelTexts.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
 #include "settings/NonstandardTable.h"
@@ -101,15 +100,15 @@ constexpr qint64 HertzPerFrequencyUnit = 10;
 
 struct PowerLevel
 {
-    int text;
+    TextId text;
     const char *written;
     int fromMilliwatts;
 };
 // Highest first: a power takes the first level it reaches.
 constexpr std::array PowerLevels{
-    PowerLevel{ChannelTexts::High, "5.0W", 3500},
-    PowerLevel{ChannelTexts::Mid, "2.0W", 1500},
-    PowerLevel{ChannelTexts::Low, "1.0W", 0},
+    PowerLevel{TextId::High, "5.0W", 3500},
+    PowerLevel{TextId::Mid, "2.0W", 1500},
+    PowerLevel{TextId::Low, "1.0W", 0},
 };
 
 // Tuning steps in 10 Hz, coarsest first.
@@ -287,9 +286,9 @@ QStringList exportRow(const Table &table, int row, const NonstandardData &nonsta
         = toneFields(signalAt(tones, receivePosition, nonstandard), signalAt(tones, transmitPosition, nonstandard));
 
     const QString power = table.cell(row, Table::PowerColumn);
-    const PowerLevel &level = power == table.text(ChannelTexts::High) ? PowerLevels[0]
-        : power == table.text(ChannelTexts::Low)                      ? PowerLevels[2]
-                                                                      : PowerLevels[1];
+    const PowerLevel &level = power == table.text(TextId::High) ? PowerLevels[0]
+        : power == table.text(TextId::Low)                      ? PowerLevels[2]
+                                                                : PowerLevels[1];
 
     QStringList fields(FieldCount);
     fields[CsvLocation] = QString::number(row);
@@ -304,12 +303,10 @@ QStringList exportRow(const Table &table, int row, const NonstandardData &nonsta
     fields[CsvDtcsPolarity] = tone.polarity;
     fields[CsvRxDtcsCode] = tone.rxDtcs;
     fields[CsvCrossMode] = tone.cross;
-    fields[CsvMode] = table.cell(row, Table::BandwidthColumn) == table.text(ChannelTexts::Narrow)
-        ? QStringLiteral("NFM")
-        : QStringLiteral("FM");
+    fields[CsvMode] = table.cell(row, Table::BandwidthColumn) == table.text(TextId::Narrow) ? QStringLiteral("NFM")
+                                                                                            : QStringLiteral("FM");
     fields[CsvTStep] = tuningStep(receive, transmit);
-    fields[CsvSkip]
-        = table.cell(row, Table::ScanAddColumn) == table.text(ChannelTexts::No) ? QStringLiteral("S") : QString();
+    fields[CsvSkip] = table.cell(row, Table::ScanAddColumn) == table.text(TextId::No) ? QStringLiteral("S") : QString();
     fields[CsvPower] = QString::fromLatin1(level.written);
     for (QString &field : fields)
         field = csvField(field);
@@ -356,7 +353,7 @@ public:
     }
 
 private:
-    QString text(int number) const { return m_work.text(number); }
+    QString text(TextId id) const { return m_work.text(id); }
 
     // A field of the record, trimmed; what a file without its column means otherwise.
     QString value(Field field) const
@@ -573,9 +570,9 @@ private:
     {
         const QString mode = value(CsvMode);
         if (mode.isEmpty() || mode.compare(u"FM", Qt::CaseInsensitive) == 0)
-            m_work.setCell(1, Table::BandwidthColumn, text(ChannelTexts::Wide));
+            m_work.setCell(1, Table::BandwidthColumn, text(TextId::Wide));
         else if (mode.compare(u"NFM", Qt::CaseInsensitive) == 0)
-            m_work.setCell(1, Table::BandwidthColumn, text(ChannelTexts::Narrow));
+            m_work.setCell(1, Table::BandwidthColumn, text(TextId::Narrow));
         else
             return notUnderstood(CsvMode, mode);
         return {};
@@ -586,9 +583,9 @@ private:
         const QString skip = value(CsvSkip);
         // "P", a priority channel, is scanned too.
         if (skip.isEmpty() || skip.compare(u"P", Qt::CaseInsensitive) == 0)
-            m_work.setCell(1, Table::ScanAddColumn, text(ChannelTexts::Yes));
+            m_work.setCell(1, Table::ScanAddColumn, text(TextId::Yes));
         else if (skip.compare(u"S", Qt::CaseInsensitive) == 0)
-            m_work.setCell(1, Table::ScanAddColumn, text(ChannelTexts::No));
+            m_work.setCell(1, Table::ScanAddColumn, text(TextId::No));
         else
             return notUnderstood(CsvSkip, skip);
         return {};
@@ -704,7 +701,8 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
             continue;
         }
         if (const auto named = lineOfChannel.find(channel); named != lineOfChannel.cend()) {
-            refuse(table.text(TextId::CsvRepeatedLocation).arg(QString::number(channel), QString::number(named->second)));
+            refuse(
+                table.text(TextId::CsvRepeatedLocation).arg(QString::number(channel), QString::number(named->second)));
             continue;
         }
         lineOfChannel.emplace(channel, record.line);

@@ -4,7 +4,6 @@
 #include "app/TextTable.h"
 #include "channels/ChannelNameCharset.h"
 #include "channels/ChannelRecord.h"
-#include "channels/ChannelTexts.h"
 #include "image/FrequencyCodec.h"
 #include "image/ToneCodes.h"
 
@@ -16,9 +15,9 @@ namespace {
 
 struct ColumnInfo
 {
-    int header;
+    TextId header;
     int widthTwips;
-    int description;
+    TextId description;
 };
 
 constexpr std::array<ColumnInfo, ChannelTable::ColumnCount> Columns{{
@@ -109,24 +108,24 @@ void ChannelTable::setLanguageIndex(int languageIndex)
     m_languageIndex = languageIndex;
 }
 
-QString ChannelTable::text(int base) const
+QString ChannelTable::text(TextId id) const
 {
-    return TextTable::builtIn().text(base, m_languageIndex);
+    return TextTable::builtIn().text(id, m_languageIndex);
 }
 
 const QStringList &ChannelTable::toneList() const
 {
     QStringList &list = m_toneLists[m_languageIndex == 1 ? 1 : 0];
     if (list.isEmpty())
-        list = ToneList(text(ChannelTexts::None));
+        list = ToneList(text(TextId::None));
     return list;
 }
 
 QStringList ChannelTable::beatShiftItems(int languageIndex)
 {
     const TextTable &texts = TextTable::builtIn();
-    const QString beatShift = texts.text(ChannelTexts::BeatShift, languageIndex);
-    return {texts.text(ChannelTexts::Off, languageIndex), beatShift + u'1', beatShift + u'2'};
+    const QString beatShift = texts.text(TextId::BeatShift, languageIndex);
+    return {texts.text(TextId::Off, languageIndex), beatShift + u'1', beatShift + u'2'};
 }
 
 // The beat shift has no field in the record, so a loaded channel keeps its text; a text of
@@ -199,33 +198,33 @@ void ChannelTable::loadChannel(const MemoryImage &image, int n)
     for (const auto &[column, position] :
         {std::pair{DecodeColumn, positions.receive}, std::pair{EncodeColumn, positions.transmit}}) {
         const QString &tone = tones[position];
-        at(n, column) = isNonstandardEntrySet(image, tone) ? tone : text(ChannelTexts::None);
+        at(n, column) = isNonstandardEntrySet(image, tone) ? tone : text(TextId::None);
     }
 
-    at(n, VoxColumn) = text(record.voxOn() ? ChannelTexts::On : ChannelTexts::Off);
-    at(n, BandwidthColumn) = text(record.bandwidthWide() ? ChannelTexts::Wide : ChannelTexts::Narrow);
+    at(n, VoxColumn) = text(record.voxOn() ? TextId::On : TextId::Off);
+    at(n, BandwidthColumn) = text(record.bandwidthWide() ? TextId::Wide : TextId::Narrow);
     switch (record.option()) {
     case Record::Option::Compand:
-        at(n, OptionColumn) = text(ChannelTexts::Compand);
+        at(n, OptionColumn) = text(TextId::Compand);
         break;
     case Record::Option::Scramble:
-        at(n, OptionColumn) = text(ChannelTexts::Scramble);
+        at(n, OptionColumn) = text(TextId::Scramble);
         break;
     case Record::Option::Off:
-        at(n, OptionColumn) = text(ChannelTexts::Off);
+        at(n, OptionColumn) = text(TextId::Off);
         break;
     }
-    at(n, ScanAddColumn) = text(record.scanAdd() ? ChannelTexts::Yes : ChannelTexts::No);
-    at(n, BclColumn) = text(record.bclOn() ? ChannelTexts::On : ChannelTexts::Off);
+    at(n, ScanAddColumn) = text(record.scanAdd() ? TextId::Yes : TextId::No);
+    at(n, BclColumn) = text(record.bclOn() ? TextId::On : TextId::Off);
     switch (record.power()) {
     case Record::Power::Low:
-        at(n, PowerColumn) = text(ChannelTexts::Low);
+        at(n, PowerColumn) = text(TextId::Low);
         break;
     case Record::Power::Mid:
-        at(n, PowerColumn) = text(ChannelTexts::Mid);
+        at(n, PowerColumn) = text(TextId::Mid);
         break;
     case Record::Power::High:
-        at(n, PowerColumn) = text(ChannelTexts::High);
+        at(n, PowerColumn) = text(TextId::High);
         break;
     }
 
@@ -273,18 +272,18 @@ void ChannelTable::storeChannel(MemoryImage &image, int n) const
         record.setCodeByte(toneBytes.byte9);
         record.setToneBytes(toneBytes.receive, toneBytes.transmit);
 
-        record.setVoxOn(cell(n, VoxColumn) == text(ChannelTexts::On));
-        record.setBandwidthWide(cell(n, BandwidthColumn) != text(ChannelTexts::Narrow));
+        record.setVoxOn(cell(n, VoxColumn) == text(TextId::On));
+        record.setBandwidthWide(cell(n, BandwidthColumn) != text(TextId::Narrow));
         const QString option = cell(n, OptionColumn);
-        record.setOption(option == text(ChannelTexts::Compand) ? Record::Option::Compand
-                : option == text(ChannelTexts::Scramble)       ? Record::Option::Scramble
-                                                               : Record::Option::Off);
-        record.setScanAdd(cell(n, ScanAddColumn) != text(ChannelTexts::No));
-        record.setBclOn(cell(n, BclColumn) == text(ChannelTexts::On));
+        record.setOption(option == text(TextId::Compand) ? Record::Option::Compand
+                : option == text(TextId::Scramble)       ? Record::Option::Scramble
+                                                         : Record::Option::Off);
+        record.setScanAdd(cell(n, ScanAddColumn) != text(TextId::No));
+        record.setBclOn(cell(n, BclColumn) == text(TextId::On));
         const QString power = cell(n, PowerColumn);
-        record.setPower(power == text(ChannelTexts::Low) ? Record::Power::Low
-                : power == text(ChannelTexts::High)      ? Record::Power::High
-                                                         : Record::Power::Mid);
+        record.setPower(power == text(TextId::Low) ? Record::Power::Low
+                : power == text(TextId::High)      ? Record::Power::High
+                                                   : Record::Power::Mid);
     }
 
     const ChannelNameCharset::NameCodes codes = ChannelNameCharset::nameCodes(cell(n, NameColumn));

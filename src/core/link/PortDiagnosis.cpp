@@ -11,9 +11,9 @@ namespace vx48 {
 
 namespace {
 
-QString text(int base, int languageIndex)
+QString text(TextId id, int languageIndex)
 {
-    return TextTable::builtIn().text(base, languageIndex);
+    return TextTable::builtIn().text(id, languageIndex);
 }
 
 QString hexId(quint16 id)
@@ -59,8 +59,7 @@ QString portProblem(const PortReportRow &row, int languageIndex)
 {
     if (row.path.isEmpty())
         return text(TextId::NoDevice, languageIndex);
-    const auto reason
-        = [&row, languageIndex](int number) { return text(number, languageIndex).arg(row.verdict.reason); };
+    const auto reason = [&row, languageIndex](TextId id) { return text(id, languageIndex).arg(row.verdict.reason); };
     switch (row.verdict.access) {
     case PortAccess::Ok:
         return {};
@@ -88,7 +87,8 @@ QString connectionDetails(const PortReportRow &row, int languageIndex)
     return QStringList{
         text(TextId::ConnectionPortLine, languageIndex).arg(row.number),
         text(TextId::ConnectionDeviceLine, languageIndex).arg(device),
-        text(TextId::ConnectionReasonLine, languageIndex).arg(problem.isEmpty() ? text(TextId::ConnectionNoAnswer, languageIndex) : problem),
+        text(TextId::ConnectionReasonLine, languageIndex)
+            .arg(problem.isEmpty() ? text(TextId::ConnectionNoAnswer, languageIndex) : problem),
     }
         .join(u'\n');
 }

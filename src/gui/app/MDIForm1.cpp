@@ -51,7 +51,7 @@ struct Caption
 {
     const char *band;
     const char *tool;
-    int text;
+    TextId text;
 };
 
 // The tool captions set in the current language.
@@ -445,7 +445,8 @@ void MDIForm1::fillRecentMenu(QMenu &menu)
         return;
     }
     menu.addSeparator();
-    connect(menu.addAction(m_state.text(TextId::ClearRecentList)), &QAction::triggered, this, [this] { RecentFiles(m_regKeys).clear(); });
+    connect(menu.addAction(m_state.text(TextId::ClearRecentList)), &QAction::triggered, this,
+        [this] { RecentFiles(m_regKeys).clear(); });
 }
 
 // A data file dragged from a file manager opens as Open does.

@@ -7,7 +7,6 @@
 #include "app/TextTable.h"
 #include "channels/ChannelRowsEdit.h"
 #include "channels/ChannelTable.h"
-#include "channels/ChannelTexts.h"
 #include "image/ToneCodes.h"
 
 #include <QButtonGroup>
@@ -161,9 +160,9 @@ QSize FrmBatch::sizeHint() const
     return WindowSize.expandedTo(minimumSizeHint());
 }
 
-QString FrmBatch::text(int base) const
+QString FrmBatch::text(TextId id) const
 {
-    return TextTable::builtIn().text(base, m_language);
+    return TextTable::builtIn().text(id, m_language);
 }
 
 void FrmBatch::createControls()
@@ -474,7 +473,7 @@ void FrmBatch::RefreshBatchFace()
         options[1]->setText(text(TextId::Descending));
     }
 
-    const QStringList tones = ToneList(text(ChannelTexts::None));
+    const QStringList tones = ToneList(text(TextId::None));
     for (std::size_t k = 0; k < m_signalling.size(); ++k) {
         SignallingControls &controls = m_signalling[k];
         controls.heading->setText(text(k == 0 ? TextId::DecodeSignalling : TextId::EncodeSignalling) + u':');
@@ -739,7 +738,7 @@ void FrmBatch::leaveBox(QLineEdit *box)
 
 void FrmBatch::warnOutOfRange()
 {
-    m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(ChannelTexts::OutOfRange)});
+    m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(TextId::FrequencyOutOfRange)});
 }
 
 void FrmBatch::ApplyBatch()
@@ -749,7 +748,7 @@ void FrmBatch::ApplyBatch()
         leaveBox(box);
     const BatchValues batch = values();
     if (!Batch::startTonesUsable(m_cells, m_image, batch)) {
-        m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(ChannelTexts::NonstandardInvalid)});
+        m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(TextId::NonstandardTonesInvalid)});
         return;
     }
     emit applyRequested(Batch::ApplyBatch(m_cells, m_image, batch, m_state.limits(), m_random));

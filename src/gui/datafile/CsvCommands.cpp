@@ -61,7 +61,8 @@ void importCsv(const CommandContext &context)
     context.channels.pushEdit(imported.edit);
     if (!imported.channels.isEmpty())
         context.showChannels();
-    context.report(context.state.text(TextId::StatusImported).arg(imported.channels.size()).arg(QFileInfo(path).fileName()));
+    context.report(
+        context.state.text(TextId::StatusImported).arg(imported.channels.size()).arg(QFileInfo(path).fileName()));
     if (imported.refused.isEmpty())
         return;
     QStringList lines;

@@ -19,7 +19,6 @@ namespace vx48::FileCommands {
 
 namespace {
 
-
 QString fileNameOf(const QString &path)
 {
     return QFileInfo(path).fileName();
@@ -82,7 +81,8 @@ void openDataFileAsking(const CommandContext &context, const QString &path)
 {
     if (!QFileInfo::exists(path)) {
         RecentFiles(context.regKeys).remove(path);
-        context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(TextId::RecentFileNotFound).arg(path)});
+        context.prompter.ask(&context.window,
+            {QMessageBox::Warning, ProductName, context.state.text(TextId::RecentFileNotFound).arg(path)});
         return;
     }
     if (MemoryMapCommands::closeMemoryMap(context) && mayDiscardImage(context))
@@ -95,8 +95,8 @@ void openDataFile(const CommandContext &context, const QString &path)
     case DataFile::ReadStatus::Unreadable:
         return;
     case DataFile::ReadStatus::IncorrectType:
-        context.prompter.ask(
-            &context.window, {QMessageBox::Critical, QStringLiteral("Error"), context.state.text(TextId::IncorrectFileType)});
+        context.prompter.ask(&context.window,
+            {QMessageBox::Critical, QStringLiteral("Error"), context.state.text(TextId::IncorrectFileType)});
         return;
     case DataFile::ReadStatus::Ok:
         break;

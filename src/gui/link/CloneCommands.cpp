@@ -29,16 +29,16 @@ namespace vx48::CloneCommands {
 
 namespace {
 
-
 // The most channels a write's warning lists in its text; all of them are in its details.
 constexpr int ListedRefusedChannels = 10;
 
 // How long the status bar shows that a backup failed.
 constexpr int StatusProblemMs = 30000;
 
-bool confirmTransfer(const CommandContext &context, int text)
+bool confirmTransfer(const CommandContext &context, TextId text)
 {
-    const QString question = context.state.text(text) + QLatin1Char('\n') + context.state.text(TextId::ContinueQuestion);
+    const QString question
+        = context.state.text(text) + QLatin1Char('\n') + context.state.text(TextId::ContinueQuestion);
     return context.prompter.ask(
                &context.window, {QMessageBox::Question, ProductName, question, QMessageBox::Ok | QMessageBox::Cancel})
         == QMessageBox::Ok;
@@ -48,7 +48,8 @@ bool confirmTransfer(const CommandContext &context, int text)
 bool confirmWrite(const CommandContext &context, bool *verify)
 {
     const QString settingsPath = context.regKeys.filePath();
-    const QString question = context.state.text(TextId::WriteDataToRadio) + QLatin1Char('\n') + context.state.text(TextId::ContinueQuestion);
+    const QString question = context.state.text(TextId::WriteDataToRadio) + QLatin1Char('\n')
+        + context.state.text(TextId::ContinueQuestion);
     bool checked = LinkSettings::verifyAfterWrite(settingsPath);
     const auto answer = context.prompter.askWithCheckBox(&context.window,
         {QMessageBox::Question, ProductName, question, QMessageBox::Ok | QMessageBox::Cancel},
@@ -132,7 +133,8 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false, 
     const auto ident = LinkSettings::cloneIdent(settingsPath, &why);
     if (!ident) {
         context.prompter.ask(&context.window,
-            {QMessageBox::Warning, ProductName, context.state.text(TextId::RadioIdentInvalid), QMessageBox::Ok, QMessageBox::NoButton, why});
+            {QMessageBox::Warning, ProductName, context.state.text(TextId::RadioIdentInvalid), QMessageBox::Ok,
+                QMessageBox::NoButton, why});
         return false;
     }
     const QString path = PortMap::fromSettings(settingsPath).devicePath(context.state.PortNumber);
@@ -142,8 +144,8 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false, 
     CloneTransfer transfer(path, context.image, request);
     if (!transfer.open(&why)) {
         context.prompter.ask(&context.window,
-            {QMessageBox::Critical, ProductName, context.state.text(TextId::CannotOpenPort), QMessageBox::Ok, QMessageBox::NoButton,
-                why});
+            {QMessageBox::Critical, ProductName, context.state.text(TextId::CannotOpenPort), QMessageBox::Ok,
+                QMessageBox::NoButton, why});
         return false;
     }
     openTrace(
@@ -178,7 +180,7 @@ void reportRead(const CommandContext &context, const ReadBackups::Result &backup
         context.report(context.state.text(TextId::StatusReadAndBackup).arg(QFileInfo(backup.path).fileName()));
         return;
     }
-    const int text = backup.saved ? TextId::BackupSavedBut : TextId::BackupNotSaved;
+    const TextId text = backup.saved ? TextId::BackupSavedBut : TextId::BackupNotSaved;
     context.window.statusBar()->showMessage(context.state.text(text).arg(backup.problem), StatusProblemMs);
 }
 
@@ -196,7 +198,8 @@ void ReadRadio(const CommandContext &context)
         context.imageReplaced();
         context.updateTitle();
         const ReadBackups::Result backup = backUpRead(context);
-        context.prompter.ask(&context.window, {QMessageBox::Information, ProductName, context.state.text(TextId::ReadingCompleted)});
+        context.prompter.ask(
+            &context.window, {QMessageBox::Information, ProductName, context.state.text(TextId::ReadingCompleted)});
         reportRead(context, backup);
     }
     context.updateTitle();
@@ -230,7 +233,8 @@ void openTestMode(const CommandContext &context)
     const auto ident = LinkSettings::testModeIdent(settingsPath, &why);
     if (!ident) {
         context.prompter.ask(&context.window,
-            {QMessageBox::Warning, ProductName, context.state.text(TextId::RadioIdentInvalid), QMessageBox::Ok, QMessageBox::NoButton, why});
+            {QMessageBox::Warning, ProductName, context.state.text(TextId::RadioIdentInvalid), QMessageBox::Ok,
+                QMessageBox::NoButton, why});
         return;
     }
     AppState &state = context.state;

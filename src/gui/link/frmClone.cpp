@@ -42,7 +42,8 @@ frmClone::frmClone(AppState &state, CloneSession &session, Prompter &prompter, Q
     connect(&session, &CloneSession::progressChanged, this, &frmClone::showProgress);
     connect(&session, &CloneSession::retryOrCancelRequested, this, &frmClone::askRetryOrCancel);
     connect(&session, &CloneSession::finished, this, &frmClone::onFinished);
-    connect(&session, &CloneSession::verifyStarted, this, [this] { setWindowTitle(m_state.text(TextId::VerifyingWrittenData)); });
+    connect(&session, &CloneSession::verifyStarted, this,
+        [this] { setWindowTitle(m_state.text(TextId::VerifyingWrittenData)); });
 }
 
 int frmClone::exec()

@@ -158,7 +158,8 @@ QString frmPort::deviceToolTip(const QString &path, bool usable) const
         return path;
     const QString problem = problemOf(path);
     const QString doesNotOpen = m_state.text(TextId::CannotBeOpened);
-    return path + u'\n' + (problem.isEmpty() ? doesNotOpen : m_state.text(TextId::LabelledReason).arg(doesNotOpen, problem));
+    return path + u'\n'
+        + (problem.isEmpty() ? doesNotOpen : m_state.text(TextId::LabelledReason).arg(doesNotOpen, problem));
 }
 
 // What the system tells about a device that did not take the probe; empty when it shows nothing
