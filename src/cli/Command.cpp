@@ -2,6 +2,7 @@
 
 #include "Console.h"
 
+#include "app/TextId.h"
 #include "app/TextTable.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
@@ -13,7 +14,6 @@ namespace vx48::cli {
 namespace {
 
 constexpr char OutputName[] = "output";
-constexpr int TextIncorrectFileType = 1319;
 
 QCommandLineOption helpOption()
 {
@@ -161,7 +161,7 @@ std::optional<MemoryImage> readDataFile(const QString &path, NameFile nameFile)
         printError(QStringLiteral("cannot read %1: %2").arg(path, error));
         return std::nullopt;
     case DataFile::ReadStatus::IncorrectType: {
-        const QString reason = TextTable::builtIn().text(TextIncorrectFileType, 0);
+        const QString reason = TextTable::builtIn().text(TextId::IncorrectFileType, 0);
         printError(nameFile == NameFile::Yes ? QStringLiteral("%1: %2").arg(path, reason) : reason);
         return std::nullopt;
     }

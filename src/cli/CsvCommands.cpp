@@ -3,6 +3,7 @@
 #include "Command.h"
 #include "Console.h"
 
+#include "app/TextId.h"
 #include "app/TextTable.h"
 #include "channels/ChannelCsvExchange.h"
 #include "channels/ChannelTable.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr char IntoName[] = "into";
 constexpr char SkipBadName[] = "skip-bad";
-constexpr int TextIncorrectFileType = 1319;
 constexpr int English = 0;
 
 // The bytes of a channel list file; prints why there are none.
@@ -30,7 +30,7 @@ std::optional<QByteArray> readCsvFile(const QString &path)
     case BoundedReadStatus::Ok:
         return bytes;
     case BoundedReadStatus::TooLarge:
-        printError(TextTable::builtIn().text(TextIncorrectFileType, English));
+        printError(TextTable::builtIn().text(TextId::IncorrectFileType, English));
         return std::nullopt;
     case BoundedReadStatus::Failed:
         printError(QStringLiteral("cannot read %1: %2").arg(path, error));

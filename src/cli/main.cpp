@@ -7,6 +7,7 @@
 #include "PortsCommand.h"
 #include "SimulateCommand.h"
 #include "TuneCommand.h"
+#include "app/ProductName.h"
 
 #include <QCoreApplication>
 
@@ -30,9 +31,10 @@ QString usage()
 {
     return QStringLiteral("Usage: vx48-cli <command> [options]\n"
                           "\n"
-                          "Works on Tamel VX48 memory images, data files and radios from scripts.\n"
+                          "Works on %1 memory images, data files and radios from scripts.\n"
                           "\n"
                           "Commands:\n")
+               .arg(vx48::ProductName)
         + vx48::cli::commandsUsage(allCommands())
         + QStringLiteral("\n"
                          "Options:\n"

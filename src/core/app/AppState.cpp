@@ -1,4 +1,5 @@
 #include "app/AppState.h"
+#include "app/ProductName.h"
 
 #include "app/RegKeys.h"
 #include "image/DecimalText.h"
@@ -18,7 +19,7 @@ QString AppState::GetCaption()
 {
     if (FileName.endsWith(u'\\'))
         FileName.chop(1);
-    return QStringLiteral("Tamel VX48[%1 - %2 MHz]{ FileName: %3]").arg(FreqLow).arg(FreqHigh).arg(FileName);
+    return ProductName + QStringLiteral("[%1 - %2 MHz]{ FileName: %3]").arg(FreqLow).arg(FreqHigh).arg(FileName);
 }
 
 void AppState::SaveSnapshot(const MemoryImage &image)

@@ -31,8 +31,8 @@ public:
     QStringList BandCaptions; // index 1..13; index 0 unused
     quint8 CloneDirection = 0;
 
-    // The text of base number n in the current language.
-    QString text(int base) const { return TextTable::builtIn().text(base, LanguageIndex); }
+    // A text in the current language.
+    QString text(TextId id) const { return TextTable::builtIn().text(id, LanguageIndex); }
 
     FrequencyLimits limits() const
     {

@@ -8,7 +8,7 @@ QString TextPiece::text(int languageIndex) const
 {
     if (literal)
         return QString::fromUtf8(literal);
-    return number ? TextTable::builtIn().text(number, languageIndex) : QString();
+    return number ? TextTable::builtIn().text(static_cast<TextId>(number), languageIndex) : QString();
 }
 
 QString FieldCaption::text(int languageIndex) const

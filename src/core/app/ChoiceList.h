@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/TextId.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,6 +18,10 @@ struct TextPiece
     const char *literal = nullptr;
 
     constexpr TextPiece() = default;
+    constexpr TextPiece(TextId text)
+        : number(int(text))
+    {
+    }
     constexpr TextPiece(int textNumber)
         : number(textNumber)
     {
@@ -37,6 +43,10 @@ struct FieldCaption
     std::array<TextPiece, MaxPieces> pieces{};
 
     constexpr FieldCaption() = default;
+    constexpr FieldCaption(TextId text)
+        : pieces{TextPiece(text)}
+    {
+    }
     constexpr FieldCaption(int textNumber)
         : pieces{TextPiece(textNumber)}
     {

@@ -1,6 +1,7 @@
 #include "app/ModelChoice.h"
 
 #include "app/BandCaptions.h"
+#include "app/ProductName.h"
 #include "image/BandByte.h"
 
 #include <array>
@@ -19,7 +20,7 @@ constexpr int UhfCodeWithoutChoice = 6;
 
 QStringList modelNames()
 {
-    return {QStringLiteral("Tamel VX48(VHF)"), QStringLiteral("Tamel VX48(UHF)")};
+    return {ProductName + QStringLiteral("(VHF)"), ProductName + QStringLiteral("(UHF)")};
 }
 
 Model modelOf(int bandCode)

@@ -13,7 +13,7 @@ namespace ModelChoice {
 
 enum class Model { Vhf, Uhf };
 
-// "Tamel VX48(VHF)", "Tamel VX48(UHF)".
+// The product name followed by "(VHF)" and by "(UHF)".
 QStringList modelNames();
 Model modelOf(int bandCode);
 // The band captions of a model, in list order.

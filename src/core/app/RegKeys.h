@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ProductName.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -40,6 +42,6 @@ private:
 };
 
 // The key that keeps the chosen band and the interface language between runs.
-inline const QString SettingsKeyPath = QStringLiteral("SoftWare\\ \\Tamel VX48");
+inline const QString SettingsKeyPath = QStringLiteral("SoftWare\\ \\") + ProductName;
 
 } // namespace vx48

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/TextId.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringView>
@@ -21,7 +23,7 @@ public:
 
     // Entry by its full number; empty when there is none.
     QString entry(int number) const { return m_entries.value(number); }
-    QString text(int base, int languageIndex) const { return entry(languageIndex * 1000 + base); }
+    QString text(TextId id, int languageIndex) const { return entry(languageIndex * 1000 + baseNumber(id)); }
     bool contains(int number) const { return m_entries.contains(number); }
     qsizetype size() const { return m_entries.size(); }
 

@@ -1,8 +1,8 @@
 #include "channels/ChannelBatch.h"
 
+#include "app/TextId.h"
 #include "channels/ChannelEditRules.h"
 #include "channels/ChannelTable.h"
-#include "channels/ChannelTexts.h"
 #include "image/DecimalText.h"
 #include "image/ToneCodes.h"
 
@@ -147,17 +147,18 @@ int nextPosition(const Signalling &signalling, int previous, int k, QRandomGener
     return position;
 }
 
-using namespace ChannelTexts;
-
 constexpr std::array<CommonField, 7> CommonFields{{
-    {&BatchValues::power, ChoiceList::of({High, Low}), 0, 1127, 2, Table::PowerColumn},
-    {&BatchValues::bandwidth, ChoiceList::of({Wide, Narrow}), 0, 1128, 0, Table::BandwidthColumn},
-    {&BatchValues::scanAdd, ChoiceList::of({Yes, No}), 0, 1132, 1, Table::ScanAddColumn},
-    {&BatchValues::beatShift, ChoiceList::of({Off, {BeatShift, "1"}, {BeatShift, "2"}}), 0, 1131, 6,
-        Table::BeatShiftColumn},
-    {&BatchValues::bcl, ChoiceList::of({Yes, No}), 1, 1129, 3, Table::BclColumn, true},
-    {&BatchValues::vox, ChoiceList::of({Yes, No}), 1, 1382, 7, Table::VoxColumn, true},
-    {&BatchValues::option, ChoiceList::of({Off, Compand, Scramble}), 0, 1383, 8, Table::OptionColumn},
+    {&BatchValues::power, ChoiceList::of({TextId::High, TextId::Low}), 0, TextId::TxPower, 2, Table::PowerColumn},
+    {&BatchValues::bandwidth, ChoiceList::of({TextId::Wide, TextId::Narrow}), 0, TextId::WideNarrow, 0,
+        Table::BandwidthColumn},
+    {&BatchValues::scanAdd, ChoiceList::of({TextId::Yes, TextId::No}), 0, TextId::ScanAdd, 1, Table::ScanAddColumn},
+    {&BatchValues::beatShift, ChoiceList::of({TextId::Off, {TextId::BeatShift, "1"}, {TextId::BeatShift, "2"}}), 0,
+        TextId::BeatShift, 6, Table::BeatShiftColumn},
+    {&BatchValues::bcl, ChoiceList::of({TextId::Yes, TextId::No}), 1, TextId::BusyChannelLockout, 3, Table::BclColumn,
+        true},
+    {&BatchValues::vox, ChoiceList::of({TextId::Yes, TextId::No}), 1, TextId::Vox, 7, Table::VoxColumn, true},
+    {&BatchValues::option, ChoiceList::of({TextId::Off, TextId::Compand, TextId::Scramble}), 0, TextId::Option, 8,
+        Table::OptionColumn},
 }};
 
 std::optional<qsizetype> itemIndex(const CommonField &field, const QString &item)
@@ -177,7 +178,7 @@ QString inTableLanguage(const Table &table, const CommonField &field, const QStr
 {
     const auto index = itemIndex(field, item);
     if (field.switchColumn)
-        return table.text(index == 0 ? On : Off);
+        return table.text(index == 0 ? TextId::On : TextId::Off);
     return index ? field.choices.texts(table.languageIndex()).value(*index) : item;
 }
 

@@ -1,8 +1,8 @@
 #include "channels/ChannelClipboard.h"
 
+#include "app/TextId.h"
 #include "channels/ChannelEditRules.h"
 #include "channels/ChannelNameCharset.h"
-#include "channels/ChannelTexts.h"
 #include "image/ToneCodes.h"
 
 #include <QRegularExpression>
@@ -148,7 +148,7 @@ public:
                 if (column == Table::TxFreqColumn)
                     field = m_work.cell(1, Table::RxFreqColumn);
                 else if (column == Table::EncodeColumn)
-                    field = m_work.text(ChannelTexts::None);
+                    field = m_work.text(TextId::None);
             }
             const bool taken = take(column, field);
             if (!taken)

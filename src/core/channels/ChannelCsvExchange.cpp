@@ -1,10 +1,10 @@
 #include "channels/ChannelCsvExchange.h"
 
+#include "app/TextId.h"
 #include "app/TextTable.h"
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelEditRules.h"
 #include "channels/ChannelNameCharset.h"
-#include "channels/ChannelTexts.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
 #include "settings/NonstandardTable.h"
@@ -78,26 +78,6 @@ QString fieldName(Field field)
     return QString::fromLatin1(FieldNames[std::size_t(field)]);
 }
 
-// Numbers of the texts of this exchange.
-namespace Texts {
-enum Number {
-    NotAChannelList = 1773,
-    LineReason = 1774,
-    BadLocation = 1775,
-    RepeatedLocation = 1776,
-    FieldCountMismatch = 1777,
-    OpenQuote = 1778,
-    NotANumber = 1779,
-    OutsideLimits = 1780,
-    NotExact = 1781,
-    NoTransmit = 1782,
-    NotUnderstood = 1783,
-    CtcssNotInList = 1784,
-    DcsNotInList = 1785,
-    DecodeOnly = 1786,
-};
-} // namespace Texts
-
 // Written in the tone columns a row's mode does not use.
 const QString PlaceholderCtcss = QStringLiteral("88.5");
 const QString PlaceholderDcs = QStringLiteral("023");
@@ -120,15 +100,15 @@ constexpr qint64 HertzPerFrequencyUnit = 10;
 
 struct PowerLevel
 {
-    int text;
+    TextId text;
     const char *written;
     int fromMilliwatts;
 };
 // Highest first: a power takes the first level it reaches.
 constexpr std::array PowerLevels{
-    PowerLevel{ChannelTexts::High, "5.0W", 3500},
-    PowerLevel{ChannelTexts::Mid, "2.0W", 1500},
-    PowerLevel{ChannelTexts::Low, "1.0W", 0},
+    PowerLevel{TextId::High, "5.0W", 3500},
+    PowerLevel{TextId::Mid, "2.0W", 1500},
+    PowerLevel{TextId::Low, "1.0W", 0},
 };
 
 // Tuning steps in 10 Hz, coarsest first.
@@ -306,9 +286,9 @@ QStringList exportRow(const Table &table, int row, const NonstandardData &nonsta
         = toneFields(signalAt(tones, receivePosition, nonstandard), signalAt(tones, transmitPosition, nonstandard));
 
     const QString power = table.cell(row, Table::PowerColumn);
-    const PowerLevel &level = power == table.text(ChannelTexts::High) ? PowerLevels[0]
-        : power == table.text(ChannelTexts::Low)                      ? PowerLevels[2]
-                                                                      : PowerLevels[1];
+    const PowerLevel &level = power == table.text(TextId::High) ? PowerLevels[0]
+        : power == table.text(TextId::Low)                      ? PowerLevels[2]
+                                                                : PowerLevels[1];
 
     QStringList fields(FieldCount);
     fields[CsvLocation] = QString::number(row);
@@ -323,12 +303,10 @@ QStringList exportRow(const Table &table, int row, const NonstandardData &nonsta
     fields[CsvDtcsPolarity] = tone.polarity;
     fields[CsvRxDtcsCode] = tone.rxDtcs;
     fields[CsvCrossMode] = tone.cross;
-    fields[CsvMode] = table.cell(row, Table::BandwidthColumn) == table.text(ChannelTexts::Narrow)
-        ? QStringLiteral("NFM")
-        : QStringLiteral("FM");
+    fields[CsvMode] = table.cell(row, Table::BandwidthColumn) == table.text(TextId::Narrow) ? QStringLiteral("NFM")
+                                                                                            : QStringLiteral("FM");
     fields[CsvTStep] = tuningStep(receive, transmit);
-    fields[CsvSkip]
-        = table.cell(row, Table::ScanAddColumn) == table.text(ChannelTexts::No) ? QStringLiteral("S") : QString();
+    fields[CsvSkip] = table.cell(row, Table::ScanAddColumn) == table.text(TextId::No) ? QStringLiteral("S") : QString();
     fields[CsvPower] = QString::fromLatin1(level.written);
     for (QString &field : fields)
         field = csvField(field);
@@ -375,7 +353,7 @@ public:
     }
 
 private:
-    QString text(int number) const { return m_work.text(number); }
+    QString text(TextId id) const { return m_work.text(id); }
 
     // A field of the record, trimmed; what a file without its column means otherwise.
     QString value(Field field) const
@@ -403,12 +381,12 @@ private:
 
     QString notANumber(Field field, const QString &given) const
     {
-        return text(Texts::NotANumber).arg(fieldName(field), given);
+        return text(TextId::CsvNotANumber).arg(fieldName(field), given);
     }
 
     QString notUnderstood(Field field, const QString &given) const
     {
-        return text(Texts::NotUnderstood).arg(fieldName(field), given);
+        return text(TextId::CsvNotUnderstood).arg(fieldName(field), given);
     }
 
     QString readFrequencies()
@@ -420,7 +398,7 @@ private:
         const QString duplex = value(CsvDuplex);
         Decimal transmit = *receive;
         if (duplex.compare(u"off", Qt::CaseInsensitive) == 0)
-            return text(Texts::NoTransmit);
+            return text(TextId::CsvNoTransmit);
         if (!duplex.isEmpty()) {
             const QString offsetText = value(CsvOffset);
             const auto offset = parseDecimal(offsetText, 6);
@@ -446,7 +424,7 @@ private:
         const QString header = m_work.cell(0, column);
         const QString given = megahertzText(hertz.scaled);
         if (hertz.scaled < m_limits.checkLow.hertz() || hertz.scaled > m_limits.checkHigh.hertz()) {
-            return text(Texts::OutsideLimits)
+            return text(TextId::CsvOutsideLimits)
                 .arg(header, given, QString::number(m_limits.checkLow.megahertz()),
                     QString::number(m_limits.checkHigh.megahertz()));
         }
@@ -454,7 +432,7 @@ private:
         const Rules::TextCommit commit = Rules::commitText(m_work, 1, column, typed, m_limits);
         const QString held = commit.row[std::size_t(column)];
         if (!hertz.exact || hertz.scaled % HertzPerFrequencyUnit != 0 || held != typed)
-            return text(Texts::NotExact).arg(header, given, held);
+            return text(TextId::CsvNotExact).arg(header, given, held);
         m_work.setRow(1, commit.row);
         return {};
     }
@@ -493,7 +471,7 @@ private:
             if (!sentSide || !decodedSide || (sentSide->isEmpty() && decodedSide->isEmpty()))
                 return notUnderstood(CsvCrossMode, cross);
             if (sentSide->isEmpty())
-                return text(Texts::DecodeOnly).arg(cross);
+                return text(TextId::CsvDecodeOnly).arg(cross);
             sent = *sentSide;
             decoded = *decodedSide;
             sentField = sent == ToneSide ? CsvRToneFreq : CsvDtcsCode;
@@ -535,7 +513,7 @@ private:
             const QString tone = QStringLiteral("%1.%2").arg(tenths->scaled / 10).arg(tenths->scaled % 10);
             const auto found = tenths->exact ? ctcssPosition(tone) : std::nullopt;
             if (!found)
-                return text(Texts::CtcssNotInList).arg(given);
+                return text(TextId::CsvToneNotInList).arg(given);
             *position = *found;
             return {};
         }
@@ -545,7 +523,7 @@ private:
         const QString code = QStringLiteral("%1").arg(given.toInt(), 3, 10, QChar(u'0'));
         const auto found = dcsPosition(code, polarity == u'R');
         if (!found)
-            return text(Texts::DcsNotInList).arg(code);
+            return text(TextId::CsvCodeNotInList).arg(code);
         *position = *found;
         return {};
     }
@@ -592,9 +570,9 @@ private:
     {
         const QString mode = value(CsvMode);
         if (mode.isEmpty() || mode.compare(u"FM", Qt::CaseInsensitive) == 0)
-            m_work.setCell(1, Table::BandwidthColumn, text(ChannelTexts::Wide));
+            m_work.setCell(1, Table::BandwidthColumn, text(TextId::Wide));
         else if (mode.compare(u"NFM", Qt::CaseInsensitive) == 0)
-            m_work.setCell(1, Table::BandwidthColumn, text(ChannelTexts::Narrow));
+            m_work.setCell(1, Table::BandwidthColumn, text(TextId::Narrow));
         else
             return notUnderstood(CsvMode, mode);
         return {};
@@ -605,9 +583,9 @@ private:
         const QString skip = value(CsvSkip);
         // "P", a priority channel, is scanned too.
         if (skip.isEmpty() || skip.compare(u"P", Qt::CaseInsensitive) == 0)
-            m_work.setCell(1, Table::ScanAddColumn, text(ChannelTexts::Yes));
+            m_work.setCell(1, Table::ScanAddColumn, text(TextId::Yes));
         else if (skip.compare(u"S", Qt::CaseInsensitive) == 0)
-            m_work.setCell(1, Table::ScanAddColumn, text(ChannelTexts::No));
+            m_work.setCell(1, Table::ScanAddColumn, text(TextId::No));
         else
             return notUnderstood(CsvSkip, skip);
         return {};
@@ -694,7 +672,7 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
     }
     for (const Field required : {CsvLocation, CsvFrequency}) {
         if (columnOf[required] < 0) {
-            result.error = table.text(Texts::NotAChannelList).arg(fieldName(required));
+            result.error = table.text(TextId::CsvNotAChannelList).arg(fieldName(required));
             return result;
         }
     }
@@ -704,7 +682,7 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
     for (const CsvRecord &record : std::as_const(records)) {
         const auto refuse = [&result, &record](const QString &reason) { result.refused.append({record.line, reason}); };
         if (!record.complete) {
-            refuse(table.text(Texts::OpenQuote));
+            refuse(table.text(TextId::CsvOpenQuote));
             continue;
         }
         // Spreadsheets end a list with rows of bare separators: they name no channel.
@@ -712,18 +690,19 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
                 [](const QString &field) { return field.trimmed().isEmpty(); }))
             continue;
         if (record.fields.size() != header.fields.size()) {
-            refuse(table.text(Texts::FieldCountMismatch)
+            refuse(table.text(TextId::CsvFieldCountMismatch)
                        .arg(QString::number(record.fields.size()), QString::number(header.fields.size())));
             continue;
         }
         const QString location = record.fields[columnOf[CsvLocation]].trimmed();
         const int channel = channelNumber(location, table.channelCount());
         if (channel == 0) {
-            refuse(table.text(Texts::BadLocation).arg(location, QString::number(table.channelCount())));
+            refuse(table.text(TextId::CsvBadLocation).arg(location, QString::number(table.channelCount())));
             continue;
         }
         if (const auto named = lineOfChannel.find(channel); named != lineOfChannel.cend()) {
-            refuse(table.text(Texts::RepeatedLocation).arg(QString::number(channel), QString::number(named->second)));
+            refuse(
+                table.text(TextId::CsvRepeatedLocation).arg(QString::number(channel), QString::number(named->second)));
             continue;
         }
         lineOfChannel.emplace(channel, record.line);
@@ -741,7 +720,7 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
 QString describe(const Refusal &refusal, int languageIndex)
 {
     return TextTable::builtIn()
-        .text(Texts::LineReason, languageIndex)
+        .text(TextId::CsvLineReason, languageIndex)
         .arg(QString::number(refusal.line), refusal.reason);
 }
 

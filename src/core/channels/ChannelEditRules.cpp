@@ -1,6 +1,6 @@
 #include "channels/ChannelEditRules.h"
 
-#include "channels/ChannelTexts.h"
+#include "app/TextId.h"
 #include "image/ImageMap.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
@@ -29,13 +29,13 @@ QString frequencyCommitText(
 void fillNewChannel(const Table &table, Table::Row &row, const QString &receive)
 {
     row[Table::TxFreqColumn] = receive;
-    row[Table::DecodeColumn] = table.text(ChannelTexts::None);
-    row[Table::EncodeColumn] = table.text(ChannelTexts::None);
-    row[Table::PowerColumn] = table.text(ChannelTexts::High);
-    row[Table::BandwidthColumn] = table.text(ChannelTexts::Wide);
-    row[Table::ScanAddColumn] = table.text(ChannelTexts::Yes);
+    row[Table::DecodeColumn] = table.text(TextId::None);
+    row[Table::EncodeColumn] = table.text(TextId::None);
+    row[Table::PowerColumn] = table.text(TextId::High);
+    row[Table::BandwidthColumn] = table.text(TextId::Wide);
+    row[Table::ScanAddColumn] = table.text(TextId::Yes);
     for (int column : {Table::BeatShiftColumn, Table::BclColumn, Table::VoxColumn, Table::OptionColumn})
-        row[std::size_t(column)] = table.text(ChannelTexts::Off);
+        row[std::size_t(column)] = table.text(TextId::Off);
 }
 
 // A new receive frequency keeps the channel's transmit frequency, unless the record could not
@@ -128,30 +128,30 @@ std::optional<TypedStart> startByTyping(const Table &table, int row, int column,
 
 QStringList listItems(const Table &table, int column)
 {
-    const auto texts = [&table](std::initializer_list<int> numbers) {
+    const auto texts = [&table](std::initializer_list<TextId> ids) {
         QStringList items;
-        for (int number : numbers)
-            items.append(table.text(number));
+        for (TextId id : ids)
+            items.append(table.text(id));
         return items;
     };
-    using namespace ChannelTexts;
+
     switch (column) {
     case Table::DecodeColumn:
     case Table::EncodeColumn:
         return table.toneList();
     case Table::PowerColumn:
-        return texts({High, Mid, Low});
+        return texts({TextId::High, TextId::Mid, TextId::Low});
     case Table::BandwidthColumn:
-        return texts({Wide, Narrow});
+        return texts({TextId::Wide, TextId::Narrow});
     case Table::ScanAddColumn:
-        return texts({No, Yes});
+        return texts({TextId::No, TextId::Yes});
     case Table::BeatShiftColumn:
         return Table::beatShiftItems(table.languageIndex());
     case Table::BclColumn:
     case Table::VoxColumn:
-        return texts({Off, On});
+        return texts({TextId::Off, TextId::On});
     case Table::OptionColumn:
-        return texts({Off, Compand, Scramble});
+        return texts({TextId::Off, TextId::Compand, TextId::Scramble});
     default:
         return {};
     }
@@ -200,7 +200,7 @@ TextCommit commitText(const Table &table, int row, int column, const QString &te
     else if (column == Table::RxFreqColumn)
         keepTransmitStorable(cells, frequency);
     if (column == Table::TxFreqColumn && cells[Table::EncodeColumn].isEmpty())
-        cells[Table::EncodeColumn] = table.text(ChannelTexts::None);
+        cells[Table::EncodeColumn] = table.text(TextId::None);
     cells[std::size_t(column)] = frequency;
     settleTonePair(table, cells);
     return commit;
@@ -216,7 +216,7 @@ ChoiceCommit commitChoice(const Table &table, const MemoryImage &image, int colu
     const bool toneColumn = column == Table::DecodeColumn || column == Table::EncodeColumn;
     if (toneColumn && isNonstandardTone(chosen)
         && !(isNonstandardEntrySet(image, chosen) && nonstandardTonesEnabled(image)))
-        return {table.text(ChannelTexts::None), true};
+        return {table.text(TextId::None), true};
     return {chosen, false};
 }
 
@@ -230,7 +230,7 @@ ChannelTable::Row rowWithChoice(const Table &table, int row, int column, const Q
 
 void settleTonePair(const Table &table, Table::Row &row)
 {
-    const QString none = table.text(ChannelTexts::None);
+    const QString none = table.text(TextId::None);
     const QString &receive = row[Table::DecodeColumn];
     if (!receive.isEmpty() && receive != none && row[Table::EncodeColumn] == none)
         row[Table::EncodeColumn] = table.toneList().value(FirstCtcssPosition);

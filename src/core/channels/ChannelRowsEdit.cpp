@@ -1,6 +1,6 @@
 #include "channels/ChannelRowsEdit.h"
 
-#include "channels/ChannelTexts.h"
+#include "app/TextId.h"
 
 #include <algorithm>
 
@@ -38,9 +38,8 @@ ChannelRowsEdit ChannelRowsEdit::reloadChanged(const ChannelTable &table, const 
         ChannelTable::Row after = reloaded.row(row);
         // The beat shift has no place in the record: a channel keeps the one it had, a new one is off.
         if (!after[ChannelTable::RxFreqColumn].isEmpty()) {
-            after[ChannelTable::BeatShiftColumn] = table.isRowEmpty(row)
-                ? reloaded.text(ChannelTexts::Off)
-                : table.cell(row, ChannelTable::BeatShiftColumn);
+            after[ChannelTable::BeatShiftColumn]
+                = table.isRowEmpty(row) ? reloaded.text(TextId::Off) : table.cell(row, ChannelTable::BeatShiftColumn);
         }
         edit.change(table, row, after);
     }

@@ -1,9 +1,9 @@
 #include "channels/ChannelTable.h"
 
+#include "app/TextId.h"
 #include "app/TextTable.h"
 #include "channels/ChannelNameCharset.h"
 #include "channels/ChannelRecord.h"
-#include "channels/ChannelTexts.h"
 #include "image/FrequencyCodec.h"
 #include "image/ToneCodes.h"
 
@@ -15,25 +15,25 @@ namespace {
 
 struct ColumnInfo
 {
-    int header;
+    TextId header;
     int widthTwips;
-    int description;
+    TextId description;
 };
 
 constexpr std::array<ColumnInfo, ChannelTable::ColumnCount> Columns{{
-    {1120, 600, 1886}, // CH.
-    {1121, 1200, 1887}, // Rx Freq
-    {1122, 1200, 1888}, // Tx Freq
-    {1123, 1350, 1889}, // Dec.
-    {1124, 1350, 1890}, // Enc.
-    {1127, 1200, 1891}, // TX Power
-    {1128, 1200, 1892}, // W/N
-    {1132, 1200, 1893}, // Scan Add
-    {1131, 0, 1894}, // Beat Shift: no field in the record
-    {1129, 1200, 1895}, // BCL
-    {1382, 1200, 1896}, // VOX
-    {1383, 0, 1897}, // OPTION: only the batch editor sets it
-    {1349, 1200, 1898}, // Name
+    {TextId::ChannelNumberHeading, 600, TextId::ChannelNumberTip}, // CH.
+    {TextId::RxFreq, 1200, TextId::ReceiveFrequencyTip}, // Rx Freq
+    {TextId::TxFreq, 1200, TextId::TransmitFrequencyTip}, // Tx Freq
+    {TextId::DecodeHeading, 1350, TextId::DecodeTip}, // Dec.
+    {TextId::EncodeHeading, 1350, TextId::EncodeTip}, // Enc.
+    {TextId::TxPower, 1200, TextId::PowerTip}, // TX Power
+    {TextId::WideNarrow, 1200, TextId::BandwidthTip}, // W/N
+    {TextId::ScanAdd, 1200, TextId::ScanAddTip}, // Scan Add
+    {TextId::BeatShift, 0, TextId::BeatShiftTip}, // Beat Shift: no field in the record
+    {TextId::BusyChannelLockout, 1200, TextId::BusyLockoutTip}, // BCL
+    {TextId::Vox, 1200, TextId::VoxTip}, // VOX
+    {TextId::Option, 0, TextId::OptionTip}, // OPTION: only the batch editor sets it
+    {TextId::Name, 1200, TextId::NameTip}, // Name
 }};
 
 constexpr int StepCodeCoarse = 3; // 2.5 kHz unit
@@ -108,24 +108,24 @@ void ChannelTable::setLanguageIndex(int languageIndex)
     m_languageIndex = languageIndex;
 }
 
-QString ChannelTable::text(int base) const
+QString ChannelTable::text(TextId id) const
 {
-    return TextTable::builtIn().text(base, m_languageIndex);
+    return TextTable::builtIn().text(id, m_languageIndex);
 }
 
 const QStringList &ChannelTable::toneList() const
 {
     QStringList &list = m_toneLists[m_languageIndex == 1 ? 1 : 0];
     if (list.isEmpty())
-        list = ToneList(text(ChannelTexts::None));
+        list = ToneList(text(TextId::None));
     return list;
 }
 
 QStringList ChannelTable::beatShiftItems(int languageIndex)
 {
     const TextTable &texts = TextTable::builtIn();
-    const QString beatShift = texts.text(ChannelTexts::BeatShift, languageIndex);
-    return {texts.text(ChannelTexts::Off, languageIndex), beatShift + u'1', beatShift + u'2'};
+    const QString beatShift = texts.text(TextId::BeatShift, languageIndex);
+    return {texts.text(TextId::Off, languageIndex), beatShift + u'1', beatShift + u'2'};
 }
 
 // The beat shift has no field in the record, so a loaded channel keeps its text; a text of
@@ -198,33 +198,33 @@ void ChannelTable::loadChannel(const MemoryImage &image, int n)
     for (const auto &[column, position] :
         {std::pair{DecodeColumn, positions.receive}, std::pair{EncodeColumn, positions.transmit}}) {
         const QString &tone = tones[position];
-        at(n, column) = isNonstandardEntrySet(image, tone) ? tone : text(ChannelTexts::None);
+        at(n, column) = isNonstandardEntrySet(image, tone) ? tone : text(TextId::None);
     }
 
-    at(n, VoxColumn) = text(record.voxOn() ? ChannelTexts::On : ChannelTexts::Off);
-    at(n, BandwidthColumn) = text(record.bandwidthWide() ? ChannelTexts::Wide : ChannelTexts::Narrow);
+    at(n, VoxColumn) = text(record.voxOn() ? TextId::On : TextId::Off);
+    at(n, BandwidthColumn) = text(record.bandwidthWide() ? TextId::Wide : TextId::Narrow);
     switch (record.option()) {
     case Record::Option::Compand:
-        at(n, OptionColumn) = text(ChannelTexts::Compand);
+        at(n, OptionColumn) = text(TextId::Compand);
         break;
     case Record::Option::Scramble:
-        at(n, OptionColumn) = text(ChannelTexts::Scramble);
+        at(n, OptionColumn) = text(TextId::Scramble);
         break;
     case Record::Option::Off:
-        at(n, OptionColumn) = text(ChannelTexts::Off);
+        at(n, OptionColumn) = text(TextId::Off);
         break;
     }
-    at(n, ScanAddColumn) = text(record.scanAdd() ? ChannelTexts::Yes : ChannelTexts::No);
-    at(n, BclColumn) = text(record.bclOn() ? ChannelTexts::On : ChannelTexts::Off);
+    at(n, ScanAddColumn) = text(record.scanAdd() ? TextId::Yes : TextId::No);
+    at(n, BclColumn) = text(record.bclOn() ? TextId::On : TextId::Off);
     switch (record.power()) {
     case Record::Power::Low:
-        at(n, PowerColumn) = text(ChannelTexts::Low);
+        at(n, PowerColumn) = text(TextId::Low);
         break;
     case Record::Power::Mid:
-        at(n, PowerColumn) = text(ChannelTexts::Mid);
+        at(n, PowerColumn) = text(TextId::Mid);
         break;
     case Record::Power::High:
-        at(n, PowerColumn) = text(ChannelTexts::High);
+        at(n, PowerColumn) = text(TextId::High);
         break;
     }
 
@@ -272,18 +272,18 @@ void ChannelTable::storeChannel(MemoryImage &image, int n) const
         record.setCodeByte(toneBytes.byte9);
         record.setToneBytes(toneBytes.receive, toneBytes.transmit);
 
-        record.setVoxOn(cell(n, VoxColumn) == text(ChannelTexts::On));
-        record.setBandwidthWide(cell(n, BandwidthColumn) != text(ChannelTexts::Narrow));
+        record.setVoxOn(cell(n, VoxColumn) == text(TextId::On));
+        record.setBandwidthWide(cell(n, BandwidthColumn) != text(TextId::Narrow));
         const QString option = cell(n, OptionColumn);
-        record.setOption(option == text(ChannelTexts::Compand) ? Record::Option::Compand
-                : option == text(ChannelTexts::Scramble)       ? Record::Option::Scramble
-                                                               : Record::Option::Off);
-        record.setScanAdd(cell(n, ScanAddColumn) != text(ChannelTexts::No));
-        record.setBclOn(cell(n, BclColumn) == text(ChannelTexts::On));
+        record.setOption(option == text(TextId::Compand) ? Record::Option::Compand
+                : option == text(TextId::Scramble)       ? Record::Option::Scramble
+                                                         : Record::Option::Off);
+        record.setScanAdd(cell(n, ScanAddColumn) != text(TextId::No));
+        record.setBclOn(cell(n, BclColumn) == text(TextId::On));
         const QString power = cell(n, PowerColumn);
-        record.setPower(power == text(ChannelTexts::Low) ? Record::Power::Low
-                : power == text(ChannelTexts::High)      ? Record::Power::High
-                                                         : Record::Power::Mid);
+        record.setPower(power == text(TextId::Low) ? Record::Power::Low
+                : power == text(TextId::High)      ? Record::Power::High
+                                                   : Record::Power::Mid);
     }
 
     const ChannelNameCharset::NameCodes codes = ChannelNameCharset::nameCodes(cell(n, NameColumn));

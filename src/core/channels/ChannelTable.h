@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TextId.h"
 #include "channels/Cell.h"
 #include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
@@ -63,7 +64,7 @@ public:
     int languageIndex() const { return m_languageIndex; }
     void setLanguageIndex(int languageIndex);
     // The text of base number n in the table's language.
-    QString text(int base) const;
+    QString text(TextId id) const;
 
     // The 13 header texts in the current language.
     void LoadChannelCaptions();

@@ -1,9 +1,9 @@
 #include "compare/ImageDiff.h"
 
+#include "app/TextId.h"
 #include "app/TextTable.h"
 #include "channels/ChannelCsv.h"
 #include "channels/ChannelTable.h"
-#include "channels/ChannelTexts.h"
 #include "image/ImageMap.h"
 #include "image/ToneCodes.h"
 #include "settings/FunctionSettings.h"
@@ -297,7 +297,7 @@ struct SettingField
 
 QString onOff(bool on)
 {
-    return TextTable::builtIn().text(on ? ChannelTexts::On : ChannelTexts::Off, English);
+    return TextTable::builtIn().text(on ? TextId::On : TextId::Off, English);
 }
 
 // The password's bytes as they are: two passwords that show the same digits may still differ.

@@ -1,5 +1,6 @@
 #include "link/PortDiagnosis.h"
 
+#include "app/TextId.h"
 #include "app/TextTable.h"
 
 #include <QCoreApplication>
@@ -10,22 +11,9 @@ namespace vx48 {
 
 namespace {
 
-enum Text {
-    NoDevice = 1700,
-    PortLine = 1877,
-    DeviceLine = 1878,
-    ReasonLine = 1879,
-    NoAnswer = 1880,
-    Missing = 1881,
-    PermissionDenied = 1882,
-    InUse = 1883,
-    NotSerial = 1884,
-    NotChecked = 1885,
-};
-
-QString text(int base, int languageIndex)
+QString text(TextId id, int languageIndex)
 {
-    return TextTable::builtIn().text(base, languageIndex);
+    return TextTable::builtIn().text(id, languageIndex);
 }
 
 QString hexId(quint16 id)
@@ -70,37 +58,37 @@ QString deviceDescription(const SerialDeviceInfo &device)
 QString portProblem(const PortReportRow &row, int languageIndex)
 {
     if (row.path.isEmpty())
-        return text(NoDevice, languageIndex);
-    const auto reason
-        = [&row, languageIndex](int number) { return text(number, languageIndex).arg(row.verdict.reason); };
+        return text(TextId::NoDevice, languageIndex);
+    const auto reason = [&row, languageIndex](TextId id) { return text(id, languageIndex).arg(row.verdict.reason); };
     switch (row.verdict.access) {
     case PortAccess::Ok:
         return {};
     case PortAccess::Missing:
-        return reason(Missing);
+        return reason(TextId::ConnectionMissing);
     case PortAccess::PermissionDenied:
-        return reason(PermissionDenied);
+        return reason(TextId::ConnectionPermissionDenied);
     case PortAccess::InUse:
-        return reason(InUse);
+        return reason(TextId::ConnectionInUse);
     case PortAccess::NotSerial:
-        return reason(NotSerial);
+        return reason(TextId::ConnectionNotSerial);
     case PortAccess::Unknown:
         break;
     }
-    return reason(NotChecked);
+    return reason(TextId::ConnectionNotChecked);
 }
 
 QString connectionDetails(const PortReportRow &row, int languageIndex)
 {
-    QString device = row.path.isEmpty() ? text(NoDevice, languageIndex) : row.path;
+    QString device = row.path.isEmpty() ? text(TextId::NoDevice, languageIndex) : row.path;
     const QString description = deviceDescription(row.device);
     const QString problem = portProblem(row, languageIndex);
     if (!description.isEmpty())
         device += QStringLiteral(" (%1)").arg(description);
     return QStringList{
-        text(PortLine, languageIndex).arg(row.number),
-        text(DeviceLine, languageIndex).arg(device),
-        text(ReasonLine, languageIndex).arg(problem.isEmpty() ? text(NoAnswer, languageIndex) : problem),
+        text(TextId::ConnectionPortLine, languageIndex).arg(row.number),
+        text(TextId::ConnectionDeviceLine, languageIndex).arg(device),
+        text(TextId::ConnectionReasonLine, languageIndex)
+            .arg(problem.isEmpty() ? text(TextId::ConnectionNoAnswer, languageIndex) : problem),
     }
         .join(u'\n');
 }

@@ -1,14 +1,11 @@
 #include "settings/KeyAssignment.h"
 
+#include "app/TextId.h"
 #include "app/TextTable.h"
 
 namespace vx48 {
 
 namespace {
-
-constexpr int TextFmRadio = 1450;
-constexpr int TextFlashLight = 1456;
-constexpr int TextChangeAB = 1543;
 
 bool isFunctionCode(int code)
 {
@@ -24,11 +21,11 @@ QStringList KeyFunctionTexts(int languageIndex)
         = languageIndex == 0 ? QStringLiteral("Scan Add Delete") : QStringLiteral("扫描添加删除");
     return {
         scanAddDelete,
-        texts.text(TextFmRadio, languageIndex),
+        texts.text(TextId::FmRadio, languageIndex),
         QStringLiteral("TDR"),
         QStringLiteral("1750Hz"),
-        texts.text(TextFlashLight, languageIndex),
-        texts.text(TextChangeAB, languageIndex),
+        texts.text(TextId::FlashLight, languageIndex),
+        texts.text(TextId::ChangeABFrequency, languageIndex),
     };
 }
 

@@ -1,5 +1,6 @@
 #include "settings/SettingFields.h"
 
+#include "app/TextId.h"
 #include "image/ImageMap.h"
 #include "image/RecordView.h"
 #include "image/ToneCodes.h"
@@ -18,48 +19,51 @@ using General = GeneralField;
 using Group = GeneralField::Group;
 using Stage = GeneralField::Stage;
 
-constexpr int Off = 1150;
-constexpr int On = 1149;
-constexpr int None = 1137;
 // A check box is set at position 1; the settings store these switches inverted (0 = on).
 constexpr CodeMap InvertedSwitch{1, 0};
 
 // The general settings, in the order they are stored: the copy of the row is taken between the
 // stages, and the comparison of two images reports them in this order.
 constexpr std::array<GeneralField, 15> GeneralFields{{
-    {"Battery save", General::Kind::List, {{Map::SwitchesAddress, 0, 1}}, ChoiceList::of({Off, On}), 1164,
-        Group::General, 1, "CboSet1", "LblSet1", Stage::BeforeCopy, &Settings::batterySave},
-    {"TOT", General::Kind::List, {{Map::TimersAddress, 4, 4}, {}, 3}, ChoiceList::of({Off}, {1, 1, 7, 0, 1388}), 1386,
-        Group::General, 2, "CboSet2", "LblSet2", Stage::BeforeCopy, &Settings::timeOutTimer},
-    {"Scan mode", General::Kind::List, {{Map::ModesAddress, 3, 1}}, ChoiceList::of({1393, 1392}), {1195, 1178},
-        Group::General, 3, "CboSet3", "LblSet3", Stage::BeforeCopy, &Settings::scanMode},
-    {"Beep", General::Kind::List, {{Map::SwitchesAddress, 1, 1}}, ChoiceList::of({Off, On}), 1165, Group::General, 4,
-        "CboSet4", "LblSet4", Stage::BeforeCopy, &Settings::beep},
-    {"Voice announce", General::Kind::List, {{Map::ModesAddress, 5, 1}}, ChoiceList::of({Off, On}), 1163,
-        Group::General, 5, "CboSet5", "LblSet5", Stage::BeforeCopy, &Settings::voiceAnnounce},
-    {"APO", General::Kind::List, {{Map::TimersAddress, 0, 4}}, ChoiceList::of({Off}, {1, 1, 15, 0, 1394}), 1390,
-        Group::General, 6, "CboSet6", "LblSet6", Stage::BeforeCopy, &Settings::autoPowerOff},
+    {"Battery save", General::Kind::List, {{Map::SwitchesAddress, 0, 1}}, ChoiceList::of({TextId::Off, TextId::On}),
+        TextId::BatterySave, Group::General, 1, "CboSet1", "LblSet1", Stage::BeforeCopy, &Settings::batterySave},
+    {"TOT", General::Kind::List, {{Map::TimersAddress, 4, 4}, {}, 3},
+        ChoiceList::of({TextId::Off}, {1, 1, 7, 0, TextId::Minutes}), TextId::TimeOutTimer, Group::General, 2,
+        "CboSet2", "LblSet2", Stage::BeforeCopy, &Settings::timeOutTimer},
+    {"Scan mode", General::Kind::List, {{Map::ModesAddress, 3, 1}},
+        ChoiceList::of({TextId::CarrierOperation, TextId::TimeOperation}), {TextId::Scan, TextId::Mode}, Group::General,
+        3, "CboSet3", "LblSet3", Stage::BeforeCopy, &Settings::scanMode},
+    {"Beep", General::Kind::List, {{Map::SwitchesAddress, 1, 1}}, ChoiceList::of({TextId::Off, TextId::On}),
+        TextId::Beep, Group::General, 4, "CboSet4", "LblSet4", Stage::BeforeCopy, &Settings::beep},
+    {"Voice announce", General::Kind::List, {{Map::ModesAddress, 5, 1}}, ChoiceList::of({TextId::Off, TextId::On}),
+        TextId::VoiceAnnounce, Group::General, 5, "CboSet5", "LblSet5", Stage::BeforeCopy, &Settings::voiceAnnounce},
+    {"APO", General::Kind::List, {{Map::TimersAddress, 0, 4}},
+        ChoiceList::of({TextId::Off}, {1, 1, 15, 0, TextId::Hours}), TextId::AutoPowerOffHours, Group::General, 6,
+        "CboSet6", "LblSet6", Stage::BeforeCopy, &Settings::autoPowerOff},
     {"Display mode", General::Kind::List, {{Map::DisplayModeAddress, 0, 2}},
-        ChoiceList::of({1487, {1487, "+", 1355}, {1487, "+", 1349}, 1355}), 1499, Group::General, 7, "CboSet7",
-        "LblSet7", Stage::BeforeCopy, &Settings::displayMode},
-    {"VOX gain", General::Kind::List, {{Map::VoxAddress, 0, 4}, {}, 2}, ChoiceList::numbers({1, 1, 8}), 1173,
-        Group::Vox, 1, "CboSet8", "LblSet8", Stage::BeforeCopy, &Settings::voxGain},
+        ChoiceList::of({TextId::ChannelNumber, {TextId::ChannelNumber, "+", TextId::Freq},
+            {TextId::ChannelNumber, "+", TextId::Name}, TextId::Freq}),
+        TextId::WorkMode, Group::General, 7, "CboSet7", "LblSet7", Stage::BeforeCopy, &Settings::displayMode},
+    {"VOX gain", General::Kind::List, {{Map::VoxAddress, 0, 4}, {}, 2}, ChoiceList::numbers({1, 1, 8}),
+        TextId::VoxGainLevel, Group::Vox, 1, "CboSet8", "LblSet8", Stage::BeforeCopy, &Settings::voxGain},
     {"VOX delay", General::Kind::List, {{Map::VoxAddress, 4, 4}, {}, 1},
-        ChoiceList::numbers({0.5, 0.5, 10, 1, {" ", 1387}}), 1174, Group::Vox, 2, "CboSet9", "LblSet9",
-        Stage::BeforeCopy, &Settings::voxDelay},
-    {"Channel display", General::Kind::List, {{Map::SwitchesAddress, 6, 1}}, ChoiceList::of({1398, 1370}), 1391,
-        Group::Hidden, 1, "CboSet10", "LblSet10", Stage::BeforeCopy, &Settings::channelDisplay},
-    {"VOX inhibit on receive", General::Kind::Check, {{Map::ModesAddress, 4, 1}, InvertedSwitch}, {}, 1177,
-        Group::Hidden, 2, "ChkSet1", nullptr, Stage::BeforeCopy, &Settings::voxInhibitOnReceive},
+        ChoiceList::numbers({0.5, 0.5, 10, 1, {" ", TextId::Seconds}}), TextId::VoxDelayTime, Group::Vox, 2, "CboSet9",
+        "LblSet9", Stage::BeforeCopy, &Settings::voxDelay},
+    {"Channel display", General::Kind::List, {{Map::SwitchesAddress, 6, 1}},
+        ChoiceList::of({TextId::Alias, TextId::Frequency}), TextId::ChannelDisplay, Group::Hidden, 1, "CboSet10",
+        "LblSet10", Stage::BeforeCopy, &Settings::channelDisplay},
+    {"VOX inhibit on receive", General::Kind::Check, {{Map::ModesAddress, 4, 1}, InvertedSwitch}, {},
+        TextId::VoxInhibitOnReceive, Group::Hidden, 2, "ChkSet1", nullptr, Stage::BeforeCopy,
+        &Settings::voxInhibitOnReceive},
     {"Power-on display", General::Kind::List, {{Map::ModesAddress, 6, 2}, {0b11, 0b10, 0b01}, NoChoice},
-        ChoiceList::of({Off, 1545, 1480}), 1500, Group::PowerOn, 3, "Combo1", nullptr, Stage::AfterCopy,
-        &Settings::powerOnDisplay},
-    {"Power-on message", General::Kind::Message, {}, {}, 1545, Group::PowerOn, 4, "Text1", nullptr, Stage::AfterCopy,
-        &Settings::message},
-    {"Power-on password switch", General::Kind::Check, {{Map::SwitchesAddress, 7, 1}, InvertedSwitch}, {}, 1544,
-        Group::PowerOn, 1, "Check1", nullptr, Stage::AfterCopy, &Settings::passwordOn},
-    {"Power-on password", General::Kind::Password, {}, {}, 1325, Group::PowerOn, 2, "Text2", nullptr, Stage::AfterCopy,
-        &Settings::password},
+        ChoiceList::of({TextId::Off, TextId::DisplayInformation, TextId::BatteryVoltage}), TextId::PowerOnDisplay,
+        Group::PowerOn, 3, "Combo1", nullptr, Stage::AfterCopy, &Settings::powerOnDisplay},
+    {"Power-on message", General::Kind::Message, {}, {}, TextId::DisplayInformation, Group::PowerOn, 4, "Text1",
+        nullptr, Stage::AfterCopy, &Settings::message},
+    {"Power-on password switch", General::Kind::Check, {{Map::SwitchesAddress, 7, 1}, InvertedSwitch}, {},
+        TextId::PowerOnPassword, Group::PowerOn, 1, "Check1", nullptr, Stage::AfterCopy, &Settings::passwordOn},
+    {"Power-on password", General::Kind::Password, {}, {}, TextId::PasswordLabel, Group::PowerOn, 2, "Text2", nullptr,
+        Stage::AfterCopy, &Settings::password},
 }};
 
 // The same bits of both frequency-mode records.
@@ -72,17 +76,17 @@ constexpr std::array<ListCoding, 2> inBothRecords(int byte, int shift, int width
 // The frequency-mode fields, in the order they are loaded (the step before the frequency it gives
 // the unit of) and compared.
 constexpr std::array<VfoField, 7> VfoFields{{
-    {"frequency", VfoField::Kind::Frequency, {}, {}, 1468, 0, &Vfo::frequency},
+    {"frequency", VfoField::Kind::Frequency, {}, {}, TextId::CurrentFrequency, 0, &Vfo::frequency},
     {"step", VfoField::Kind::Step, inBothRecords(Record::CodeByte, Record::StepCodeShift, 3, {6, 7, 0, 1, 2, 3, 4, 5}),
-        ChoiceList::of({"2.5K", "5K", "6.25K", "10K", "12.5K", "25K", "37.5K", "50K"}), 1357, 7, &Vfo::step},
-    {"RX tone", VfoField::Kind::ReceiveTone, {}, {}, 1470, 3, &Vfo::receiveTone},
-    {"TX tone", VfoField::Kind::TransmitTone, {}, {}, 1469, 2, &Vfo::transmitTone},
+        ChoiceList::of({"2.5K", "5K", "6.25K", "10K", "12.5K", "25K", "37.5K", "50K"}), TextId::Step, 7, &Vfo::step},
+    {"RX tone", VfoField::Kind::ReceiveTone, {}, {}, TextId::RxCtcss, 3, &Vfo::receiveTone},
+    {"TX tone", VfoField::Kind::TransmitTone, {}, {}, TextId::TxCtcss, 2, &Vfo::transmitTone},
     {"TX power", VfoField::Kind::List, inBothRecords(Record::PowerByte, 0, 2, {}, 2),
-        ChoiceList::of({1148, 1399, 1147}), 1127, 1, &Vfo::power},
+        ChoiceList::of({TextId::Low, TextId::Mid, TextId::High}), TextId::TxPower, 1, &Vfo::power},
     {"bandwidth", VfoField::Kind::List, inBothRecords(Record::BandwidthByte, 6, 1, {1, 0}),
-        ChoiceList::of({1145, 1146}), 1128, 4, &Vfo::bandwidth},
+        ChoiceList::of({TextId::Wide, TextId::Narrow}), TextId::WideNarrow, 4, &Vfo::bandwidth},
     {"squelch", VfoField::Kind::List, {{{{Map::SquelchAddress, 0, 4}, {}, 2}, {{Map::SquelchAddress, 4, 4}, {}, 2}}},
-        ChoiceList::numbers({0, 1, 10}), 1161, 8, &Vfo::squelch},
+        ChoiceList::numbers({0, 1, 10}), TextId::SquelchLevel, 8, &Vfo::squelch},
 }};
 
 template <typename Field, std::size_t N, typename Member>
@@ -176,7 +180,7 @@ void setPosition(Vfo &vfo, const VfoField &field, int position)
 QStringList items(const GeneralField &field, int languageIndex)
 {
     if (field.kind == GeneralField::Kind::Check)
-        return {TextPiece(Off).text(languageIndex), TextPiece(On).text(languageIndex)};
+        return {TextPiece(TextId::Off).text(languageIndex), TextPiece(TextId::On).text(languageIndex)};
     return field.choices.texts(languageIndex);
 }
 
@@ -185,7 +189,7 @@ QStringList items(const VfoField &field, int languageIndex)
     switch (field.kind) {
     case VfoField::Kind::ReceiveTone:
     case VfoField::Kind::TransmitTone:
-        return ToneList(TextPiece(None).text(languageIndex));
+        return ToneList(TextPiece(TextId::None).text(languageIndex));
     case VfoField::Kind::Frequency:
         return {};
     default:

@@ -5,6 +5,7 @@
 #include "app/CommandContext.h"
 #include "app/Mnemonic.h"
 #include "app/ModelChoice.h"
+#include "app/TextId.h"
 #include "app/frmAbout.h"
 #include "app/frmModel.h"
 #include "app/frmPreview.h"
@@ -63,7 +64,7 @@ void printData(const CommandContext &context)
 void printPreview(const CommandContext &context)
 {
     const ChannelPrinter pages(context.cells, context.state, printDate(context.state));
-    frmPreview window(pages, withoutMnemonic(context.state.text(1007)), &context.window);
+    frmPreview window(pages, withoutMnemonic(context.state.text(TextId::PrintPreviewMenuItem)), &context.window);
     window.printer()->setPageOrientation(QPageLayout::Landscape);
     window.exec();
 }

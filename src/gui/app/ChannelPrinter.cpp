@@ -1,6 +1,8 @@
 #include "app/ChannelPrinter.h"
+#include "app/ProductName.h"
 
 #include "app/AppState.h"
+#include "app/TextId.h"
 #include "channels/ChannelTable.h"
 
 #include <QPagedPaintDevice>
@@ -12,8 +14,6 @@
 namespace vx48 {
 
 namespace {
-
-enum Text { PageNumber = 1769 };
 
 // Printed widths of the columns, in parts of the page width.
 constexpr std::array<int, ChannelTable::ColumnCount> ColumnWeights{5, 10, 10, 9, 9, 9, 8, 8, 10, 7, 7, 9, 8};
@@ -86,7 +86,7 @@ void ChannelPrinter::paintPage(
     const double height = painter.device()->height();
     const auto line = [&](int index) { return QRectF(0, index * rowHeight, width, rowHeight); };
 
-    painter.drawText(line(0), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Tamel VX48   ") + m_state.FileName);
+    painter.drawText(line(0), Qt::AlignLeft | Qt::AlignVCenter, ProductName + QStringLiteral("   ") + m_state.FileName);
     painter.drawText(line(0), Qt::AlignRight | Qt::AlignVCenter, m_date);
 
     const int weightSum = printedWeightSum();
@@ -110,7 +110,7 @@ void ChannelPrinter::paintPage(
         drawRow(HeaderLines + k, rows[k], false);
 
     const QRectF footer(0, height - rowHeight, width, rowHeight);
-    painter.drawText(footer, Qt::AlignCenter, m_state.text(PageNumber).arg(page).arg(pageCount));
+    painter.drawText(footer, Qt::AlignCenter, m_state.text(TextId::PageOfPages).arg(page).arg(pageCount));
 }
 
 } // namespace vx48

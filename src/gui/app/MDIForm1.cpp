@@ -10,6 +10,7 @@
 #include "app/GestureFilter.h"
 #include "app/RecentFiles.h"
 #include "app/RegKeys.h"
+#include "app/TextId.h"
 #include "channels/ChannelForm.h"
 #include "channels/FrmBatch.h"
 #include "datafile/CsvCommands.h"
@@ -50,57 +51,57 @@ struct Caption
 {
     const char *band;
     const char *tool;
-    int text;
+    TextId text;
 };
 
 // The tool captions set in the current language.
 constexpr Caption MenuCaptions[] = {
-    {"Menu Bar", "miFile", 1001},
-    {"Menu Bar", "miEdit", 1760},
-    {"Menu Bar", "miProgram", 1020},
-    {"Menu Bar", "miClone", 1040},
-    {"Menu Bar", "miSetup", 1027},
-    {"Menu Bar", "miHelp", 1041},
-    {"miFile", "miNew", 1002},
-    {"miFile", "miOpen", 1003},
-    {"miFile", "miSave", 1004},
-    {"miFile", "miSaveAs", 1005},
-    {"miFile", "miImportCsv", 1770},
-    {"miFile", "miExportCsv", 1771},
-    {"miFile", "miPrint", 1006},
-    {"miFile", "miPrintPreview", 1007},
-    {"miFile", "miExit", 1008},
-    {"miFile", "miRecent", 1820},
-    {"miProgram", "miCH-Information", 1012},
-    {"miProgram", "miFunctionSet", 1013},
-    {"miProgram", "miKey", 1014},
-    {"miProgram", "miNons", 1604},
-    {"miProgram", "miBatchEdit", 1044},
-    {"miProgram", "miModel", 1009},
-    {"miSetup", "miTestMode", 1023},
-    {"miClone", "miRead", 1021},
-    {"miClone", "miWrite", 1022},
-    {"miSetup", "miCommunicationPort", 1028},
-    {"miSetup", "miLanguage", 1029},
-    {"miHelp", "miAbout", 1043},
-    {"miLanguage", "miChinese", 1182},
-    {"miLanguage", "miEnglish", 1181},
-    {"miEdit", "miUndo", 1761},
-    {"miEdit", "miRedo", 1762},
-    {"miEdit", "miCut", 1763},
-    {"miEdit", "miCopy", 1764},
-    {"miEdit", "miPaste", 1765},
-    {"miEdit", "miDelete", 1766},
+    {"Menu Bar", "miFile", TextId::FileMenu},
+    {"Menu Bar", "miEdit", TextId::EditMenu},
+    {"Menu Bar", "miProgram", TextId::ProgramMenu},
+    {"Menu Bar", "miClone", TextId::CloneMenu},
+    {"Menu Bar", "miSetup", TextId::SetupMenu},
+    {"Menu Bar", "miHelp", TextId::HelpMenu},
+    {"miFile", "miNew", TextId::NewMenuItem},
+    {"miFile", "miOpen", TextId::OpenMenuItem},
+    {"miFile", "miSave", TextId::SaveMenuItem},
+    {"miFile", "miSaveAs", TextId::SaveAsMenuItem},
+    {"miFile", "miImportCsv", TextId::ImportCsvMenuItem},
+    {"miFile", "miExportCsv", TextId::ExportCsvMenuItem},
+    {"miFile", "miPrint", TextId::PrintMenuItem},
+    {"miFile", "miPrintPreview", TextId::PrintPreviewMenuItem},
+    {"miFile", "miExit", TextId::ExitMenuItem},
+    {"miFile", "miRecent", TextId::RecentFilesMenu},
+    {"miProgram", "miCH-Information", TextId::ChannelInformationMenuItem},
+    {"miProgram", "miFunctionSet", TextId::OptionalFeaturesMenuItem},
+    {"miProgram", "miKey", TextId::KeyAssignmentMenuItem},
+    {"miProgram", "miNons", TextId::NonstandardTones},
+    {"miProgram", "miBatchEdit", TextId::BatchEditMenuItem},
+    {"miProgram", "miModel", TextId::ModelMenuItem},
+    {"miSetup", "miTestMode", TextId::TestModeMenuItem},
+    {"miClone", "miRead", TextId::ReadFromRadioMenuItem},
+    {"miClone", "miWrite", TextId::WriteToRadioMenuItem},
+    {"miSetup", "miCommunicationPort", TextId::CommunicationPortMenuItem},
+    {"miSetup", "miLanguage", TextId::LanguageSetupMenu},
+    {"miHelp", "miAbout", TextId::AboutMenuItem},
+    {"miLanguage", "miChinese", TextId::Chinese},
+    {"miLanguage", "miEnglish", TextId::English},
+    {"miEdit", "miUndo", TextId::UndoMenuItem},
+    {"miEdit", "miRedo", TextId::RedoMenuItem},
+    {"miEdit", "miCut", TextId::CutMenuItem},
+    {"miEdit", "miCopy", TextId::CopyMenuItem},
+    {"miEdit", "miPaste", TextId::PasteMenuItem},
+    {"miEdit", "miDelete", TextId::DeleteMenuItem},
 };
 
 constexpr Caption ToolbarTexts[] = {
-    {"tlbAction", "miNew", 1112},
-    {"tlbAction", "miOpen", 1113},
-    {"tlbAction", "miSave", 1114},
-    {"tlbAction", "miPrint", 1115},
-    {"tlbAction", "miRead", 1116},
-    {"tlbAction", "miWrite", 1117},
-    {"tlbAction", "miAbout", 1118},
+    {"tlbAction", "miNew", TextId::NewButton},
+    {"tlbAction", "miOpen", TextId::OpenButton},
+    {"tlbAction", "miSave", TextId::SaveButton},
+    {"tlbAction", "miPrint", TextId::PrintButton},
+    {"tlbAction", "miRead", TextId::ReadButton},
+    {"tlbAction", "miWrite", TextId::WriteButton},
+    {"tlbAction", "miAbout", TextId::About},
 };
 
 constexpr QSize MainWindowSize(913, 711);
@@ -440,11 +441,12 @@ void MDIForm1::fillRecentMenu(QMenu &menu)
         connect(entry, &QAction::triggered, this, [this, path] { openDataFileAsking(path); });
     }
     if (paths.isEmpty()) {
-        menu.addAction(m_state.text(1821))->setEnabled(false);
+        menu.addAction(m_state.text(TextId::NoRecentFiles))->setEnabled(false);
         return;
     }
     menu.addSeparator();
-    connect(menu.addAction(m_state.text(1822)), &QAction::triggered, this, [this] { RecentFiles(m_regKeys).clear(); });
+    connect(menu.addAction(m_state.text(TextId::ClearRecentList)), &QAction::triggered, this,
+        [this] { RecentFiles(m_regKeys).clear(); });
 }
 
 // A data file dragged from a file manager opens as Open does.
@@ -475,7 +477,7 @@ void MDIForm1::choosePort()
 {
     if (!CloneCommands::choosePort(context()))
         return;
-    m_portPanel->setText(m_state.text(1249) + QString::number(m_state.PortNumber));
+    m_portPanel->setText(m_state.text(TextId::PortPrefix) + QString::number(m_state.PortNumber));
     m_state.writePortSetting(m_regKeys);
 }
 

@@ -2,6 +2,8 @@
 
 #include "app/AppState.h"
 #include "app/DialogParts.h"
+#include "app/ProductName.h"
+#include "app/TextId.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,7 +15,6 @@ namespace vx48 {
 
 namespace {
 
-const QString ProductName = QStringLiteral("Tamel VX48");
 const QString Version = QStringLiteral("1.0");
 const QString Released = QStringLiteral(" 2014-12-17");
 
@@ -23,14 +24,14 @@ QString frmAbout::aboutText(int languageIndex)
 {
     const bool chinese = languageIndex == 1;
     const QStringList lines = chinese ? QStringList{
-        QStringLiteral("  Tamel VX48 用户程序软件"),
+        QStringLiteral("  ") + ProductName + QStringLiteral(" 用户程序软件"),
         QStringLiteral("   版本 ") + Version,
         QStringLiteral("   发布于 ") + Released,
         QStringLiteral("   版权所有 (C) 2026"),
         QStringLiteral("   VX48 编程软件开发组"),
         QStringLiteral("   保留所有权利。"),
     } : QStringList{
-        QStringLiteral("  Tamel VX48 USER PROGRAM SOFTWARE"),
+        QStringLiteral("  ") + ProductName + QStringLiteral(" USER PROGRAM SOFTWARE"),
         QStringLiteral("   VERSION ") + Version,
         QStringLiteral("   RELEASED ") + Released,
         QStringLiteral("   Copyright (C) 2026"),
@@ -44,11 +45,11 @@ frmAbout::frmAbout(const AppState &state, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setWindowTitle(state.text(1118) + u' ' + ProductName);
+    setWindowTitle(state.text(TextId::About) + u' ' + ProductName);
     auto *text = new QLabel(aboutText(state.LanguageIndex), this);
     text->setObjectName(QStringLiteral("Label1"));
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    auto *ok = new QPushButton(state.text(1156), this);
+    auto *ok = new QPushButton(state.text(TextId::Ok), this);
     ok->setObjectName(QStringLiteral("Command1"));
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -4,7 +4,9 @@
 
 #include "app/AppState.h"
 #include "app/ModelChoice.h"
+#include "app/ProductName.h"
 #include "app/Prompter.h"
+#include "app/TextId.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -16,8 +18,6 @@
 namespace vx48 {
 
 namespace {
-
-enum Text { Title = 1368, ModelLabel = 1369, BandLabel = 1370, Ok = 1156, Cancel = 1157, ClearQuestion = 10000 };
 
 using ModelChoice::Model;
 
@@ -67,11 +67,11 @@ frmModel::frmModel(AppState &state, Prompter &prompter, QWidget *parent)
 
 void frmModel::RefreshModelFace()
 {
-    setWindowTitle(m_state.text(Title));
-    m_modelLabel->setText(m_state.text(ModelLabel) + QStringLiteral(" :"));
-    m_bandLabel->setText(m_state.text(BandLabel) + QStringLiteral(" :"));
-    m_ok->setText(m_state.text(Ok));
-    m_cancel->setText(m_state.text(Cancel));
+    setWindowTitle(m_state.text(TextId::ModelInformation));
+    m_modelLabel->setText(m_state.text(TextId::Model) + QStringLiteral(" :"));
+    m_bandLabel->setText(m_state.text(TextId::Frequency) + QStringLiteral(" :"));
+    m_ok->setText(m_state.text(TextId::Ok));
+    m_cancel->setText(m_state.text(TextId::Cancel));
     m_model->clear();
     m_model->addItems(ModelChoice::modelNames());
     m_model->setCurrentIndex(ModelChoice::modelOf(m_state.BandCode) == Model::Vhf ? 0 : 1);
@@ -94,7 +94,7 @@ void frmModel::accept()
         return;
     }
     const auto answer = m_prompter.ask(this,
-        {QMessageBox::Information, QStringLiteral("Tamel VX48"), m_state.text(ClearQuestion),
+        {QMessageBox::Information, ProductName, m_state.text(TextId::DataWillBeClearedContinue),
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel});
     if (answer != QMessageBox::Ok)
         return;

@@ -2,12 +2,13 @@
 
 #include "app/AppState.h"
 #include "app/GestureFilter.h"
+#include "app/ProductName.h"
 #include "app/Prompter.h"
+#include "app/TextId.h"
 #include "channels/ChannelCellDelegate.h"
 #include "channels/ChannelEditRules.h"
 #include "channels/ChannelGridModel.h"
 #include "channels/ChannelRowsEdit.h"
-#include "channels/ChannelTexts.h"
 #include "edit/ChannelEditCommand.h"
 
 #include <QAbstractItemView>
@@ -43,7 +44,6 @@ constexpr int WindowExtraWidthTwips = 300;
 constexpr int VisibleRowsWithoutScroll = 16;
 constexpr int Margin = 4;
 constexpr int ListRowsShown = 20;
-const QString ProductName = QStringLiteral("Tamel VX48");
 
 bool isEnter(const QKeyEvent &key)
 {
@@ -260,12 +260,12 @@ void ChannelForm::LoadChannelCaptions()
 {
     m_table.setLanguageIndex(m_state.LanguageIndex);
     m_table.LoadChannelCaptions();
-    setWindowTitle(m_state.text(1100));
-    m_grid->setAccessibleName(m_state.text(1100));
-    m_close->setText(m_state.text(1135));
-    m_chUp->setText(m_state.text(1400));
-    m_chDown->setText(m_state.text(1401));
-    m_chDel->setText(m_state.text(1402));
+    setWindowTitle(m_state.text(TextId::ChannelInformation));
+    m_grid->setAccessibleName(m_state.text(TextId::ChannelInformation));
+    m_close->setText(m_state.text(TextId::Close));
+    m_chUp->setText(m_state.text(TextId::ChannelUp));
+    m_chDown->setText(m_state.text(TextId::ChannelDown));
+    m_chDel->setText(m_state.text(TextId::ChannelDelete));
     QComboBox &tones = list(0);
     if (tones.count() != m_table.toneList().size()) {
         tones.clear();
@@ -452,7 +452,7 @@ void ChannelForm::ShowCellEditor(std::optional<QString> typedText)
     case Rules::Editor::ToneList:
         if (text.isEmpty())
             return;
-        list(0).setItemText(0, m_table.text(ChannelTexts::None));
+        list(0).setItemText(0, m_table.text(TextId::None));
         list(0).setCurrentIndex(Rules::openingIndex(m_table, column, text, 0));
         break;
     case Rules::Editor::TwoItems:
@@ -549,7 +549,7 @@ void ChannelForm::commitTextEditor(bool byEnter)
     pushEdit(edit);
     m_grid->setFocus(Qt::OtherFocusReason);
     if (commit.outOfRange)
-        warn(ChannelTexts::OutOfRange);
+        warn(TextId::FrequencyOutOfRange);
     if (byEnter)
         setCurrentCell(Rules::cellAfterTextEnter(m_table, cell));
 }
@@ -574,7 +574,7 @@ void ChannelForm::commitList(bool byEnter)
     pushEdit(edit);
     m_grid->setFocus(Qt::OtherFocusReason);
     if (commit.refusedNonstandard)
-        warn(ChannelTexts::NonstandardInvalid);
+        warn(TextId::NonstandardTonesInvalid);
     if (byEnter)
         setCurrentCell(Rules::cellAfterListEnter(m_table, cell));
 }
@@ -594,7 +594,7 @@ void ChannelForm::closeEditorWithoutCommit()
     }
 }
 
-void ChannelForm::warn(int text)
+void ChannelForm::warn(TextId text)
 {
     m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_state.text(text)});
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AccessGesture.h"
+#include "app/TextId.h"
 #include "channels/ChannelTable.h"
 
 #include <QModelIndex>
@@ -113,7 +114,7 @@ private:
     void selectChannelRows(int row, Qt::KeyboardModifiers modifiers);
     void moveChannel(int from, int to);
     void revealRow(int row);
-    void warn(int text);
+    void warn(TextId text);
 
     MemoryImage &m_image;
     AppState &m_state;

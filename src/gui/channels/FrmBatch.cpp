@@ -1,11 +1,12 @@
 #include "channels/FrmBatch.h"
 
 #include "app/AppState.h"
+#include "app/ProductName.h"
 #include "app/Prompter.h"
+#include "app/TextId.h"
 #include "app/TextTable.h"
 #include "channels/ChannelRowsEdit.h"
 #include "channels/ChannelTable.h"
-#include "channels/ChannelTexts.h"
 #include "image/ToneCodes.h"
 
 #include <QButtonGroup>
@@ -44,41 +45,10 @@ constexpr QMargins GroupMargins(6, 4, 6, 4);
 constexpr int RowGap = 3;
 constexpr int ColumnGap = 4;
 constexpr int WideGap = 8;
-const QString ProductName = QStringLiteral("Tamel VX48");
 // The unit suffixes are the same in every language.
 const QString MegahertzSuffix = QStringLiteral("(Mhz)");
 const QString KilohertzSuffix = QStringLiteral("(KHz)");
 const QString StepHint = QStringLiteral("(5 - 1000)");
-
-// Text numbers of the captions.
-enum Text {
-    Title = 1346,
-    Area = 1351,
-    All = 1244,
-    Channel = 1352,
-    From = 1353,
-    To = 1354,
-    RxFreq = 1121,
-    TxFreq = 1122,
-    Incept = 1356,
-    Freq = 1355,
-    Rx = 1262,
-    Tx = 1263,
-    Step = 1357,
-    Ascending = 1358,
-    Descending = 1359,
-    Default = 1360,
-    OffsetFreq = 1361,
-    Plus = 1362,
-    Minus = 1363,
-    Decode = 1364,
-    Encode = 1365,
-    Interval = 1366,
-    Random = 1367,
-    Alias = 1398,
-    Apply = 1347,
-    Close = 1348,
-};
 
 // The common lists stand four to a line, each after its label.
 constexpr int CommonListsPerLine = 4;
@@ -190,9 +160,9 @@ QSize FrmBatch::sizeHint() const
     return WindowSize.expandedTo(minimumSizeHint());
 }
 
-QString FrmBatch::text(int base) const
+QString FrmBatch::text(TextId id) const
 {
-    return TextTable::builtIn().text(base, m_language);
+    return TextTable::builtIn().text(id, m_language);
 }
 
 void FrmBatch::createControls()
@@ -478,45 +448,45 @@ QGroupBox *FrmBatch::createCommonGroup()
 void FrmBatch::RefreshBatchFace()
 {
     m_language = m_state.LanguageIndex;
-    const QString channel = text(Channel);
-    const QString inceptFreq = joined({text(Incept), text(Freq), MegahertzSuffix});
-    setWindowTitle(text(Title));
+    const QString channel = text(TextId::Channel);
+    const QString inceptFreq = joined({text(TextId::Incept), text(TextId::Freq), MegahertzSuffix});
+    setWindowTitle(text(TextId::BatchChannelEdit));
 
-    m_areaLabel->setText(text(Area));
-    m_range[0]->setText(joined({text(All), channel}));
-    m_range[1]->setText(joined({text(From), channel}));
-    m_toLabel->setText(joined({text(To), channel}));
+    m_areaLabel->setText(text(TextId::Area));
+    m_range[0]->setText(joined({text(TextId::All), channel}));
+    m_range[1]->setText(joined({text(TextId::From), channel}));
+    m_toLabel->setText(joined({text(TextId::To), channel}));
 
-    m_receiveHeading->setText(text(RxFreq) + u':');
+    m_receiveHeading->setText(text(TextId::RxFreq) + u':');
     m_receiveStartLabel->setText(inceptFreq);
-    m_receiveStepLabel->setText(joined({text(Rx), text(Step), KilohertzSuffix}));
-    m_transmitHeading->setText(text(TxFreq) + u':');
-    m_transmitChoice[0]->setText(text(Default));
-    m_transmitChoice[1]->setText(joined({text(OffsetFreq), MegahertzSuffix}));
-    m_offsetDirection[0]->setText(text(Plus));
-    m_offsetDirection[1]->setText(text(Minus));
+    m_receiveStepLabel->setText(joined({text(TextId::Rx), text(TextId::Step), KilohertzSuffix}));
+    m_transmitHeading->setText(text(TextId::TxFreq) + u':');
+    m_transmitChoice[0]->setText(text(TextId::Default));
+    m_transmitChoice[1]->setText(joined({text(TextId::OffsetFreq), MegahertzSuffix}));
+    m_offsetDirection[0]->setText(text(TextId::Plus));
+    m_offsetDirection[1]->setText(text(TextId::Minus));
     m_transmitChoice[2]->setText(inceptFreq);
-    m_transmitStepLabel->setText(joined({text(Tx), text(Step), KilohertzSuffix}));
+    m_transmitStepLabel->setText(joined({text(TextId::Tx), text(TextId::Step), KilohertzSuffix}));
     for (const auto &options :
         {m_receiveDirection, m_transmitDirection, m_signalling[0].direction, m_signalling[1].direction}) {
-        options[0]->setText(text(Ascending));
-        options[1]->setText(text(Descending));
+        options[0]->setText(text(TextId::Ascending));
+        options[1]->setText(text(TextId::Descending));
     }
 
-    const QStringList tones = ToneList(text(ChannelTexts::None));
+    const QStringList tones = ToneList(text(TextId::None));
     for (std::size_t k = 0; k < m_signalling.size(); ++k) {
         SignallingControls &controls = m_signalling[k];
-        controls.heading->setText(text(k == 0 ? Decode : Encode) + u':');
-        controls.intervalLabel->setText(text(Interval));
-        controls.random->setText(text(Random));
+        controls.heading->setText(text(k == 0 ? TextId::DecodeSignalling : TextId::EncodeSignalling) + u':');
+        controls.intervalLabel->setText(text(TextId::Interval));
+        controls.random->setText(text(TextId::Random));
         const int chosen = std::max(controls.list->currentIndex(), 0);
         controls.list->clear();
         controls.list->addItems(tones);
         controls.list->setCurrentIndex(chosen);
     }
-    m_receiveListLabel->setText(text(Incept));
-    m_transmitSignallingChoice[0]->setText(text(Default));
-    m_transmitSignallingChoice[1]->setText(text(Incept));
+    m_receiveListLabel->setText(text(TextId::Incept));
+    m_transmitSignallingChoice[0]->setText(text(TextId::Default));
+    m_transmitSignallingChoice[1]->setText(text(TextId::Incept));
 
     const auto fields = Batch::commonFields();
     for (std::size_t k = 0; k < fields.size(); ++k) {
@@ -527,9 +497,9 @@ void FrmBatch::RefreshBatchFace()
         list.setCurrentIndex(chosen);
         m_commonLabels[k]->setText(fields[k].caption.text(m_language));
     }
-    m_nameLabel->setText(text(Alias) + u':');
-    m_apply->setText(text(Apply));
-    m_close->setText(text(Close));
+    m_nameLabel->setText(text(TextId::Alias) + u':');
+    m_apply->setText(text(TextId::Apply));
+    m_close->setText(text(TextId::CloseExit));
 
     // Names for the screen reader where a caption alone would be ambiguous or missing.
     const auto name = [](QWidget *control, const QString &context, const QString &caption) {
@@ -552,7 +522,7 @@ void FrmBatch::RefreshBatchFace()
     }
     for (SignallingControls &controls : m_signalling) {
         controls.group->setAccessibleName(controls.heading->text());
-        name(controls.list, controls.heading->text(), text(Incept));
+        name(controls.list, controls.heading->text(), text(TextId::Incept));
         name(controls.interval, controls.heading->text(), controls.intervalLabel->text());
         name(controls.random, controls.heading->text(), controls.random->text());
     }
@@ -768,7 +738,7 @@ void FrmBatch::leaveBox(QLineEdit *box)
 
 void FrmBatch::warnOutOfRange()
 {
-    m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(ChannelTexts::OutOfRange)});
+    m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(TextId::FrequencyOutOfRange)});
 }
 
 void FrmBatch::ApplyBatch()
@@ -778,7 +748,7 @@ void FrmBatch::ApplyBatch()
         leaveBox(box);
     const BatchValues batch = values();
     if (!Batch::startTonesUsable(m_cells, m_image, batch)) {
-        m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(ChannelTexts::NonstandardInvalid)});
+        m_prompter.ask(this, {QMessageBox::Warning, ProductName, text(TextId::NonstandardTonesInvalid)});
         return;
     }
     emit applyRequested(Batch::ApplyBatch(m_cells, m_image, batch, m_state.limits(), m_random));

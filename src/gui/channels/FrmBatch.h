@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TextId.h"
 #include "channels/ChannelBatch.h"
 
 #include <QHash>
@@ -110,7 +111,7 @@ private:
     void choiceChanged();
     void leaveBox(QLineEdit *box);
     bool boxKeyPressed(QLineEdit &box, const QKeyEvent &key);
-    QString text(int base) const;
+    QString text(TextId id) const;
     void warnOutOfRange();
 
     ChannelTable &m_cells;

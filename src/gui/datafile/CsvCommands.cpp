@@ -2,7 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/CommandContext.h"
+#include "app/ProductName.h"
 #include "app/Prompter.h"
+#include "app/TextId.h"
 #include "channels/ChannelCsvExchange.h"
 #include "channels/ChannelForm.h"
 #include "datafile/BoundedFileReader.h"
@@ -17,18 +19,9 @@ namespace vx48::CsvCommands {
 
 namespace {
 
-enum Text {
-    IncorrectFileType = 1319,
-    RowsNotTaken = 1772,
-    CannotRead = 1787,
-    Filter = 1788,
-    Imported = 1875,
-    Exported = 1876,
-};
-
 void warn(const CommandContext &context, const QString &text)
 {
-    context.prompter.ask(&context.window, {QMessageBox::Warning, QStringLiteral("Tamel VX48"), text});
+    context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, text});
 }
 
 // The data file's name with the CSV suffix, beside it.
@@ -43,17 +36,17 @@ QString presetName(const QString &dataFileName)
 
 void importCsv(const CommandContext &context)
 {
-    const QString path = context.prompter.openFileName(&context.window, context.state.text(Filter));
+    const QString path = context.prompter.openFileName(&context.window, context.state.text(TextId::CsvFileFilter));
     if (path.isEmpty())
         return;
     QByteArray bytes;
     QString error;
     switch (readFileAtMost(path, ChannelCsvExchange::MaxFileSize, &bytes, &error)) {
     case BoundedReadStatus::Failed:
-        warn(context, context.state.text(CannotRead).arg(error));
+        warn(context, context.state.text(TextId::FileCannotBeRead).arg(error));
         return;
     case BoundedReadStatus::TooLarge:
-        warn(context, context.state.text(IncorrectFileType));
+        warn(context, context.state.text(TextId::IncorrectFileType));
         return;
     case BoundedReadStatus::Ok:
         break;
@@ -68,19 +61,20 @@ void importCsv(const CommandContext &context)
     context.channels.pushEdit(imported.edit);
     if (!imported.channels.isEmpty())
         context.showChannels();
-    context.report(context.state.text(Imported).arg(imported.channels.size()).arg(QFileInfo(path).fileName()));
+    context.report(
+        context.state.text(TextId::StatusImported).arg(imported.channels.size()).arg(QFileInfo(path).fileName()));
     if (imported.refused.isEmpty())
         return;
     QStringList lines;
     for (const auto &refusal : imported.refused)
         lines.append(ChannelCsvExchange::describe(refusal, context.state.LanguageIndex));
-    EditCommands::showRefusedLines(context, context.state.text(RowsNotTaken), lines);
+    EditCommands::showRefusedLines(context, context.state.text(TextId::CsvRowsNotTaken), lines);
 }
 
 void exportCsv(const CommandContext &context)
 {
     const QString path = context.prompter.saveFileName(
-        &context.window, presetName(context.state.FileName), context.state.text(Filter));
+        &context.window, presetName(context.state.FileName), context.state.text(TextId::CsvFileFilter));
     if (path.isEmpty())
         return;
     QString error;
@@ -88,7 +82,7 @@ void exportCsv(const CommandContext &context)
         warn(context, error);
         return;
     }
-    context.report(context.state.text(Exported).arg(QFileInfo(path).fileName()));
+    context.report(context.state.text(TextId::StatusExported).arg(QFileInfo(path).fileName()));
 }
 
 } // namespace vx48::CsvCommands

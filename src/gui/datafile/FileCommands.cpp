@@ -2,8 +2,10 @@
 
 #include "app/AppState.h"
 #include "app/CommandContext.h"
+#include "app/ProductName.h"
 #include "app/Prompter.h"
 #include "app/RecentFiles.h"
+#include "app/TextId.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
 #include "datafile/DataFile.h"
@@ -17,13 +19,6 @@ namespace vx48::FileCommands {
 
 namespace {
 
-const QString ProductName = QStringLiteral("Tamel VX48");
-
-enum Text {
-    Saved = 1870,
-    Opened = 1871,
-};
-
 QString fileNameOf(const QString &path)
 {
     return QFileInfo(path).fileName();
@@ -36,7 +31,7 @@ void NewData(const CommandContext &context)
     if (!MemoryMapCommands::closeMemoryMap(context) || !mayDiscardImage(context))
         return;
     const auto answer = context.prompter.ask(&context.window,
-        {QMessageBox::Warning, QStringLiteral("Alert!"), context.state.text(1322),
+        {QMessageBox::Warning, QStringLiteral("Alert!"), context.state.text(TextId::AllDataWillBeCleared),
             QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel});
     if (answer == QMessageBox::Cancel)
         return;
@@ -71,7 +66,7 @@ bool mayDiscardImage(const CommandContext &context)
     if (!hasUnsavedChanges(context))
         return true;
     const auto answer = context.prompter.ask(&context.window,
-        {QMessageBox::Warning, ProductName, context.state.text(1320),
+        {QMessageBox::Warning, ProductName, context.state.text(TextId::FileModifiedSaveNow),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
     if (answer == QMessageBox::Cancel)
         return false;
@@ -86,7 +81,8 @@ void openDataFileAsking(const CommandContext &context, const QString &path)
 {
     if (!QFileInfo::exists(path)) {
         RecentFiles(context.regKeys).remove(path);
-        context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, context.state.text(1823).arg(path)});
+        context.prompter.ask(&context.window,
+            {QMessageBox::Warning, ProductName, context.state.text(TextId::RecentFileNotFound).arg(path)});
         return;
     }
     if (MemoryMapCommands::closeMemoryMap(context) && mayDiscardImage(context))
@@ -99,8 +95,8 @@ void openDataFile(const CommandContext &context, const QString &path)
     case DataFile::ReadStatus::Unreadable:
         return;
     case DataFile::ReadStatus::IncorrectType:
-        context.prompter.ask(
-            &context.window, {QMessageBox::Critical, QStringLiteral("Error"), context.state.text(1319)});
+        context.prompter.ask(&context.window,
+            {QMessageBox::Critical, QStringLiteral("Error"), context.state.text(TextId::IncorrectFileType)});
         return;
     case DataFile::ReadStatus::Ok:
         break;
@@ -111,7 +107,7 @@ void openDataFile(const CommandContext &context, const QString &path)
     context.state.FileName = path;
     context.updateTitle();
     RecentFiles(context.regKeys).add(path);
-    context.report(context.state.text(Opened).arg(fileNameOf(path)));
+    context.report(context.state.text(TextId::StatusOpened).arg(fileNameOf(path)));
 }
 
 bool SaveData(const CommandContext &context)
@@ -142,7 +138,7 @@ bool WriteDataFile(const CommandContext &context)
     context.state.SaveSnapshot(context.image);
     context.updateTitle();
     RecentFiles(context.regKeys).add(context.state.FileName);
-    context.report(context.state.text(Saved).arg(fileNameOf(context.state.FileName)));
+    context.report(context.state.text(TextId::StatusSaved).arg(fileNameOf(context.state.FileName)));
     return true;
 }
 

@@ -2,7 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/CommandContext.h"
+#include "app/ProductName.h"
 #include "app/Prompter.h"
+#include "app/TextId.h"
 #include "channels/ChannelClipboard.h"
 #include "channels/ChannelForm.h"
 
@@ -23,7 +25,7 @@ void reportRefusals(const CommandContext &context, const QList<ChannelClipboard:
     QStringList lines;
     for (const auto &refusal : refused)
         lines.append(ChannelClipboard::describe(context.cells, refusal));
-    showRefusedLines(context, context.state.text(1767), lines);
+    showRefusedLines(context, context.state.text(TextId::CellsNotPasted), lines);
 }
 
 } // namespace
@@ -73,8 +75,7 @@ void showRefusedLines(const CommandContext &context, const QString &headline, co
         shown.append(QStringLiteral("…"));
     const QString text = headline + u'\n' + shown.join(u'\n');
     context.prompter.ask(&context.window,
-        {QMessageBox::Warning, QStringLiteral("Tamel VX48"), text, QMessageBox::Ok, QMessageBox::NoButton,
-            lines.join(u'\n')});
+        {QMessageBox::Warning, ProductName, text, QMessageBox::Ok, QMessageBox::NoButton, lines.join(u'\n')});
 }
 
 } // namespace vx48::EditCommands

@@ -2,7 +2,9 @@
 
 #include "app/AppState.h"
 #include "app/CommandContext.h"
+#include "app/ProductName.h"
 #include "app/Prompter.h"
+#include "app/TextId.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelRowsEdit.h"
 #include "image/frmMemoryMap.h"
@@ -12,8 +14,6 @@
 namespace vx48::MemoryMapCommands {
 
 namespace {
-
-constexpr int TextApplyMemoryMapEdits = 1830;
 
 // The memory map of the main window that is open; a closed one may wait for its deletion.
 frmMemoryMap *openWindow(const CommandContext &context)
@@ -55,7 +55,7 @@ bool closeMemoryMap(const CommandContext &context)
         return true;
     }
     const auto answer = context.prompter.ask(&context.window,
-        {QMessageBox::Warning, QStringLiteral("Tamel VX48"), context.state.text(TextApplyMemoryMapEdits),
+        {QMessageBox::Warning, ProductName, context.state.text(TextId::ApplyMemoryMapEdits),
             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel});
     if (answer == QMessageBox::Cancel)
         return false;

@@ -2,8 +2,10 @@
 
 #include "app/AppState.h"
 #include "app/CommandContext.h"
+#include "app/ProductName.h"
 #include "app/Prompter.h"
 #include "app/RegKeys.h"
+#include "app/TextId.h"
 #include "datafile/FileCommands.h"
 #include "datafile/ReadBackups.h"
 #include "image/MemoryMapCommands.h"
@@ -27,34 +29,16 @@ namespace vx48::CloneCommands {
 
 namespace {
 
-const QString ProductName = QStringLiteral("Tamel VX48");
-
-enum TextNumber {
-    TextVerifyAfterWriting = 1790,
-    TextBackupNotSaved = 1792,
-    TextBackupSavedBut = 1793,
-    TextTraceNotOpened = 1794,
-    TextVerifyFailed = 1795,
-    TextVerifyFailedOneByte = 1796,
-    TextTraceLocation = 1797,
-    TextRefusedChannels = 1860,
-    TextRefusedChannel = 1861,
-    TextRadioBands = 1862,
-    TextMoreRefusedChannels = 1863,
-    TextReadAndBackup = 1872,
-    TextWritten = 1873,
-    TextWrittenAndVerified = 1874,
-};
-
 // The most channels a write's warning lists in its text; all of them are in its details.
 constexpr int ListedRefusedChannels = 10;
 
 // How long the status bar shows that a backup failed.
 constexpr int StatusProblemMs = 30000;
 
-bool confirmTransfer(const CommandContext &context, int text)
+bool confirmTransfer(const CommandContext &context, TextId text)
 {
-    const QString question = context.state.text(text) + QLatin1Char('\n') + context.state.text(1606);
+    const QString question
+        = context.state.text(text) + QLatin1Char('\n') + context.state.text(TextId::ContinueQuestion);
     return context.prompter.ask(
                &context.window, {QMessageBox::Question, ProductName, question, QMessageBox::Ok | QMessageBox::Cancel})
         == QMessageBox::Ok;
@@ -64,11 +48,12 @@ bool confirmTransfer(const CommandContext &context, int text)
 bool confirmWrite(const CommandContext &context, bool *verify)
 {
     const QString settingsPath = context.regKeys.filePath();
-    const QString question = context.state.text(1247) + QLatin1Char('\n') + context.state.text(1606);
+    const QString question = context.state.text(TextId::WriteDataToRadio) + QLatin1Char('\n')
+        + context.state.text(TextId::ContinueQuestion);
     bool checked = LinkSettings::verifyAfterWrite(settingsPath);
     const auto answer = context.prompter.askWithCheckBox(&context.window,
         {QMessageBox::Question, ProductName, question, QMessageBox::Ok | QMessageBox::Cancel},
-        context.state.text(TextVerifyAfterWriting), checked);
+        context.state.text(TextId::VerifyAfterWriting), checked);
     if (answer != QMessageBox::Ok)
         return false;
     if (checked != LinkSettings::verifyAfterWrite(settingsPath))
@@ -85,7 +70,7 @@ void openTrace(const CommandContext &context, SerialTrace &trace, const QString 
     QString why;
     if (!path.isEmpty() && !trace.open(path, command, port, &why))
         context.prompter.ask(&context.window,
-            {QMessageBox::Warning, ProductName, context.state.text(TextTraceNotOpened), QMessageBox::Ok,
+            {QMessageBox::Warning, ProductName, context.state.text(TextId::TraceNotOpened), QMessageBox::Ok,
                 QMessageBox::NoButton, why});
 }
 
@@ -109,17 +94,17 @@ void addRefusedChannels(const AppState &state, const WriteReport &report, Prompt
         return;
     const BandLimits &bands = report.bands;
     const QString bandsText
-        = state.text(TextRadioBands)
+        = state.text(TextId::RadioBands)
               .arg(BandLimits::megahertzText(bands.band1Low), BandLimits::megahertzText(bands.band1High),
                   BandLimits::megahertzText(bands.band2Low), BandLimits::megahertzText(bands.band2High));
     QStringList lines;
     for (const RefusedChannel &channel : report.refused)
-        lines.append(state.text(TextRefusedChannel).arg(channel.channel).arg(channel.receive, channel.transmit));
-    message.text += QStringLiteral("\n\n") + state.text(TextRefusedChannels).arg(bandsText);
+        lines.append(state.text(TextId::RefusedChannel).arg(channel.channel).arg(channel.receive, channel.transmit));
+    message.text += QStringLiteral("\n\n") + state.text(TextId::RefusedChannels).arg(bandsText);
     message.text += QLatin1Char('\n') + lines.mid(0, ListedRefusedChannels).join(QLatin1Char('\n'));
     if (lines.size() > ListedRefusedChannels) {
         message.text
-            += QLatin1Char('\n') + state.text(TextMoreRefusedChannels).arg(lines.size() - ListedRefusedChannels);
+            += QLatin1Char('\n') + state.text(TextId::MoreRefusedChannels).arg(lines.size() - ListedRefusedChannels);
         message.detail = lines.join(QLatin1Char('\n'));
     }
     if (message.icon != QMessageBox::Critical)
@@ -130,10 +115,10 @@ void reportVerifyFailure(const CommandContext &context, const CloneSession &sess
 {
     const CloneFrames::ReadBackDifference &difference = session.readBackDifference();
     const QString address = CloneTransfer::addressText(difference.firstAddress);
-    QString text = difference.count == 1 ? context.state.text(TextVerifyFailedOneByte).arg(address)
-                                         : context.state.text(TextVerifyFailed).arg(difference.count).arg(address);
+    QString text = difference.count == 1 ? context.state.text(TextId::VerifyFailedOneByte).arg(address)
+                                         : context.state.text(TextId::VerifyFailed).arg(difference.count).arg(address);
     if (const SerialTrace *trace = session.trace())
-        text += QStringLiteral("\n\n") + context.state.text(TextTraceLocation).arg(trace->path());
+        text += QStringLiteral("\n\n") + context.state.text(TextId::TraceLocation).arg(trace->path());
     Prompter::Message message{QMessageBox::Critical, ProductName, text};
     addRefusedChannels(context.state, {session.refusedChannels(), session.bands()}, message);
     context.prompter.ask(&context.window, message);
@@ -148,7 +133,8 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false, 
     const auto ident = LinkSettings::cloneIdent(settingsPath, &why);
     if (!ident) {
         context.prompter.ask(&context.window,
-            {QMessageBox::Warning, ProductName, context.state.text(1750), QMessageBox::Ok, QMessageBox::NoButton, why});
+            {QMessageBox::Warning, ProductName, context.state.text(TextId::RadioIdentInvalid), QMessageBox::Ok,
+                QMessageBox::NoButton, why});
         return false;
     }
     const QString path = PortMap::fromSettings(settingsPath).devicePath(context.state.PortNumber);
@@ -158,8 +144,8 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false, 
     CloneTransfer transfer(path, context.image, request);
     if (!transfer.open(&why)) {
         context.prompter.ask(&context.window,
-            {QMessageBox::Critical, ProductName, context.state.text(1607), QMessageBox::Ok, QMessageBox::NoButton,
-                why});
+            {QMessageBox::Critical, ProductName, context.state.text(TextId::CannotOpenPort), QMessageBox::Ok,
+                QMessageBox::NoButton, why});
         return false;
     }
     openTrace(
@@ -191,10 +177,10 @@ ReadBackups::Result backUpRead(const CommandContext &context)
 void reportRead(const CommandContext &context, const ReadBackups::Result &backup)
 {
     if (backup.problem.isEmpty()) {
-        context.report(context.state.text(TextReadAndBackup).arg(QFileInfo(backup.path).fileName()));
+        context.report(context.state.text(TextId::StatusReadAndBackup).arg(QFileInfo(backup.path).fileName()));
         return;
     }
-    const int text = backup.saved ? TextBackupSavedBut : TextBackupNotSaved;
+    const TextId text = backup.saved ? TextId::BackupSavedBut : TextId::BackupNotSaved;
     context.window.statusBar()->showMessage(context.state.text(text).arg(backup.problem), StatusProblemMs);
 }
 
@@ -203,7 +189,7 @@ void reportRead(const CommandContext &context, const ReadBackups::Result &backup
 void ReadRadio(const CommandContext &context)
 {
     if (!MemoryMapCommands::closeMemoryMap(context) || !FileCommands::mayDiscardImage(context)
-        || !confirmTransfer(context, 1246))
+        || !confirmTransfer(context, TextId::ReadDataFromRadio))
         return;
     context.state.CloneDirection = 0;
     if (runClone(context, true)) {
@@ -212,7 +198,8 @@ void ReadRadio(const CommandContext &context)
         context.imageReplaced();
         context.updateTitle();
         const ReadBackups::Result backup = backUpRead(context);
-        context.prompter.ask(&context.window, {QMessageBox::Information, ProductName, context.state.text(1332)});
+        context.prompter.ask(
+            &context.window, {QMessageBox::Information, ProductName, context.state.text(TextId::ReadingCompleted)});
         reportRead(context, backup);
     }
     context.updateTitle();
@@ -226,10 +213,10 @@ void WriteRadio(const CommandContext &context)
     context.state.CloneDirection = 1;
     WriteReport report;
     if (runClone(context, false, verify, &report)) {
-        Prompter::Message message{QMessageBox::Information, ProductName, context.state.text(1333)};
+        Prompter::Message message{QMessageBox::Information, ProductName, context.state.text(TextId::WritingCompleted)};
         addRefusedChannels(context.state, report, message);
         context.prompter.ask(&context.window, message);
-        context.report(context.state.text(verify ? TextWrittenAndVerified : TextWritten));
+        context.report(context.state.text(verify ? TextId::StatusWrittenAndVerified : TextId::StatusWritten));
     }
 }
 
@@ -246,7 +233,8 @@ void openTestMode(const CommandContext &context)
     const auto ident = LinkSettings::testModeIdent(settingsPath, &why);
     if (!ident) {
         context.prompter.ask(&context.window,
-            {QMessageBox::Warning, ProductName, context.state.text(1750), QMessageBox::Ok, QMessageBox::NoButton, why});
+            {QMessageBox::Warning, ProductName, context.state.text(TextId::RadioIdentInvalid), QMessageBox::Ok,
+                QMessageBox::NoButton, why});
         return;
     }
     AppState &state = context.state;

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/Prompter.h"
+#include "app/TextId.h"
 #include "link/SerialTrace.h"
 
 #include <QCloseEvent>
@@ -12,16 +13,6 @@
 namespace vx48 {
 
 namespace {
-
-enum TextNumber {
-    TextReadCaption = 1246,
-    TextWriteCaption = 1247,
-    TextCompletion = 1330,
-    TextCheckConnection = 1331,
-    TextError = 1608,
-    TextVerifyCaption = 1791,
-    TextTraceLocation = 1797,
-};
 
 } // namespace
 
@@ -38,7 +29,7 @@ frmClone::frmClone(AppState &state, CloneSession &session, Prompter &prompter, Q
     m_percent->setObjectName(QStringLiteral("lblPercent"));
     setModal(true);
     const bool reading = session.direction() == CloneSession::Direction::Read;
-    setWindowTitle(state.text(reading ? TextReadCaption : TextWriteCaption));
+    setWindowTitle(state.text(reading ? TextId::ReadDataFromRadio : TextId::WriteDataToRadio));
     m_progress->setRange(0, session.progressMaximum());
     m_progress->setTextVisible(false);
 
@@ -51,7 +42,8 @@ frmClone::frmClone(AppState &state, CloneSession &session, Prompter &prompter, Q
     connect(&session, &CloneSession::progressChanged, this, &frmClone::showProgress);
     connect(&session, &CloneSession::retryOrCancelRequested, this, &frmClone::askRetryOrCancel);
     connect(&session, &CloneSession::finished, this, &frmClone::onFinished);
-    connect(&session, &CloneSession::verifyStarted, this, [this] { setWindowTitle(m_state.text(TextVerifyCaption)); });
+    connect(&session, &CloneSession::verifyStarted, this,
+        [this] { setWindowTitle(m_state.text(TextId::VerifyingWrittenData)); });
 }
 
 int frmClone::exec()
@@ -85,17 +77,17 @@ void frmClone::showProgress(int value, int maximum, int percent)
 {
     m_progress->setMaximum(maximum);
     m_progress->setValue(value);
-    m_percent->setText(QStringLiteral("%1:  %2%").arg(m_state.text(TextCompletion)).arg(percent));
+    m_percent->setText(QStringLiteral("%1:  %2%").arg(m_state.text(TextId::CompletionPercentage)).arg(percent));
 }
 
 void frmClone::askRetryOrCancel()
 {
-    QString text = m_state.text(TextCheckConnection);
+    QString text = m_state.text(TextId::CheckConnectionRetry);
     if (const SerialTrace *trace = m_session.trace())
-        text += QStringLiteral("\n\n") + m_state.text(TextTraceLocation).arg(trace->path());
+        text += QStringLiteral("\n\n") + m_state.text(TextId::TraceLocation).arg(trace->path());
     const QString details = m_connectionDetails ? m_connectionDetails() : QString();
     const auto answer = m_prompter.ask(this,
-        {QMessageBox::Critical, m_state.text(TextError), text, QMessageBox::Retry | QMessageBox::Cancel,
+        {QMessageBox::Critical, m_state.text(TextId::Error), text, QMessageBox::Retry | QMessageBox::Cancel,
             QMessageBox::Retry, details});
     if (answer == QMessageBox::Retry)
         m_session.retry();

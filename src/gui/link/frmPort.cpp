@@ -1,6 +1,7 @@
 #include "link/frmPort.h"
 
 #include "app/AppState.h"
+#include "app/TextId.h"
 #include "link/PortDiagnosis.h"
 #include "link/PortProbe.h"
 
@@ -23,14 +24,6 @@ constexpr int OptionsPerRow = 4;
 // The device line under an option is elided to this many average characters.
 constexpr int DeviceLineChars = 20;
 constexpr qreal DeviceLineScale = 0.85;
-
-constexpr int TextTitle = 1248;
-constexpr int TextPortPrefix = 1249;
-constexpr int TextOk = 1156;
-constexpr int TextCancel = 1157;
-constexpr int TextNoDevice = 1700;
-constexpr int TextDoesNotOpen = 1701;
-constexpr int TextLabelled = 1899;
 
 QFont smallerFont(QFont font)
 {
@@ -63,7 +56,7 @@ frmPort::frmPort(AppState &state, const PortMap &map, const ProbeResults &usable
     , m_options(new QButtonGroup(this))
 {
     setObjectName(QStringLiteral("frmPort"));
-    setWindowTitle(m_state.text(TextTitle));
+    setWindowTitle(m_state.text(TextId::CommunicationPort));
     setModal(true);
 
     auto *layout = new QVBoxLayout(this);
@@ -105,7 +98,7 @@ QLayout *frmPort::createOption(QWidget *frame, int index, bool usable)
     const int port = index + 1;
     const QString path = m_map.devicePath(port);
 
-    auto *option = new QRadioButton(m_state.text(TextPortPrefix) + QString::number(port), frame);
+    auto *option = new QRadioButton(m_state.text(TextId::PortPrefix) + QString::number(port), frame);
     option->setObjectName(QStringLiteral("OptComPort%1").arg(index));
     option->setEnabled(usable);
     option->setToolTip(deviceToolTip(path, usable));
@@ -140,8 +133,8 @@ QLabel *frmPort::createDeviceLine(const QRadioButton &option, int index, const Q
 
 QHBoxLayout *frmPort::createButtons()
 {
-    QPushButton *ok = createButton(QStringLiteral("CmdOk"), m_state.text(TextOk), this);
-    QPushButton *cancel = createButton(QStringLiteral("CmdCancel"), m_state.text(TextCancel), this);
+    QPushButton *ok = createButton(QStringLiteral("CmdOk"), m_state.text(TextId::Ok), this);
+    QPushButton *cancel = createButton(QStringLiteral("CmdCancel"), m_state.text(TextId::Cancel), this);
     connect(ok, &QPushButton::clicked, this, &frmPort::chooseSelectedPort);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -154,18 +147,19 @@ QHBoxLayout *frmPort::createButtons()
 
 QString frmPort::deviceLine(const QString &path) const
 {
-    return path.isEmpty() ? m_state.text(TextNoDevice) : path;
+    return path.isEmpty() ? m_state.text(TextId::NoDevice) : path;
 }
 
 QString frmPort::deviceToolTip(const QString &path, bool usable) const
 {
     if (path.isEmpty())
-        return m_state.text(TextNoDevice);
+        return m_state.text(TextId::NoDevice);
     if (usable)
         return path;
     const QString problem = problemOf(path);
-    const QString doesNotOpen = m_state.text(TextDoesNotOpen);
-    return path + u'\n' + (problem.isEmpty() ? doesNotOpen : m_state.text(TextLabelled).arg(doesNotOpen, problem));
+    const QString doesNotOpen = m_state.text(TextId::CannotBeOpened);
+    return path + u'\n'
+        + (problem.isEmpty() ? doesNotOpen : m_state.text(TextId::LabelledReason).arg(doesNotOpen, problem));
 }
 
 // What the system tells about a device that did not take the probe; empty when it shows nothing
@@ -189,10 +183,10 @@ void frmPort::showProblemOfSelectedPort()
         return;
     }
     const QString path = m_map.devicePath(port);
-    QString problem = path.isEmpty() ? m_state.text(TextNoDevice) : problemOf(path);
+    QString problem = path.isEmpty() ? m_state.text(TextId::NoDevice) : problemOf(path);
     if (problem.isEmpty())
-        problem = m_state.text(TextDoesNotOpen);
-    m_problem->setText(m_state.text(TextLabelled).arg(option->text(), problem));
+        problem = m_state.text(TextId::CannotBeOpened);
+    m_problem->setText(m_state.text(TextId::LabelledReason).arg(option->text(), problem));
     m_problem->show();
 }
 

@@ -30,7 +30,7 @@ class AppState;
 // "lblPortProblem" under the options says why it cannot be used.
 //
 // OK ("CmdOk") stores the lowest selected index + 1 in AppState::PortNumber, emits
-// portChosen(PortNumber) and accepts. The caller shows text 1249 followed by the number in its
+// portChosen(PortNumber) and accepts. The caller shows TextId::PortPrefix ("COM") followed by the number in its
 // status bar, from the signal or from state.PortNumber after exec() returned Accepted.
 // Cancel ("CmdCancel"), Escape and the close button reject; nothing changes.
 //

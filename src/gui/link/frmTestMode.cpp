@@ -1,7 +1,9 @@
 #include "link/frmTestMode.h"
 
 #include "app/AppState.h"
+#include "app/ProductName.h"
 #include "app/Prompter.h"
+#include "app/TextId.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -27,28 +29,6 @@ namespace vx48 {
 
 namespace {
 
-enum TextNumber {
-    TextBandwidth = 1128,
-    TextHigh = 1147,
-    TextLow = 1148,
-    TextOk = 1156,
-    TextCancel = 1157,
-    TextTestFrequency = 1245,
-    TextHighPower = 1268,
-    TextLowPower = 1269,
-    TextMaxDeviation = 1271,
-    TextMin = 1328,
-    TextMax = 1329,
-    TextClose = 1348,
-    TextTitle = 1403,
-    TextTuningItems = 1404,
-    TextMidPower = 1405,
-    TextDeviation = 1406,
-    TextData = 1407,
-    TextRun = 1408,
-};
-
-const QString ProductName = QStringLiteral("Tamel VX48");
 const QString RootKey = QStringLiteral("Root");
 constexpr int ValueDigits = 3;
 // The splitter's limits, in 1/1440 inch: the tree pane keeps this much, and so does the right pane.
@@ -76,7 +56,7 @@ frmTestMode::frmTestMode(AppState &state, std::function<QString()> devicePath, c
     , m_session(m_port.opener(), ident, timing)
 {
     setObjectName(QStringLiteral("frmTestMode"));
-    setWindowTitle(m_state.text(TextTitle));
+    setWindowTitle(m_state.text(TextId::TestMode));
     setModal(true);
 
     m_splitter = new QSplitter(Qt::Horizontal, this);
@@ -120,13 +100,14 @@ QWidget *frmTestMode::createTreePane()
     m_tree = new QTreeWidget(pane);
     m_tree->setObjectName(QStringLiteral("TreeTest"));
     m_tree->setHeaderHidden(true);
-    m_tree->setAccessibleName(m_state.text(TextTuningItems));
+    m_tree->setAccessibleName(m_state.text(TextId::TuningItems));
 
-    auto *root = new QTreeWidgetItem(m_tree, {m_state.text(TextTuningItems)});
+    auto *root = new QTreeWidgetItem(m_tree, {m_state.text(TextId::TuningItems)});
     root->setData(0, Qt::UserRole, RootKey);
-    const QString deviation = m_state.text(TextDeviation);
-    const QStringList texts{m_state.text(TextHighPower), m_state.text(TextMidPower), m_state.text(TextLowPower),
-        m_state.text(TextMaxDeviation), QStringLiteral("QT") + deviation, QStringLiteral("DQT") + deviation};
+    const QString deviation = m_state.text(TextId::Deviation);
+    const QStringList texts{m_state.text(TextId::RfHighPower), m_state.text(TextId::RfMidPower),
+        m_state.text(TextId::RfLowPower), m_state.text(TextId::MaxDeviation), QStringLiteral("QT") + deviation,
+        QStringLiteral("DQT") + deviation};
     for (int item = TestModeFrames::FirstItem; item <= TestModeFrames::LastItem; ++item) {
         auto *node = new QTreeWidgetItem(root, {texts.at(item - 1)});
         node->setData(0, Qt::UserRole, TestModeFrames::itemKey(item));
@@ -150,10 +131,10 @@ QWidget *frmTestMode::createTestPane()
     m_frame->setObjectName(QStringLiteral("FraDev"));
     m_frame->installEventFilter(this);
 
-    m_frequencyFrame
-        = createOptionFrame("fraDev1", TextTestFrequency, {m_state.text(TextLow), m_state.text(TextHigh)}, m_frequency);
+    m_frequencyFrame = createOptionFrame(
+        "fraDev1", TextId::TestFrequency, {m_state.text(TextId::Low), m_state.text(TextId::High)}, m_frequency);
     m_bandwidthFrame = createOptionFrame(
-        "fraDev2", TextBandwidth, {QStringLiteral("25KHz"), QStringLiteral("12.5KHz")}, m_bandwidth);
+        "fraDev2", TextId::WideNarrow, {QStringLiteral("25KHz"), QStringLiteral("12.5KHz")}, m_bandwidth);
     connect(m_frequency, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
         if (checked)
             m_session.setTestFrequency(id == 1 ? TestFrequency::High : TestFrequency::Low);
@@ -177,7 +158,8 @@ QWidget *frmTestMode::createTestPane()
     return pane;
 }
 
-QGroupBox *frmTestMode::createOptionFrame(const char *name, int title, const QStringList &options, QButtonGroup *&group)
+QGroupBox *frmTestMode::createOptionFrame(
+    const char *name, TextId title, const QStringList &options, QButtonGroup *&group)
 {
     auto *frame = new QGroupBox(m_state.text(title), m_frame);
     frame->setObjectName(QString::fromLatin1(name));
@@ -199,16 +181,16 @@ QWidget *frmTestMode::createValueControls()
     auto *frame = new QWidget(m_frame);
     frame->setObjectName(QStringLiteral("fraDev3"));
 
-    auto *minimum = new QLabel(m_state.text(TextMin), frame);
+    auto *minimum = new QLabel(m_state.text(TextId::Min), frame);
     minimum->setObjectName(QStringLiteral("LblDev0"));
-    auto *maximum = new QLabel(m_state.text(TextMax), frame);
+    auto *maximum = new QLabel(m_state.text(TextId::Max), frame);
     maximum->setObjectName(QStringLiteral("LblDev1"));
     m_slider = new QSlider(Qt::Horizontal, frame);
     m_slider->setObjectName(QStringLiteral("SldDev"));
-    m_slider->setAccessibleName(m_state.text(TextData));
+    m_slider->setAccessibleName(m_state.text(TextId::Data));
     m_slider->setPageStep(10);
 
-    auto *data = new QLabel(m_state.text(TextData) + QStringLiteral("  :"), frame);
+    auto *data = new QLabel(m_state.text(TextId::Data) + QStringLiteral("  :"), frame);
     data->setObjectName(QStringLiteral("LblDev2"));
     m_text = new QLineEdit(frame);
     m_text->setObjectName(QStringLiteral("TxtDev"));
@@ -221,7 +203,7 @@ QWidget *frmTestMode::createValueControls()
     // The up-down control: its up arrow and the Up key raise the value.
     m_upDown = new QScrollBar(Qt::Vertical, frame);
     m_upDown->setObjectName(QStringLiteral("UpDown"));
-    m_upDown->setAccessibleName(m_state.text(TextData));
+    m_upDown->setAccessibleName(m_state.text(TextId::Data));
     m_upDown->setInvertedAppearance(true);
     m_upDown->setInvertedControls(false);
     m_upDown->setPageStep(1);
@@ -304,8 +286,8 @@ void frmTestMode::showState(State state)
 {
     const bool idle = state == State::Idle;
     if (idle || state == State::Live) {
-        m_run->setText(m_state.text(idle ? TextRun : TextOk));
-        m_close->setText(m_state.text(idle ? TextClose : TextCancel));
+        m_run->setText(m_state.text(idle ? TextId::Run : TextId::Ok));
+        m_close->setText(m_state.text(idle ? TextId::CloseExit : TextId::Cancel));
     }
     for (QWidget *widget : {static_cast<QWidget *>(m_tree), static_cast<QWidget *>(m_frequencyFrame),
              static_cast<QWidget *>(m_bandwidthFrame)})

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/TextId.h"
 #include "link/FrameExchange.h"
 #include "link/TestModeSession.h"
 
@@ -67,7 +68,7 @@ protected:
 private:
     QWidget *createTreePane();
     QWidget *createTestPane();
-    QGroupBox *createOptionFrame(const char *name, int title, const QStringList &options, QButtonGroup *&group);
+    QGroupBox *createOptionFrame(const char *name, TextId title, const QStringList &options, QButtonGroup *&group);
     QWidget *createValueControls();
     QLayout *createButtons();
     void selectNode(QTreeWidgetItem *node);

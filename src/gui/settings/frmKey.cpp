@@ -3,6 +3,7 @@
 #include "app/DialogParts.h"
 
 #include "app/AppState.h"
+#include "app/TextId.h"
 #include "image/MemoryImage.h"
 
 #include <QComboBox>
@@ -19,10 +20,6 @@ namespace vx48 {
 namespace {
 
 constexpr QSize WindowSize(320, 390);
-
-constexpr int TextTitle = 1102;
-constexpr int TextOk = 1156;
-constexpr int TextCancel = 1157;
 
 } // namespace
 
@@ -85,9 +82,9 @@ QLayout *frmKey::createButtons()
 
 void frmKey::SetKeyFace()
 {
-    setWindowTitle(m_state.text(TextTitle));
-    m_ok->setText(m_state.text(TextOk));
-    m_cancel->setText(m_state.text(TextCancel));
+    setWindowTitle(m_state.text(TextId::KeyAssignmentTitle));
+    m_ok->setText(m_state.text(TextId::Ok));
+    m_cancel->setText(m_state.text(TextId::Cancel));
 
     const QStringList functions = KeyFunctionTexts(m_state.LanguageIndex);
     for (int key = 0; key < ProgrammableKeyCount; ++key) {

@@ -3,7 +3,9 @@
 #include "app/DialogParts.h"
 
 #include "app/AppState.h"
+#include "app/ProductName.h"
 #include "app/Prompter.h"
+#include "app/TextId.h"
 #include "image/MemoryImage.h"
 #include "settings/NonstandardGrid.h"
 #include "settings/NonstandardTable.h"
@@ -22,15 +24,6 @@ namespace vx48 {
 namespace {
 
 constexpr QSize WindowSize(368, 450);
-
-constexpr int TextTitle = 1604;
-constexpr int TextOk = 1156;
-constexpr int TextCancel = 1157;
-constexpr int TextChannel = 1120;
-constexpr int TextEmptiedInUse = 1850;
-constexpr int TextSwitchedOffInUse = 1851;
-constexpr int TextStoreAnyway = 1852;
-const QString ProductName = QStringLiteral("Tamel VX48");
 
 NonstandardGrid *createGrid(NonstandardKind kind, const QString &name, const QString &editorName,
     const QString &accessibleName, QWidget *parent)
@@ -83,9 +76,9 @@ frmNon::frmNon(MemoryImage &image, const AppState &state, Prompter &prompter, QW
 {
     setObjectName(QStringLiteral("frmNon"));
     setModal(true);
-    setWindowTitle(m_state.text(TextTitle));
+    setWindowTitle(m_state.text(TextId::NonstandardTones));
     m_enable->setObjectName(QStringLiteral("Check1"));
-    m_enable->setText(m_state.text(TextTitle));
+    m_enable->setText(m_state.text(TextId::NonstandardTones));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_enable);
@@ -121,8 +114,8 @@ QLayout *frmNon::createGrids()
 QLayout *frmNon::createButtons()
 {
     const auto row = DialogParts::okCancelRow(*this, QStringLiteral("CmdOk"), QStringLiteral("CmdCancel"));
-    row.ok->setText(m_state.text(TextOk));
-    row.cancel->setText(m_state.text(TextCancel));
+    row.ok->setText(m_state.text(TextId::Ok));
+    row.cancel->setText(m_state.text(TextId::Cancel));
     connect(row.ok, &QPushButton::clicked, this, &frmNon::storeAndClose);
     connect(row.cancel, &QPushButton::clicked, this, &QDialog::reject);
     return row.layout;
@@ -169,10 +162,11 @@ bool frmNon::confirmLosses(const NonstandardData &table)
     const QList<NonstandardLoss> losses = nonstandardLosses(m_image, table);
     if (losses.isEmpty())
         return true;
-    const QString channelPrefix = m_state.text(TextChannel);
+    const QString channelPrefix = m_state.text(TextId::ChannelNumberHeading);
     QStringList paragraphs;
     for (bool emptied : {true, false}) {
-        QStringList lines{m_state.text(emptied ? TextEmptiedInUse : TextSwitchedOffInUse)};
+        QStringList lines{
+            m_state.text(emptied ? TextId::NonstandardEmptiedInUse : TextId::NonstandardSwitchedOffInUse)};
         for (const NonstandardLoss &loss : losses) {
             if (loss.emptied == emptied)
                 lines.append(describe(loss, channelPrefix));
@@ -180,7 +174,7 @@ bool frmNon::confirmLosses(const NonstandardData &table)
         if (lines.size() > 1)
             paragraphs.append(lines.join(u'\n'));
     }
-    paragraphs.append(m_state.text(TextStoreAnyway));
+    paragraphs.append(m_state.text(TextId::StoreNonstandardAnyway));
     const Prompter::Message question{QMessageBox::Warning, ProductName, paragraphs.join(QStringLiteral("\n\n")),
         QMessageBox::Yes | QMessageBox::No, QMessageBox::No};
     return m_prompter.ask(this, question) == QMessageBox::Yes;

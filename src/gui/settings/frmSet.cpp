@@ -3,7 +3,9 @@
 #include "app/DialogParts.h"
 
 #include "app/AppState.h"
+#include "app/ProductName.h"
 #include "app/Prompter.h"
+#include "app/TextId.h"
 #include "image/ImageMap.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
@@ -39,17 +41,6 @@ constexpr int GeneralListLength = 9;
 constexpr int VfoListLength = 6; // "DT016N"
 constexpr int VoxListLength = 5; // "2.0 s"
 constexpr int PowerOnDisplayLength = 8;
-const QString ProductName = QStringLiteral("Tamel VX48");
-
-// Text numbers of the captions.
-enum Text {
-    Title = 1371,
-    Ok = 1156,
-    Cancel = 1157,
-    VoxGroup = 1171,
-    ShowPassword = 1768,
-    NonstandardInvalid = 1605,
-};
 
 using Field = FunctionSettings::GeneralField;
 using Group = Field::Group;
@@ -331,9 +322,9 @@ void frmSet::fillList(QComboBox &combo, const QStringList &items)
 void frmSet::RefreshSetFace()
 {
     const int language = m_state.LanguageIndex;
-    setWindowTitle(m_state.text(Title));
-    m_ok->setText(m_state.text(Ok));
-    m_cancel->setText(m_state.text(Cancel));
+    setWindowTitle(m_state.text(TextId::OptionalFeatures));
+    m_ok->setText(m_state.text(TextId::Ok));
+    m_cancel->setText(m_state.text(TextId::Cancel));
     const auto fields = FunctionSettings::generalFields();
     for (std::size_t k = 0; k < fields.size(); ++k) {
         const QString caption = fields[k].caption.text(language);
@@ -345,7 +336,7 @@ void frmSet::RefreshSetFace()
         if (auto *list = qobject_cast<QComboBox *>(field.control))
             fillList(*list, FunctionSettings::items(fields[k], language));
     }
-    m_vox->setTitle(m_state.text(VoxGroup));
+    m_vox->setTitle(m_state.text(TextId::VoxGroup));
     const auto vfoFields = FunctionSettings::vfoFields();
     for (VfoControls &vfo : m_vfo) {
         for (std::size_t k = 0; k < vfoFields.size(); ++k) {
@@ -354,8 +345,8 @@ void frmSet::RefreshSetFace()
                 fillList(*list, FunctionSettings::items(vfoFields[k], language));
         }
     }
-    m_showPassword->setText(m_state.text(ShowPassword));
-    m_showPassword->setAccessibleName(m_state.text(ShowPassword));
+    m_showPassword->setText(m_state.text(TextId::Show));
+    m_showPassword->setAccessibleName(m_state.text(TextId::Show));
 }
 
 void frmSet::LoadSetData()
@@ -473,7 +464,7 @@ void frmSet::checkNonstandardTone(QComboBox &tones)
     if (isNonstandardEntrySet(m_image, tones.currentText()))
         return;
     tones.setCurrentIndex(0);
-    m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_state.text(NonstandardInvalid)});
+    m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_state.text(TextId::NonstandardTonesInvalid)});
 }
 
 void frmSet::accept()

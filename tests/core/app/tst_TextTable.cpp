@@ -1,7 +1,11 @@
+#include "app/TextId.h"
 #include "app/TextTable.h"
 
 #include <QFile>
+#include <QHash>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace vx48;
 
@@ -42,6 +46,9 @@ private slots:
     void builtInLookup_data();
     void builtInLookup();
     void builtInHasBothLanguages();
+    void namedTextHasBothLanguages_data();
+    void namedTextHasBothLanguages();
+    void everyTextHasOneName();
     void missingNumbersAreEmpty_data();
     void missingNumbersAreEmpty();
     void fromTsv_data();
@@ -50,28 +57,41 @@ private slots:
 
 void TestTextTable::builtInLookup_data()
 {
+    QTest::addColumn<TextId>("id");
     QTest::addColumn<int>("base");
     QTest::addColumn<int>("language");
     QTest::addColumn<QString>("text");
-    QTest::newRow("1001 English") << 1001 << 0 << QStringLiteral("&File");
-    QTest::newRow("1001 Chinese") << 1001 << 1 << QStringLiteral("文件(&F)");
-    QTest::newRow("1470 English") << 1470 << 0 << QStringLiteral("RX-CTCSS");
-    QTest::newRow("1470 Chinese keeps trailing space") << 1470 << 1 << QStringLiteral("接收哑音 ");
-    QTest::newRow("1605 English") << 1605 << 0
-                                  << QStringLiteral("Nonstandard CTS/DCS is invalid,Please set Nonstandard CTS/DCS");
-    QTest::newRow("1605 Chinese") << 1605 << 1 << QStringLiteral("非标哑音无效，请设置非标哑音");
-    QTest::newRow("10000 English") << 10000 << 0 << QStringLiteral("Datas will be Cleared,continue?");
-    QTest::newRow("10000 Chinese") << 10000 << 1 << QStringLiteral("数据将被清除，继续？");
+    QTest::newRow("FileMenu English") << TextId::FileMenu << 1001 << 0 << QStringLiteral("&File");
+    QTest::newRow("FileMenu Chinese") << TextId::FileMenu << 1001 << 1 << QStringLiteral("文件(&F)");
+    QTest::newRow("RxCtcss English") << TextId::RxCtcss << 1470 << 0 << QStringLiteral("RX-CTCSS");
+    QTest::newRow("RxCtcss Chinese keeps trailing space")
+        << TextId::RxCtcss << 1470 << 1 << QStringLiteral("接收哑音 ");
+    QTest::newRow("NonstandardTonesInvalid English")
+        << TextId::NonstandardTonesInvalid << 1605 << 0
+        << QStringLiteral("Nonstandard CTS/DCS is invalid,Please set Nonstandard CTS/DCS");
+    QTest::newRow("NonstandardTonesInvalid Chinese")
+        << TextId::NonstandardTonesInvalid << 1605 << 1 << QStringLiteral("非标哑音无效，请设置非标哑音");
+    QTest::newRow("DataWillBeClearedContinue English")
+        << TextId::DataWillBeClearedContinue << 10000 << 0 << QStringLiteral("Datas will be Cleared,continue?");
+    QTest::newRow("DataWillBeClearedContinue Chinese")
+        << TextId::DataWillBeClearedContinue << 10000 << 1 << QStringLiteral("数据将被清除，继续？");
+    QTest::newRow("Ok English") << TextId::Ok << 1156 << 0 << QStringLiteral("&OK");
+    QTest::newRow("Close and CloseExit differ in Chinese: Close")
+        << TextId::Close << 1135 << 1 << QStringLiteral("关闭(&C)");
+    QTest::newRow("Close and CloseExit differ in Chinese: CloseExit")
+        << TextId::CloseExit << 1348 << 1 << QStringLiteral("退出(&C)");
 }
 
 void TestTextTable::builtInLookup()
 {
+    QFETCH(TextId, id);
     QFETCH(int, base);
     QFETCH(int, language);
     QFETCH(QString, text);
 
+    QCOMPARE(baseNumber(id), base);
     const TextTable &table = TextTable::builtIn();
-    QCOMPARE(table.text(base, language), text);
+    QCOMPARE(table.text(id, language), text);
     // The text of base n in language L is entry L x 1000 + n (English 10000 -> Chinese 11000).
     QCOMPARE(table.entry(language * 1000 + base), text);
 }
@@ -84,13 +104,52 @@ void TestTextTable::builtInHasBothLanguages()
     const TextTable &table = TextTable::builtIn();
     for (const TableLine &line : lines) {
         const QByteArray where = "base " + QByteArray::number(line.base);
-        QVERIFY2(!table.text(line.base, 0).isEmpty(), where.constData());
-        QVERIFY2(!table.text(line.base, 1).isEmpty(), where.constData());
-        QCOMPARE(table.text(line.base, 0), line.english);
-        QCOMPARE(table.text(line.base, 1), line.chinese);
+        QVERIFY2(!table.entry(line.base).isEmpty(), where.constData());
+        QVERIFY2(!table.entry(1000 + line.base).isEmpty(), where.constData());
+        QCOMPARE(table.entry(line.base), line.english);
+        QCOMPARE(table.entry(1000 + line.base), line.chinese);
     }
     // No Chinese entry lands on another base number, and no line was dropped.
     QCOMPARE(table.size(), 2 * lines.size());
+}
+
+void TestTextTable::namedTextHasBothLanguages_data()
+{
+    QTest::addColumn<TextId>("id");
+    for (const NamedText &named : NamedTexts)
+        QTest::newRow(named.name) << named.id;
+}
+
+void TestTextTable::namedTextHasBothLanguages()
+{
+    QFETCH(TextId, id);
+
+    const int base = baseNumber(id);
+    const QList<TableLine> lines = shippedLines();
+    const auto shipped
+        = std::find_if(lines.cbegin(), lines.cend(), [base](const TableLine &line) { return line.base == base; });
+    QVERIFY2(shipped != lines.cend(), "the name stands for no line of the table file");
+    const TextTable &table = TextTable::builtIn();
+    QVERIFY(!table.text(id, 0).isEmpty());
+    QVERIFY(!table.text(id, 1).isEmpty());
+    QVERIFY(table.contains(base + 1000));
+    QCOMPARE(table.text(id, 0), shipped->english);
+    QCOMPARE(table.text(id, 1), shipped->chinese);
+}
+
+void TestTextTable::everyTextHasOneName()
+{
+    QHash<int, QByteArray> nameOf;
+    for (const NamedText &text : NamedTexts) {
+        const int base = baseNumber(text.id);
+        const QByteArray repeated = QByteArray(text.name) + " repeats the number of " + nameOf.value(base);
+        QVERIFY2(!nameOf.contains(base), repeated.constData());
+        nameOf.insert(base, text.name);
+    }
+    for (const TableLine &line : shippedLines()) {
+        const QByteArray unnamed = "text " + QByteArray::number(line.base) + " has no name";
+        QVERIFY2(nameOf.contains(line.base), unnamed.constData());
+    }
 }
 
 void TestTextTable::missingNumbersAreEmpty_data()
@@ -112,7 +171,7 @@ void TestTextTable::missingNumbersAreEmpty()
 
     const TextTable &table = TextTable::builtIn();
     QVERIFY(!table.contains(language * 1000 + base));
-    QVERIFY(table.text(base, language).isEmpty());
+    QVERIFY(table.entry(language * 1000 + base).isEmpty());
 }
 
 void TestTextTable::fromTsv_data()

@@ -401,7 +401,7 @@ void tst_FunctionSettings::everyFieldHasItsTexts()
     QVERIFY(!numbers.isEmpty());
     for (int number : numbers) {
         for (int language : {0, 1}) {
-            QVERIFY2(!TextTable::builtIn().text(number, language).isEmpty(),
+            QVERIFY2(!TextTable::builtIn().text(static_cast<TextId>(number), language).isEmpty(),
                 qPrintable(QStringLiteral("text %1 in language %2").arg(number).arg(language)));
         }
     }

@@ -1,3 +1,4 @@
+#include "app/TextId.h"
 #include "channels/FrmBatch.h"
 
 #include "ScriptedPrompter.h"
@@ -160,8 +161,8 @@ void tst_FrmBatch::opensWithCaptionsAndStartValues()
     QFETCH(int, language);
     QFETCH(QStringList, captions);
     Window w(language);
-    const auto text = [language](int base) { return TextTable::builtIn().text(base, language); };
-    QCOMPARE(w.window->windowTitle(), text(1346));
+    const auto text = [language](TextId id) { return TextTable::builtIn().text(id, language); };
+    QCOMPARE(w.window->windowTitle(), text(TextId::BatchChannelEdit));
     for (const QString &caption : captions) {
         const QString name = caption.section(u'=', 0, 0);
         QWidget *control = w.find(name);
@@ -191,7 +192,7 @@ void tst_FrmBatch::opensWithCaptionsAndStartValues()
         QComboBox *tones = w.find<QComboBox>(list);
         QCOMPARE(tones->count(), 313);
         QCOMPARE(tones->currentIndex(), 0);
-        QCOMPARE(tones->itemText(0), text(1137));
+        QCOMPARE(tones->itemText(0), text(TextId::None));
         QCOMPARE(tones->itemText(312), QStringLiteral("DT016I"));
     }
     QVERIFY(w.enabled("CboBatch_0") && w.enabled("TxtBatch3_1") && w.enabled("ChkBatch4"));
@@ -199,28 +200,28 @@ void tst_FrmBatch::opensWithCaptionsAndStartValues()
     for (const char *locked : {"CboBatch_1", "TxtBatch3_2", "ChkBatch5", "OptBatch5A_0", "OptBatch5A_1"})
         QVERIFY2(!w.enabled(locked), locked);
     // The common values.
-    const QList<std::pair<const char *, QList<int>>> lists{
-        {"CboBatch6_2", {1147, 1148}},
-        {"CboBatch6_0", {1145, 1146}},
-        {"CboBatch6_1", {1151, 1152}},
-        {"CboBatch6_3", {1152, 1151, 1152}},
-        {"CboBatch6_7", {1152, 1151, 1152}},
-        {"CboBatch6_8", {1150, 1150, 1384, 1385}},
+    const QList<std::pair<const char *, QList<TextId>>> lists{
+        {"CboBatch6_2", {TextId::High, TextId::Low}},
+        {"CboBatch6_0", {TextId::Wide, TextId::Narrow}},
+        {"CboBatch6_1", {TextId::Yes, TextId::No}},
+        {"CboBatch6_3", {TextId::No, TextId::Yes, TextId::No}},
+        {"CboBatch6_7", {TextId::No, TextId::Yes, TextId::No}},
+        {"CboBatch6_8", {TextId::Off, TextId::Off, TextId::Compand, TextId::Scramble}},
     };
-    for (const auto &[name, numbers] : lists) {
+    for (const auto &[name, ids] : lists) {
         QComboBox *list = w.find<QComboBox>(name);
-        // The first number is the start value, the others the entries in order.
-        QCOMPARE(list->currentText(), text(numbers.front()));
+        // The first text is the start value, the others the entries in order.
+        QCOMPARE(list->currentText(), text(ids.front()));
         QStringList entries;
         for (int k = 0; k < list->count(); ++k)
             entries.append(list->itemText(k));
         QStringList expected;
-        for (qsizetype k = numbers.size() == 2 ? 0 : 1; k < numbers.size(); ++k)
-            expected.append(text(numbers[k]));
+        for (qsizetype k = ids.size() == 2 ? 0 : 1; k < ids.size(); ++k)
+            expected.append(text(ids[k]));
         QCOMPARE(entries, expected);
     }
-    QCOMPARE(w.find<QComboBox>("CboBatch6_6")->currentText(), text(1150));
-    QCOMPARE(w.find<QComboBox>("CboBatch6_6")->itemText(2), text(1131) + u'2');
+    QCOMPARE(w.find<QComboBox>("CboBatch6_6")->currentText(), text(TextId::Off));
+    QCOMPARE(w.find<QComboBox>("CboBatch6_6")->itemText(2), text(TextId::BeatShift) + u'2');
     QCOMPARE(w.text("TxtBatch7"), QString());
     QCOMPARE(w.prompter.messages.size(), 0);
 }
@@ -402,7 +403,7 @@ void tst_FrmBatch::boxesSettleWhenLeft()
     for (const auto &message : w.prompter.messages) {
         QCOMPARE(message.icon, QMessageBox::Warning);
         QCOMPARE(message.title, QStringLiteral("Tamel VX48"));
-        QCOMPARE(message.text, TextTable::builtIn().text(1321, language));
+        QCOMPARE(message.text, TextTable::builtIn().text(TextId::FrequencyOutOfRange, language));
     }
 }
 
@@ -546,7 +547,7 @@ void tst_FrmBatch::applyRefusesAStartToneWithoutValue()
     QCOMPARE(applied.size(), 0);
     QCOMPARE(w.prompter.messages.size(), 1);
     QCOMPARE(w.prompter.messages[0].icon, QMessageBox::Warning);
-    QCOMPARE(w.prompter.messages[0].text, TextTable::builtIn().text(1605, 0));
+    QCOMPARE(w.prompter.messages[0].text, TextTable::builtIn().text(TextId::NonstandardTonesInvalid, 0));
 
     w.image.setByte(0xF50, 0xFE); // QT001 gets a value
     w.press({"@Command1_0", "<Space>"});

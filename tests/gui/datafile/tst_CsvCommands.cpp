@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "WidgetDriver.h"
 #include "app/CommandBar.h"
+#include "app/TextId.h"
 #include "channels/ChannelCsvExchange.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
@@ -87,7 +88,7 @@ Program &tst_CsvCommands::start(int languageIndex)
     table().LoadChannelTable(m_program->image);
     // The beat shift has no place in the record: a channel made by editing shows Off.
     for (int row : {1, 2})
-        table().setCell(row, Table::BeatShiftColumn, table().text(1150));
+        table().setCell(row, Table::BeatShiftColumn, table().text(TextId::Off));
     m_program->window.show();
     m_program->window.activateWindow();
     if (!QTest::qWaitForWindowActive(&m_program->window))
