@@ -1,6 +1,8 @@
 #include "settings/frmKey.h"
 
+#include "app/AccessKeys.h"
 #include "app/DialogParts.h"
+#include "app/Mnemonic.h"
 
 #include "app/AppState.h"
 #include "app/TextId.h"
@@ -87,8 +89,13 @@ void frmKey::SetKeyFace()
     m_cancel->setText(m_state.text(TextId::Cancel));
 
     const QStringList functions = KeyFunctionTexts(m_state.LanguageIndex);
+    AccessKeys keys;
     for (int key = 0; key < ProgrammableKeyCount; ++key) {
-        m_labels[std::size_t(key)]->setText(QString::fromLatin1(KeyFields[std::size_t(key)].name));
+        const QString name = QString::fromLatin1(KeyFields[std::size_t(key)].name);
+        keys.add(m_labels[std::size_t(key)], name, name);
+    }
+    keys.apply(QString(mnemonicOf(m_ok->text())) + mnemonicOf(m_cancel->text()));
+    for (int key = 0; key < ProgrammableKeyCount; ++key) {
         QComboBox *list = m_lists[std::size_t(key)];
         list->clear();
         list->addItems(functions);

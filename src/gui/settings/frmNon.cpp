@@ -1,6 +1,9 @@
 #include "settings/frmNon.h"
 
+#include "app/AccessKeys.h"
 #include "app/DialogParts.h"
+#include "app/Mnemonic.h"
+#include "app/TextTable.h"
 
 #include "app/AppState.h"
 #include "app/ProductName.h"
@@ -12,8 +15,10 @@
 #include "settings/NonstandardUsers.h"
 
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -103,11 +108,20 @@ QLayout *frmNon::createGrids()
         NonstandardKind::Ctcss, QStringLiteral("MSHFlexGrid1"), QStringLiteral("Text2"), QStringLiteral("CTCSS"), this);
     m_dcs = createGrid(
         NonstandardKind::Dcs, QStringLiteral("MSHFlexGrid2"), QStringLiteral("Text1"), QStringLiteral("DCS"), this);
-    auto *grids = new QHBoxLayout;
-    grids->addStretch();
-    grids->addWidget(m_ctcss);
-    grids->addWidget(m_dcs);
-    grids->addStretch();
+    // Each table under a label whose access key reaches it.
+    auto *grids = new QGridLayout;
+    grids->setColumnStretch(0, 1);
+    grids->setColumnStretch(3, 1);
+    int column = 1;
+    for (NonstandardGrid *grid : {m_ctcss, m_dcs}) {
+        auto *label = new QLabel(grid->accessibleName(), this);
+        label->setObjectName(grid->objectName() + QStringLiteral("Label"));
+        label->setBuddy(grid);
+        grids->addWidget(label, 0, column);
+        grids->addWidget(grid, 1, column);
+        m_gridLabels.push_back(label);
+        ++column;
+    }
     return grids;
 }
 
@@ -116,6 +130,11 @@ QLayout *frmNon::createButtons()
     const auto row = DialogParts::okCancelRow(*this, QStringLiteral("CmdOk"), QStringLiteral("CmdCancel"));
     row.ok->setText(m_state.text(TextId::Ok));
     row.cancel->setText(m_state.text(TextId::Cancel));
+    AccessKeys keys;
+    keys.add(m_enable, TextTable::builtIn().text(TextId::NonstandardTones, 0), m_state.text(TextId::NonstandardTones));
+    for (QLabel *label : m_gridLabels)
+        keys.add(label, label->text(), label->text());
+    keys.apply(QString(mnemonicOf(row.ok->text())) + mnemonicOf(row.cancel->text()));
     connect(row.ok, &QPushButton::clicked, this, &frmNon::storeAndClose);
     connect(row.cancel, &QPushButton::clicked, this, &QDialog::reject);
     return row.layout;

@@ -2,8 +2,11 @@
 
 #include <QDialog>
 
+#include <vector>
+
 class QCheckBox;
 class QKeyEvent;
+class QLabel;
 class QLayout;
 class QPushButton;
 
@@ -59,6 +62,7 @@ private:
     QCheckBox *m_enable;
     NonstandardGrid *m_ctcss = nullptr;
     NonstandardGrid *m_dcs = nullptr;
+    std::vector<QLabel *> m_gridLabels; // above the two tables
 };
 
 } // namespace vx48

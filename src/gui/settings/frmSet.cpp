@@ -1,11 +1,14 @@
 #include "settings/frmSet.h"
 
+#include "app/AccessKeys.h"
 #include "app/DialogParts.h"
+#include "app/Mnemonic.h"
 
 #include "app/AppState.h"
 #include "app/ProductName.h"
 #include "app/Prompter.h"
 #include "app/TextId.h"
+#include "app/TextTable.h"
 #include "image/ImageMap.h"
 #include "image/MemoryImage.h"
 #include "image/ToneCodes.h"
@@ -38,7 +41,6 @@ namespace {
 constexpr QSize WindowSize(660, 480);
 constexpr int FrequencyLength = 9;
 constexpr int GeneralListLength = 9;
-constexpr int VfoListLength = 6; // "DT016N"
 constexpr int VoxListLength = 5; // "2.0 s"
 constexpr int PowerOnDisplayLength = 8;
 
@@ -113,6 +115,16 @@ frmSet::frmSet(MemoryImage &image, const AppState &state, Prompter &prompter, QW
     createControls();
     RefreshSetFace();
     LoadSetData();
+    giveGeneralFrameItsWidth();
+}
+
+// The window keeps its size, so the general frame is given the width its longest choices need
+// ("Channel-No.+Name") and the two frequency-mode frames, whose choices are short, share the rest.
+void frmSet::giveGeneralFrameItsWidth()
+{
+    auto *grid = static_cast<QGridLayout *>(layout());
+    const QWidget *general = findChild<QGroupBox *>(QStringLiteral("Frame4"));
+    grid->setColumnMinimumWidth(0, std::max(general->sizeHint().width(), m_vox->sizeHint().width()));
 }
 
 void frmSet::createControls()
@@ -150,7 +162,8 @@ QComboBox *frmSet::addList(const QString &name, QWidget *parent, int contentsLen
     auto *combo = new QComboBox(parent);
     combo->setObjectName(name);
     combo->setMinimumContentsLength(contentsLength);
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    // Wide enough for its longest entry, so no choice shows cut.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     return combo;
 }
 
@@ -249,8 +262,8 @@ QGroupBox *frmSet::createVfoGroup(int k)
     vfo.group->setObjectName(QStringLiteral("FraSet") + suffix);
     const auto setUpList = [&](QComboBox *combo, int number) {
         combo->setObjectName(QStringLiteral("CboSet%1_%2").arg(suffix).arg(number));
-        combo->setMinimumContentsLength(VfoListLength);
-        combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        // As wide as the longest entry ("DT016N"), which leaves the general frame room for its own.
+        combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     };
     const auto toneList = [&](int number) {
         auto *tones = new ToneChoiceBox(vfo.group);
@@ -327,26 +340,58 @@ void frmSet::RefreshSetFace()
     m_cancel->setText(m_state.text(TextId::Cancel));
     const auto fields = FunctionSettings::generalFields();
     for (std::size_t k = 0; k < fields.size(); ++k) {
-        const QString caption = fields[k].caption.text(language);
-        const FieldControl &field = m_fields[k];
-        if (auto *check = qobject_cast<QCheckBox *>(field.control))
-            check->setText(caption);
-        if (field.label)
-            field.label->setText(caption);
-        if (auto *list = qobject_cast<QComboBox *>(field.control))
+        if (auto *list = qobject_cast<QComboBox *>(m_fields[k].control))
             fillList(*list, FunctionSettings::items(fields[k], language));
     }
     m_vox->setTitle(m_state.text(TextId::VoxGroup));
     const auto vfoFields = FunctionSettings::vfoFields();
     for (VfoControls &vfo : m_vfo) {
         for (std::size_t k = 0; k < vfoFields.size(); ++k) {
-            vfo.fields[k].label->setText(vfoFields[k].caption.text(language));
             if (auto *list = qobject_cast<QComboBox *>(vfo.fields[k].control))
                 fillList(*list, FunctionSettings::items(vfoFields[k], language));
         }
     }
-    m_showPassword->setText(m_state.text(TextId::Show));
     m_showPassword->setAccessibleName(m_state.text(TextId::Show));
+    showCaptions(language);
+}
+
+// The captions in the order Tab visits their fields, each with its access key; the two
+// frequency-mode frames share their keys.
+void frmSet::showCaptions(int language)
+{
+    AccessKeys keys;
+    const auto fields = FunctionSettings::generalFields();
+    std::vector<std::size_t> shown;
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (fields[k].group != Group::Hidden)
+            shown.push_back(k);
+    }
+    std::stable_sort(shown.begin(), shown.end(), [&](std::size_t a, std::size_t b) {
+        return std::pair(fields[a].group, fields[a].order) < std::pair(fields[b].group, fields[b].order);
+    });
+    for (std::size_t k : shown) {
+        const FieldControl &field = m_fields[k];
+        QWidget *captioned = field.label ? static_cast<QWidget *>(field.label) : field.control;
+        keys.add(captioned, fields[k].caption.text(0), fields[k].caption.text(language));
+    }
+    const auto vfoFields = FunctionSettings::vfoFields();
+    for (const VfoField *field : vfoFieldsInWindowOrder()) {
+        const std::size_t k = std::size_t(field - vfoFields.data());
+        for (VfoControls &vfo : m_vfo)
+            keys.add(vfo.fields[k].label, field->caption.text(0), field->caption.text(language));
+    }
+    keys.add(m_showPassword, TextTable::builtIn().text(TextId::Show, 0), m_state.text(TextId::Show));
+    keys.apply(QString(mnemonicOf(m_ok->text())) + mnemonicOf(m_cancel->text()));
+
+    // Hidden fields keep their plain captions.
+    for (std::size_t k = 0; k < fields.size(); ++k) {
+        if (fields[k].group != Group::Hidden)
+            continue;
+        if (auto *check = qobject_cast<QCheckBox *>(m_fields[k].control))
+            check->setText(fields[k].caption.text(language));
+        if (m_fields[k].label)
+            m_fields[k].label->setText(fields[k].caption.text(language));
+    }
 }
 
 void frmSet::LoadSetData()

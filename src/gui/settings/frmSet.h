@@ -76,6 +76,8 @@ private:
     QGroupBox *createVfoGroup(int k);
     QComboBox *addList(const QString &name, QWidget *parent, int contentsLength);
     void fillList(QComboBox &combo, const QStringList &items);
+    void showCaptions(int language);
+    void giveGeneralFrameItsWidth();
     void LoadSetData();
     void leaveField(QWidget *field);
     void leaveToneList(QComboBox &tones);

@@ -1,3 +1,4 @@
+#include "AccessKeyCheck.h"
 #include "WidgetDriver.h"
 #include "app/AppState.h"
 #include "image/ImageMap.h"
@@ -122,7 +123,7 @@ void TestFrmKey::captions()
         QComboBox *box = list(dialog, key);
         QVERIFY2(box && label(dialog, key), qPrintable(QString::number(key)));
         const QString name = QStringLiteral("P%1").arg(key + 1);
-        QCOMPARE(label(dialog, key)->text(), name);
+        QCOMPARE(withoutMnemonic(label(dialog, key)->text()), name);
         QCOMPARE(label(dialog, key)->buddy(), box);
         QCOMPARE(items(*box), functions);
         QVERIFY(!box->isEditable());
@@ -140,6 +141,7 @@ void TestFrmKey::captions()
         previousBottom = frame.bottom();
     }
     QCOMPARE(dialog.focusWidget(), list(dialog, 0));
+    test::checkAccessKeys(dialog, button(dialog, "Command2"));
 }
 
 void TestFrmKey::fixedSizeWithoutMinimiseAndMaximise()

@@ -1,3 +1,4 @@
+#include "AccessKeyCheck.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
 #include "WidgetDriver.h"
@@ -267,7 +268,7 @@ void TestFrmNon::windowAndControls()
 
     QCOMPARE(dialog.objectName(), QStringLiteral("frmNon"));
     QCOMPARE(dialog.windowTitle(), title);
-    QCOMPARE(enableBox(dialog)->text(), title);
+    QCOMPARE(withoutMnemonic(enableBox(dialog)->text()), title);
     QCOMPARE(button(dialog, "CmdOk")->text(), ok);
     QCOMPARE(button(dialog, "CmdCancel")->text(), cancel);
     QCOMPARE(dialog.size(), QSize(368, 450));
@@ -306,6 +307,7 @@ void TestFrmNon::windowAndControls()
     QVERIFY(frameOf(enableBox(dialog)).bottom() < ctcss.top());
     QVERIFY(frameOf(button(dialog, "CmdOk")).top() > ctcss.bottom());
     QVERIFY(dialog.rect().contains(frameOf(button(dialog, "CmdCancel"))));
+    test::checkAccessKeys(dialog, button(dialog, "CmdCancel"));
 }
 
 void TestFrmNon::newImageOkChangesNothing()

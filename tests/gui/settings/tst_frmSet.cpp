@@ -1,8 +1,10 @@
 #include "settings/frmSet.h"
 
+#include "AccessKeyCheck.h"
 #include "ScriptedPrompter.h"
 #include "WidgetDriver.h"
 #include "app/AppState.h"
+#include "app/Mnemonic.h"
 #include "image/MemoryImage.h"
 #include "settings/SettingFields.h"
 
@@ -13,6 +15,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QToolButton>
 
@@ -99,6 +103,10 @@ private slots:
     void everyFieldShowsItsCaptionAndList_data();
     void everyFieldShowsItsCaptionAndList();
     void tabVisitsTheControlsInOrder();
+    void noListEntryIsCut_data();
+    void noListEntryIsCut();
+    void everyFieldHasItsOwnAccessKey_data();
+    void everyFieldHasItsOwnAccessKey();
 };
 
 void tst_frmSet::opensWithTheStoredValues_data()
@@ -391,7 +399,7 @@ void tst_frmSet::everyFieldShowsItsCaptionAndList()
     for (const FunctionSettings::GeneralField &field : FunctionSettings::generalFields()) {
         auto *control = window.find<QWidget>(field.control);
         QVERIFY2(control, field.control);
-        QCOMPARE(captionOf(control), field.caption.text(language));
+        QCOMPARE(withoutMnemonic(captionOf(control)), field.caption.text(language));
         QCOMPARE(control->isVisible(), field.group != FunctionSettings::GeneralField::Group::Hidden);
         checkList(control, FunctionSettings::items(field, language));
     }
@@ -402,7 +410,7 @@ void tst_frmSet::everyFieldShowsItsCaptionAndList()
                 : QStringLiteral("CboSet%1_%2").arg(QLatin1String(suffix)).arg(field.control);
             auto *control = window.find<QWidget>(name.toLatin1());
             QVERIFY2(control, qPrintable(name));
-            QCOMPARE(captionOf(control), field.caption.text(language));
+            QCOMPARE(withoutMnemonic(captionOf(control)), field.caption.text(language));
             checkList(control, FunctionSettings::items(field, language));
         }
     }
@@ -422,6 +430,61 @@ void tst_frmSet::tabVisitsTheControlsInOrder()
         "CboSet7_1", "CboSet7_2", "CboSet7_3", "CboSet7_4", "CboSet7_7", "CboSet7_8", "Check1", "Text2", "ShowPassword",
         "Combo1", "Text1", "Command1_0"};
     QCOMPARE(visited, expected);
+}
+
+void tst_frmSet::noListEntryIsCut_data()
+{
+    everyFieldShowsItsCaptionAndList_data();
+}
+
+// Every entry of every list fits the list's closed box, and the window keeps its size.
+void tst_frmSet::noListEntryIsCut()
+{
+    QFETCH(int, language);
+    Window window(language);
+    const QSize size = window.dialog->size();
+    QStringList cut;
+    for (QComboBox *list : window.dialog->findChildren<QComboBox *>()) {
+        if (!list->isVisible())
+            continue;
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.editable = list->isEditable();
+        const int room
+            = list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list).width();
+        for (int k = 0; k < list->count(); ++k) {
+            const int needed = list->fontMetrics().horizontalAdvance(list->itemText(k));
+            if (needed > room) {
+                cut.append(QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                               .arg(list->objectName(), list->itemText(k))
+                               .arg(needed)
+                               .arg(room));
+            }
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral("; "))));
+    QCOMPARE(window.dialog->size(), size);
+    QCOMPARE(window.dialog->size(), window.dialog->minimumSize());
+}
+
+void tst_frmSet::everyFieldHasItsOwnAccessKey_data()
+{
+    everyFieldShowsItsCaptionAndList_data();
+}
+
+// Alt and the key a caption marks reaches its field, in both languages; two fields share a key only
+// when they are the same field of the two frequency-mode frames, and then a second press goes on.
+void tst_frmSet::everyFieldHasItsOwnAccessKey()
+{
+    QFETCH(int, language);
+    Window window(language);
+    test::checkAccessKeys(*window.dialog, window.find<QWidget>("Command1_1"), [](const QList<QWidget *> &fields) {
+        if (fields.size() != 2)
+            return false;
+        // The same field of VFO-A and VFO-B: names differ only in the frame's number.
+        QString first = fields[0]->objectName(), second = fields[1]->objectName();
+        return first != second && first.replace(u'6', u'7') == second.replace(u'6', u'7');
+    });
 }
 
 QTEST_MAIN(tst_frmSet)
