@@ -19,7 +19,8 @@ namespace vx48::test {
 // that no key is marked twice unless `mayShare` allows the fields, and that Alt and the key, pressed
 // once per field from `resting`, reaches each field that takes the focus. Fails the running test
 // function otherwise.
-inline void checkAccessKeys(QWidget &window, QWidget *resting,
+inline void checkAccessKeys(
+    QWidget &window, QWidget *resting,
     const std::function<bool(const QList<QWidget *> &)> &mayShare = [](const QList<QWidget *> &) { return false; })
 {
     QMultiMap<QChar, QWidget *> fieldsByKey;
@@ -53,7 +54,8 @@ inline void checkAccessKeys(QWidget &window, QWidget *resting,
             reached.append(QApplication::focusWidget());
         }
         QVERIFY2(QSet<QWidget *>(reached.cbegin(), reached.cend()) == QSet<QWidget *>(fields.cbegin(), fields.cend()),
-            qPrintable(QStringLiteral("Alt+%1 reaches %2, not %3")
+            qPrintable(
+                QStringLiteral("Alt+%1 reaches %2, not %3")
                     .arg(key)
                     .arg(reached.value(0) ? reached.value(0)->objectName() : QString(), fields[0]->objectName())));
     }

@@ -1,5 +1,7 @@
 #include "datafile/DataCompressor.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -154,6 +156,23 @@ std::optional<QByteArray> expandPass(QByteArrayView in, qsizetype maxLength)
                 *to++ = e;
                 ++produced;
             }
+        } else if (k - produced >= GroupSize && m - literal >= qsizetype(sizeof(quint64))) {
+            // A whole group whose literals are all there: nothing inside it can run out, so it is
+            // put together in a word and written at once.
+            const quint64 literals = qFromLittleEndian<quint64>(bytes + literal);
+            quint64 group = 0;
+            int taken = 0;
+            for (int bit = GroupSize - 1; bit >= 0; --bit) {
+                const int isE = (byte >> bit) & 1;
+                const quint64 next = isE ? quint8(e) : (literals >> (8 * taken)) & 0xFF;
+                group |= next << (8 * (GroupSize - 1 - bit));
+                taken += 1 - isE;
+            }
+            const quint64 written = qToLittleEndian(group);
+            std::memcpy(to, &written, GroupSize);
+            to += GroupSize;
+            literal += taken;
+            produced += GroupSize - taken;
         } else {
             for (int bit = GroupSize - 1; bit >= 0 && produced < k; --bit) {
                 if (byte & (1 << bit)) {
