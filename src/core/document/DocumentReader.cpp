@@ -184,7 +184,8 @@ private:
             return;
         NonstandardData data = LoadNonData(m_image);
         if (const YAML::Node enabled = node[Keys::Enabled.toStdString()]) {
-            if (const auto onOff = choice(enabled, member(path, Keys::Enabled), {QStringLiteral("Off"), QStringLiteral("On")}))
+            if (const auto onOff
+                = choice(enabled, member(path, Keys::Enabled), {QStringLiteral("Off"), QStringLiteral("On")}))
                 data.enabled = *onOff == u"On";
         }
         readEntries(node[Keys::Ctcss.toStdString()], NonstandardKind::Ctcss, data.ctcss);
@@ -403,11 +404,11 @@ private:
             if (const auto transmitText = frequency(transmit, member(path, Keys::TxMhz)))
                 table.setRow(*n, commitText(table, *n, ChannelTable::TxFreqColumn, *transmitText, Limits).row);
         }
-        const std::pair<QString, int> choices[] = {{Keys::RxTone, ChannelTable::DecodeColumn},
-            {Keys::TxTone, ChannelTable::EncodeColumn}, {Keys::Power, ChannelTable::PowerColumn},
-            {Keys::Bandwidth, ChannelTable::BandwidthColumn}, {Keys::Scan, ChannelTable::ScanAddColumn},
-            {Keys::Bcl, ChannelTable::BclColumn}, {Keys::Vox, ChannelTable::VoxColumn},
-            {Keys::Option, ChannelTable::OptionColumn}};
+        const std::pair<QString, int> choices[]
+            = {{Keys::RxTone, ChannelTable::DecodeColumn}, {Keys::TxTone, ChannelTable::EncodeColumn},
+                {Keys::Power, ChannelTable::PowerColumn}, {Keys::Bandwidth, ChannelTable::BandwidthColumn},
+                {Keys::Scan, ChannelTable::ScanAddColumn}, {Keys::Bcl, ChannelTable::BclColumn},
+                {Keys::Vox, ChannelTable::VoxColumn}, {Keys::Option, ChannelTable::OptionColumn}};
         for (const auto &[key, column] : choices) {
             const YAML::Node value = node[key.toStdString()];
             if (value)
@@ -432,7 +433,8 @@ private:
         bool isNumber = false;
         const int n = typed->toInt(&isNumber);
         if (!isNumber || n < 1 || n > table.channelCount()) {
-            refuse(numberPath, QStringLiteral("%1 is not a channel number 1 to %2").arg(*typed).arg(table.channelCount()));
+            refuse(
+                numberPath, QStringLiteral("%1 is not a channel number 1 to %2").arg(*typed).arg(table.channelCount()));
             return std::nullopt;
         }
         return n;
@@ -459,16 +461,15 @@ private:
         const std::optional<QString> name = text(value, path);
         if (!name)
             return;
-        const bool fits = name->size() <= ChannelNameCharset::NameLength
-            && std::all_of(name->cbegin(), name->cend(), [](QChar c) {
-                   return c == u' ' || ChannelNameCharset::codeOf(c.toUpper()) != ChannelNameCharset::BlankCode;
-               });
+        const bool fits
+            = name->size() <= ChannelNameCharset::NameLength && std::all_of(name->cbegin(), name->cend(), [](QChar c) {
+                  return c == u' ' || ChannelNameCharset::codeOf(c.toUpper()) != ChannelNameCharset::BlankCode;
+              });
         if (!fits) {
             refuse(path, QStringLiteral("%1 is not a name of up to 5 letters, digits, blanks or \"-\"").arg(*name));
             return;
         }
-        table.setRow(n,
-            ChannelEditRules::commitText(table, n, ChannelTable::NameColumn, *name, Limits).row);
+        table.setRow(n, ChannelEditRules::commitText(table, n, ChannelTable::NameColumn, *name, Limits).row);
     }
 
     void readBytes(const YAML::Node &list)
@@ -518,13 +519,15 @@ private:
         bool isNumber = false;
         const int address = addressText->toInt(&isNumber, 0);
         if (!isNumber || address < 0 || address + values->size() > MemoryImage::Size) {
-            refuse(addressPath, QStringLiteral("%1 with %2 byte(s) does not lie inside 0x0000 to 0x0FFF")
-                                    .arg(*addressText)
-                                    .arg(values->size()));
+            refuse(addressPath,
+                QStringLiteral("%1 with %2 byte(s) does not lie inside 0x0000 to 0x0FFF")
+                    .arg(*addressText)
+                    .arg(values->size()));
             return std::nullopt;
         }
         if (!masks->isEmpty() && masks->size() != values->size()) {
-            refuse(member(path, Keys::Mask), QStringLiteral("has %1 byte(s) where hex has %2").arg(masks->size()).arg(values->size()));
+            refuse(member(path, Keys::Mask),
+                QStringLiteral("has %1 byte(s) where hex has %2").arg(masks->size()).arg(values->size()));
             return std::nullopt;
         }
         return BytePatchEntry{address, *values, masks->isEmpty() ? QByteArray(values->size(), char(0xFF)) : *masks};

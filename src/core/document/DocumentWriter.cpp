@@ -30,12 +30,11 @@ std::string utf8(const QString &text)
 
 QString headerComment(const QString &writer)
 {
-    return QStringLiteral(
-        "%1 radio document: the whole memory of one radio, field by field.\n"
-        "Written by %2. Frequencies are in MHz; tones and choices are the texts of the\n"
-        "program's English lists. A field left out keeps the value of a new radio of the band.\n"
-        "\"bytes\" holds what no field above describes and is applied last: each entry sets\n"
-        "the bits of mask (every bit when it has no mask) of the bytes from address on to hex.")
+    return QStringLiteral("%1 radio document: the whole memory of one radio, field by field.\n"
+                          "Written by %2. Frequencies are in MHz; tones and choices are the texts of the\n"
+                          "program's English lists. A field left out keeps the value of a new radio of the band.\n"
+                          "\"bytes\" holds what no field above describes and is applied last: each entry sets\n"
+                          "the bits of mask (every bit when it has no mask) of the bytes from address on to hex.")
         .arg(ProductName, writer);
 }
 
@@ -83,10 +82,7 @@ private:
     {
         m_out << YAML::Key << utf8(key) << YAML::Value << YAML::DoubleQuoted << utf8(text);
     }
-    void beginSection(const QString &key)
-    {
-        m_out << YAML::Key << utf8(key) << YAML::Value << YAML::BeginMap;
-    }
+    void beginSection(const QString &key) { m_out << YAML::Key << utf8(key) << YAML::Value << YAML::BeginMap; }
 
     void writeModel()
     {
@@ -222,7 +218,8 @@ private:
         m_out << YAML::Key << utf8(Keys::Bytes) << YAML::Value << YAML::BeginSeq;
         for (const BytePatchEntry &entry : m_options.bytes) {
             m_out << YAML::Flow << YAML::BeginMap;
-            value(Keys::Address, QStringLiteral("0x") + QStringLiteral("%1").arg(entry.address, 4, 16, QChar(u'0')).toUpper());
+            value(Keys::Address,
+                QStringLiteral("0x") + QStringLiteral("%1").arg(entry.address, 4, 16, QChar(u'0')).toUpper());
             value(Keys::Hex, hexText(entry.values));
             if (!entry.hasFullMasks())
                 value(Keys::Mask, hexText(entry.masks));
