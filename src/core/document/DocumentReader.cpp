@@ -554,6 +554,14 @@ Result read(QByteArrayView yaml, BytesSection bytes)
         return result;
     }
     Reader(result).read(root, bytes);
+    // The sections are read in the order their fields depend on each other; refusals are told in
+    // the order of the document.
+    const QStringList sections = Keys::sections();
+    const auto rank = [&sections](const Refusal &refusal) {
+        return sections.indexOf(refusal.path.section(u'.', 0, 0).section(u'[', 0, 0));
+    };
+    std::stable_sort(result.refused.begin(), result.refused.end(),
+        [&rank](const Refusal &a, const Refusal &b) { return rank(a) < rank(b); });
     return result;
 }
 

@@ -260,9 +260,10 @@ void tst_RadioDocument::refusedValuesAreNamedByPath_data()
                                 "keys.P1: Torch is not one of: Scan Add Delete, FM Radio, TDR, 1750Hz, FlashLight, "
                                 "Change A/B Freq"};
     QTest::newRow("nonstandard CTCSS") << QByteArray("QT003: 123.4") << QByteArray("QT003: 270")
-                                       << QStringList{"nonstandard.ctcss.QT003: 270 is not a tone of 60.0 to 260.0 Hz",
+                                       << QStringList{
                                               "channels[2].rx_tone: QT003 is a nonstandard tone that is not set or not "
-                                              "switched on"};
+                                              "switched on",
+                                              "nonstandard.ctcss.QT003: 270 is not a tone of 60.0 to 260.0 Hz"};
     QTest::newRow("nonstandard DCS") << QByteArray("DT001: \"754\"") << QByteArray("DT001: \"758\"")
                                      << QStringList{
                                             "nonstandard.dcs.DT001: 758 is not a DCS code of 1 to 3 octal digits"};
