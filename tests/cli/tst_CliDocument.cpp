@@ -103,9 +103,8 @@ void tst_CliDocument::refusedDocumentWritesNothing_data()
     QTest::newRow("not YAML") << QByteArray("model: [UHF\n")
                               << QByteArray("vx48-cli: doc.yaml: line 2, column 1: end of sequence flow not found\n"
                                             "vx48-cli: nothing written: 1 value(s) refused\n");
-    QTest::newRow("larger than a document can be")
-        << QByteArray(RadioDocument::MaxFileSize + 1, '#')
-        << QByteArray("vx48-cli: doc.yaml is larger than a radio document can be\n");
+    QTest::newRow("larger than a document can be") << QByteArray(RadioDocument::MaxFileSize + 1,
+        '#') << QByteArray("vx48-cli: doc.yaml is larger than a radio document can be\n");
 }
 
 void tst_CliDocument::refusedDocumentWritesNothing()
