@@ -49,8 +49,7 @@ void importDocument(const CommandContext &context)
 {
     if (!MemoryMapCommands::closeMemoryMap(context) || !FileCommands::mayDiscardImage(context))
         return;
-    const QString path
-        = context.prompter.openFileName(&context.window, context.state.text(TextId::DocumentFileFilter));
+    const QString path = context.prompter.openFileName(&context.window, context.state.text(TextId::DocumentFileFilter));
     if (path.isEmpty())
         return;
     QByteArray yaml;

@@ -120,7 +120,14 @@ void tst_RadioDocument::roundTripIsByteExact_data()
     QTest::newRow("programmed") << programmedImage();
     for (int code = 0; code <= HighestBandCode; ++code)
         QTest::addRow("fresh band %d", code) << freshImage(code);
-    for (quint32 seed = 1; seed <= 20; ++seed)
+    // Random bytes with the band byte of every model and band, also the codes 13..15 that only a
+    // stored byte can hold, and random bytes as they come.
+    for (int code = 0; code <= 15; ++code) {
+        MemoryImage image = test::randomImage(quint32(100 + code));
+        writeBandCode(image, code);
+        QTest::addRow("random band %d", code) << image;
+    }
+    for (quint32 seed = 1; seed <= 8; ++seed)
         QTest::addRow("random %u", seed) << test::randomImage(seed);
 }
 

@@ -1,6 +1,6 @@
 #include "ProgramFixture.h"
-#include "WidgetDriver.h"
 #include "TestSupport.h"
+#include "WidgetDriver.h"
 #include "app/CommandBar.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
