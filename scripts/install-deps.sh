@@ -14,6 +14,8 @@ packages=(
     poppler-utils
     # bench/startup_compare.sh: peak memory of each start.
     time
+    # The radio document (YAML).
+    libyaml-cpp-dev
     # The Debian package (dpkg-shlibdeps, which needs file) and the checks of the installed files.
     dpkg-dev file desktop-file-utils groff-base
     "$@"

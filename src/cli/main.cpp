@@ -3,6 +3,7 @@
 #include "Console.h"
 #include "CsvCommands.h"
 #include "DiffCommand.h"
+#include "DocumentCommands.h"
 #include "FileCommands.h"
 #include "PortsCommand.h"
 #include "SimulateCommand.h"
@@ -19,8 +20,9 @@ const CommandTable &allCommands()
 {
     static const CommandTable table = [] {
         CommandTable all = vx48::cli::fileCommands();
-        for (const auto &family : {vx48::cli::csvCommands(), vx48::cli::diffCommands(), vx48::cli::cloneCommands(),
-                 vx48::cli::portsCommands(), vx48::cli::tuneCommands(), vx48::cli::simulateCommands()})
+        for (const auto &family : {vx48::cli::csvCommands(), vx48::cli::documentCommands(), vx48::cli::diffCommands(),
+                 vx48::cli::cloneCommands(), vx48::cli::portsCommands(), vx48::cli::tuneCommands(),
+                 vx48::cli::simulateCommands()})
             all.insert(all.end(), family.begin(), family.end());
         return all;
     }();

@@ -34,6 +34,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("vx48"));
+    QApplication::setApplicationVersion(QStringLiteral("1.0"));
     // The desktop entry vx48.desktop names the icon in the task bar of a Wayland session.
     QApplication::setDesktopFileName(QStringLiteral("vx48"));
     QApplication::setWindowIcon(vx48::AppIcons::application());

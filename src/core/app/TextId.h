@@ -245,6 +245,12 @@
     X(OptionTip, 1897)                                                                                                 \
     X(NameTip, 1898)                                                                                                   \
     X(LabelledReason, 1899)                                                                                            \
+    X(ImportDocumentMenuItem, 1900)                                                                                    \
+    X(ExportDocumentMenuItem, 1901)                                                                                    \
+    X(DocumentValuesRefused, 1902)                                                                                     \
+    X(DocumentFileFilter, 1903)                                                                                        \
+    X(StatusDocumentImported, 1904)                                                                                    \
+    X(StatusDocumentExported, 1905)                                                                                    \
     X(DataWillBeClearedContinue, 10000)
 
 namespace vx48 {

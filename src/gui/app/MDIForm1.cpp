@@ -14,6 +14,7 @@
 #include "channels/ChannelForm.h"
 #include "channels/FrmBatch.h"
 #include "datafile/CsvCommands.h"
+#include "datafile/DocumentCommands.h"
 #include "datafile/FileCommands.h"
 #include "edit/EditCommands.h"
 #include "image/MemoryImage.h"
@@ -68,6 +69,8 @@ constexpr Caption MenuCaptions[] = {
     {"miFile", "miSaveAs", TextId::SaveAsMenuItem},
     {"miFile", "miImportCsv", TextId::ImportCsvMenuItem},
     {"miFile", "miExportCsv", TextId::ExportCsvMenuItem},
+    {"miFile", "miImportDocument", TextId::ImportDocumentMenuItem},
+    {"miFile", "miExportDocument", TextId::ExportDocumentMenuItem},
     {"miFile", "miPrint", TextId::PrintMenuItem},
     {"miFile", "miPrintPreview", TextId::PrintPreviewMenuItem},
     {"miFile", "miExit", TextId::ExitMenuItem},
@@ -118,6 +121,9 @@ const MDIForm1::Command MDIForm1::Commands[] = {
     // Import works on the cells, as paste does; export writes what storing them gives.
     {"miImportCsv", false, [](MDIForm1 &w) { CsvCommands::importCsv(w.context()); }},
     {"miExportCsv", true, [](MDIForm1 &w) { CsvCommands::exportCsv(w.context()); }},
+    // The document holds the whole image, so the cells are stored into it first.
+    {"miImportDocument", true, [](MDIForm1 &w) { DocumentCommands::importDocument(w.context()); }},
+    {"miExportDocument", true, [](MDIForm1 &w) { DocumentCommands::exportDocument(w.context()); }},
     {"miPrint", true, [](MDIForm1 &w) { AppCommands::printData(w.context()); }},
     {"miPrintPreview", true, [](MDIForm1 &w) { AppCommands::printPreview(w.context()); }},
     {"miRead", false, [](MDIForm1 &w) { CloneCommands::ReadRadio(w.context()); }},

@@ -1,0 +1,568 @@
+#include "document/DocumentReader.h"
+
+#include "app/ModelChoice.h"
+#include "app/TextId.h"
+#include "channels/ChannelEditRules.h"
+#include "channels/ChannelNameCharset.h"
+#include "channels/ChannelTable.h"
+#include "document/BytePatch.h"
+#include "document/DocumentKeys.h"
+#include "image/DecimalText.h"
+#include "image/FrequencyCodec.h"
+#include "image/ToneCodes.h"
+#include "settings/FunctionSettings.h"
+#include "settings/KeyAssignment.h"
+#include "settings/MessageCharset.h"
+#include "settings/NonstandardTable.h"
+#include "settings/SettingFields.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <yaml-cpp/yaml.h>
+
+#include <algorithm>
+#include <optional>
+
+namespace vx48::DocumentReader {
+
+namespace {
+
+namespace Keys = DocumentKeys;
+using namespace FunctionSettings;
+using RadioDocument::Refusal;
+
+constexpr int English = 0;
+const FrequencyLimits Limits{};
+
+QString qText(const std::string &text)
+{
+    return QString::fromStdString(text);
+}
+
+QString member(const QString &path, const QString &key)
+{
+    return path.isEmpty() ? key : path + u'.' + key;
+}
+
+bool isDecimal(const QString &text)
+{
+    static const QRegularExpression decimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    return decimal.match(text).hasMatch();
+}
+
+QString listOf(const QStringList &items)
+{
+    return items.join(QStringLiteral(", "));
+}
+
+class Reader
+{
+public:
+    explicit Reader(Result &result)
+        : m_image(result.image)
+        , m_refused(result.refused)
+    {
+    }
+
+    void read(const YAML::Node &root, BytesSection bytes)
+    {
+        if (!root.IsMap()) {
+            refuse({}, QStringLiteral("the document is not a map of sections (model, band, channels, ...)"));
+            return;
+        }
+        checkKeys(root, {}, Keys::sections());
+        ModelChoice::writeFreshImage(m_image, bandCode(root));
+        readNonstandard(root[Keys::Nonstandard.toStdString()]);
+        readSettings(root);
+        readKeys(root[Keys::Keys.toStdString()]);
+        readChannels(root[Keys::Channels.toStdString()]);
+        if (bytes == BytesSection::Apply)
+            readBytes(root[Keys::Bytes.toStdString()]);
+    }
+
+private:
+    void refuse(const QString &path, const QString &reason) { m_refused.append({path, reason}); }
+
+    // Refuses keys outside known and keys given twice; false when node is not a map.
+    bool checkKeys(const YAML::Node &node, const QString &path, const QStringList &known)
+    {
+        if (!node.IsMap()) {
+            refuse(path, QStringLiteral("is not a map of fields"));
+            return false;
+        }
+        QSet<QString> seen;
+        for (auto it = node.begin(); it != node.end(); ++it) {
+            const QString key = it->first.IsScalar() ? qText(it->first.Scalar()) : QString();
+            if (!known.contains(key))
+                refuse(member(path, key), QStringLiteral("is not a field here (known: %1)").arg(listOf(known)));
+            else if (seen.contains(key))
+                refuse(member(path, key), QStringLiteral("is given twice"));
+            seen.insert(key);
+        }
+        return true;
+    }
+
+    // The text of a single value; an empty value reads as an empty text.
+    std::optional<QString> text(const YAML::Node &node, const QString &path)
+    {
+        if (node.IsNull())
+            return QString();
+        if (!node.IsScalar()) {
+            refuse(path, QStringLiteral("is not a single value"));
+            return std::nullopt;
+        }
+        return qText(node.Scalar());
+    }
+
+    // The text of a value that must be one of items.
+    std::optional<QString> choice(const YAML::Node &node, const QString &path, const QStringList &items)
+    {
+        const std::optional<QString> chosen = text(node, path);
+        if (!chosen)
+            return std::nullopt;
+        if (!items.contains(*chosen)) {
+            refuse(path, QStringLiteral("%1 is not one of: %2").arg(*chosen, listOf(items)));
+            return std::nullopt;
+        }
+        return chosen;
+    }
+
+    std::optional<QString> tone(const YAML::Node &node, const QString &path, const QStringList &toneList)
+    {
+        const std::optional<QString> chosen = text(node, path);
+        if (chosen && !toneList.contains(*chosen)) {
+            refuse(path, QStringLiteral("%1 is not in the tone list").arg(*chosen));
+            return std::nullopt;
+        }
+        return chosen;
+    }
+
+    // A frequency in MHz inside the limits of typing one; the text as typed.
+    std::optional<QString> frequency(const YAML::Node &node, const QString &path)
+    {
+        const std::optional<QString> typed = text(node, path);
+        if (!typed)
+            return std::nullopt;
+        if (!isDecimal(*typed)) {
+            refuse(path, QStringLiteral("%1 is not a frequency in MHz").arg(*typed));
+            return std::nullopt;
+        }
+        if (applyFrequencyLimits(withoutLeadingZeros(*typed), Limits).outOfRange) {
+            refuse(path,
+                QStringLiteral("%1 is outside %2 to %3 MHz")
+                    .arg(*typed, frequencyText(Limits.checkLow.tenHz()), frequencyText(Limits.checkHigh.tenHz())));
+            return std::nullopt;
+        }
+        return typed;
+    }
+
+    int bandCode(const YAML::Node &root)
+    {
+        const QStringList models{QStringLiteral("VHF"), QStringLiteral("UHF")};
+        const YAML::Node modelNode = root[Keys::Model.toStdString()];
+        if (!modelNode) {
+            refuse(Keys::Model, QStringLiteral("is missing (VHF or UHF)"));
+            return ModelChoice::bandCode(ModelChoice::Model::Uhf, -1);
+        }
+        const std::optional<QString> modelText = choice(modelNode, Keys::Model, models);
+        const auto model = modelText == models.at(0) ? ModelChoice::Model::Vhf : ModelChoice::Model::Uhf;
+        const YAML::Node bandNode = root[Keys::Band.toStdString()];
+        if (!bandNode || !modelText)
+            return ModelChoice::bandCode(model, -1);
+        const QStringList bands = ModelChoice::bandNames(model);
+        const std::optional<QString> band = choice(bandNode, Keys::Band, bands);
+        return ModelChoice::bandCode(model, band ? int(bands.indexOf(*band)) : -1);
+    }
+
+    void readNonstandard(const YAML::Node &node)
+    {
+        if (!node || node.IsNull())
+            return;
+        const QString path = Keys::Nonstandard;
+        if (!checkKeys(node, path, {Keys::Enabled, Keys::Ctcss, Keys::Dcs}))
+            return;
+        NonstandardData data = LoadNonData(m_image);
+        if (const YAML::Node enabled = node[Keys::Enabled.toStdString()]) {
+            if (const auto onOff
+                = choice(enabled, member(path, Keys::Enabled), {QStringLiteral("Off"), QStringLiteral("On")}))
+                data.enabled = *onOff == u"On";
+        }
+        readEntries(node[Keys::Ctcss.toStdString()], NonstandardKind::Ctcss, data.ctcss);
+        readEntries(node[Keys::Dcs.toStdString()], NonstandardKind::Dcs, data.dcs);
+        SaveNonData(m_image, data);
+    }
+
+    void readEntries(const YAML::Node &node, NonstandardKind kind, std::array<QString, NonstandardCount> &entries)
+    {
+        if (!node || node.IsNull())
+            return;
+        const QString path = member(Keys::Nonstandard, kind == NonstandardKind::Ctcss ? Keys::Ctcss : Keys::Dcs);
+        QStringList names;
+        for (int entry = 1; entry <= NonstandardCount; ++entry)
+            names.append(nonstandardEntryName(kind, entry));
+        if (!checkKeys(node, path, names))
+            return;
+        for (int entry = 1; entry <= NonstandardCount; ++entry) {
+            const YAML::Node value = node[names.at(entry - 1).toStdString()];
+            const QString entryPath = member(path, names.at(entry - 1));
+            const std::optional<QString> typed = value ? text(value, entryPath) : std::nullopt;
+            if (!typed)
+                continue;
+            if (!nonstandardValueFits(kind, *typed)) {
+                refuse(entryPath,
+                    kind == NonstandardKind::Ctcss
+                        ? QStringLiteral("%1 is not a tone of 60.0 to 260.0 Hz").arg(*typed)
+                        : QStringLiteral("%1 is not a DCS code of 1 to 3 octal digits").arg(*typed));
+                continue;
+            }
+            entries[std::size_t(entry - 1)] = committedText(kind, *typed);
+        }
+    }
+
+    static bool nonstandardValueFits(NonstandardKind kind, const QString &typed)
+    {
+        if (kind == NonstandardKind::Dcs) {
+            static const QRegularExpression octal(QStringLiteral("^[0-7]{1,3}$"));
+            return octal.match(typed).hasMatch();
+        }
+        if (!isDecimal(typed))
+            return false;
+        const qint64 tenths = DecimalText::parse(typed).scaled(1);
+        return tenths >= 600 && tenths <= 2600;
+    }
+
+    void readSettings(const YAML::Node &root)
+    {
+        const YAML::Node general = root[Keys::Settings.toStdString()];
+        const YAML::Node vfos[] = {root[Keys::VfoA.toStdString()], root[Keys::VfoB.toStdString()]};
+        if (!general && !vfos[0] && !vfos[1])
+            return;
+        Settings settings = LoadSetData(m_image);
+        if (general && !general.IsNull())
+            readGeneral(general, settings);
+        for (int k = 0; k < 2; ++k) {
+            if (vfos[k] && !vfos[k].IsNull())
+                readVfo(vfos[k], Keys::vfoSection(k), settings.vfo[std::size_t(k)]);
+        }
+        SaveSetData(m_image, settings);
+    }
+
+    void readGeneral(const YAML::Node &node, Settings &settings)
+    {
+        const QString path = Keys::Settings;
+        QStringList known;
+        for (const GeneralField &field : generalFields())
+            known.append(Keys::keyOfName(field.name));
+        if (!checkKeys(node, path, known))
+            return;
+        for (const GeneralField &field : generalFields()) {
+            const QString key = Keys::keyOfName(field.name);
+            const YAML::Node value = node[key.toStdString()];
+            if (!value)
+                continue;
+            const QString fieldPath = member(path, key);
+            switch (field.kind) {
+            case GeneralField::Kind::List:
+            case GeneralField::Kind::Check: {
+                const QStringList entries = items(field, English);
+                if (const auto chosen = choice(value, fieldPath, entries))
+                    setPosition(settings, field, int(entries.indexOf(*chosen)));
+                break;
+            }
+            case GeneralField::Kind::Message:
+                if (const auto message = text(value, fieldPath)) {
+                    if (message->size() > ImageMap::MessageLength
+                        || !std::all_of(message->cbegin(), message->cend(), MessageCharset::isTypable))
+                        refuse(fieldPath,
+                            QStringLiteral("%1 is not a message of up to 5 letters, digits, blanks, \"_\" or \"-\"")
+                                .arg(*message));
+                    else
+                        setFieldText(settings, field, message->toUpper());
+                }
+                break;
+            case GeneralField::Kind::Password: {
+                // The password is never repeated in a refusal.
+                static const QRegularExpression digits(QStringLiteral("^[0-9]{0,4}$"));
+                const auto password = text(value, fieldPath);
+                if (password && !digits.match(*password).hasMatch())
+                    refuse(fieldPath, QStringLiteral("is not a password of up to 4 digits"));
+                else if (password)
+                    setFieldText(settings, field, paddedPassword(*password));
+                break;
+            }
+            }
+        }
+    }
+
+    void readVfo(const YAML::Node &node, const QString &path, Vfo &vfo)
+    {
+        QStringList known;
+        for (const VfoField &field : vfoFields())
+            known.append(Keys::keyOfName(field.name));
+        if (!checkKeys(node, path, known))
+            return;
+        // The frequency last: the step gives its grid.
+        std::optional<QString> typedFrequency;
+        for (const VfoField &field : vfoFields()) {
+            const QString key = Keys::keyOfName(field.name);
+            const YAML::Node value = node[key.toStdString()];
+            if (!value)
+                continue;
+            const QString fieldPath = member(path, key);
+            const QStringList entries = items(field, English);
+            switch (field.kind) {
+            case VfoField::Kind::Frequency:
+                typedFrequency = frequency(value, fieldPath);
+                break;
+            case VfoField::Kind::ReceiveTone:
+                if (const auto chosen = tone(value, fieldPath, entries))
+                    vfo.receiveTone = tonePosition(entries, *chosen);
+                break;
+            case VfoField::Kind::TransmitTone:
+                if (const auto chosen = tone(value, fieldPath, entries))
+                    vfo.transmitTone = tonePosition(entries, *chosen);
+                break;
+            case VfoField::Kind::Step:
+            case VfoField::Kind::List:
+                if (const auto chosen = choice(value, fieldPath, entries))
+                    setPosition(vfo, field, int(entries.indexOf(*chosen)));
+                break;
+            }
+        }
+        if (typedFrequency)
+            vfo.frequency = settledFrequency(*typedFrequency, vfo.step);
+    }
+
+    void readKeys(const YAML::Node &node)
+    {
+        if (!node || node.IsNull())
+            return;
+        const QString path = Keys::Keys;
+        QStringList names;
+        for (const KeyField &key : KeyFields)
+            names.append(QString::fromLatin1(key.name));
+        if (!checkKeys(node, path, names))
+            return;
+        KeyData keys = LoadKeyData(m_image);
+        const QStringList functions = KeyFunctionTexts(English);
+        for (std::size_t k = 0; k < KeyFields.size(); ++k) {
+            const YAML::Node value = node[KeyFields[k].name];
+            if (!value)
+                continue;
+            if (const auto chosen = choice(value, member(path, names.at(qsizetype(k))), functions))
+                keys.functions[k] = int(functions.indexOf(*chosen));
+        }
+        SaveKeyData(m_image, keys);
+    }
+
+    void readChannels(const YAML::Node &list)
+    {
+        if (!list || list.IsNull())
+            return;
+        if (!list.IsSequence()) {
+            refuse(Keys::Channels, QStringLiteral("is not a list of channels"));
+            return;
+        }
+        ChannelTable table;
+        table.LoadChannelTable(m_image);
+        QSet<int> numbers;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            const QString path = QStringLiteral("%1[%2]").arg(Keys::Channels).arg(i);
+            if (const std::optional<int> n = readChannel(list[i], path, table)) {
+                if (numbers.contains(*n))
+                    refuse(member(path, Keys::Number), QStringLiteral("channel %1 is listed twice").arg(*n));
+                numbers.insert(*n);
+            }
+        }
+        for (const int n : numbers)
+            table.storeRow(m_image, n);
+    }
+
+    // Fills row n of table as typing the channel's fields would; the channel number, or no value
+    // when the channel cannot be placed.
+    std::optional<int> readChannel(const YAML::Node &node, const QString &path, ChannelTable &table)
+    {
+        if (!checkKeys(node, path, Keys::channelFields()))
+            return std::nullopt;
+        const std::optional<int> n = channelNumber(node, path, table);
+        if (!n)
+            return std::nullopt;
+        if (!table.isRowEmpty(*n))
+            return n; // listed twice: refused by the caller
+        const YAML::Node receive = node[Keys::RxMhz.toStdString()];
+        if (!receive) {
+            refuse(member(path, Keys::RxMhz), QStringLiteral("is missing"));
+            return n;
+        }
+        const auto receiveText = frequency(receive, member(path, Keys::RxMhz));
+        if (!receiveText)
+            return n;
+        using namespace ChannelEditRules;
+        table.setRow(*n, commitText(table, *n, ChannelTable::RxFreqColumn, *receiveText, Limits).row);
+        if (const YAML::Node transmit = node[Keys::TxMhz.toStdString()]) {
+            if (const auto transmitText = frequency(transmit, member(path, Keys::TxMhz)))
+                table.setRow(*n, commitText(table, *n, ChannelTable::TxFreqColumn, *transmitText, Limits).row);
+        }
+        const std::pair<QString, int> choices[]
+            = {{Keys::RxTone, ChannelTable::DecodeColumn}, {Keys::TxTone, ChannelTable::EncodeColumn},
+                {Keys::Power, ChannelTable::PowerColumn}, {Keys::Bandwidth, ChannelTable::BandwidthColumn},
+                {Keys::Scan, ChannelTable::ScanAddColumn}, {Keys::Bcl, ChannelTable::BclColumn},
+                {Keys::Vox, ChannelTable::VoxColumn}, {Keys::Option, ChannelTable::OptionColumn}};
+        for (const auto &[key, column] : choices) {
+            const YAML::Node value = node[key.toStdString()];
+            if (value)
+                readChannelChoice(value, member(path, key), table, *n, column);
+        }
+        if (const YAML::Node name = node[Keys::Name.toStdString()])
+            readChannelName(name, member(path, Keys::Name), table, *n);
+        return n;
+    }
+
+    std::optional<int> channelNumber(const YAML::Node &node, const QString &path, const ChannelTable &table)
+    {
+        const QString numberPath = member(path, Keys::Number);
+        const YAML::Node number = node[Keys::Number.toStdString()];
+        if (!number) {
+            refuse(numberPath, QStringLiteral("is missing"));
+            return std::nullopt;
+        }
+        const std::optional<QString> typed = text(number, numberPath);
+        if (!typed)
+            return std::nullopt;
+        bool isNumber = false;
+        const int n = typed->toInt(&isNumber);
+        if (!isNumber || n < 1 || n > table.channelCount()) {
+            refuse(
+                numberPath, QStringLiteral("%1 is not a channel number 1 to %2").arg(*typed).arg(table.channelCount()));
+            return std::nullopt;
+        }
+        return n;
+    }
+
+    void readChannelChoice(const YAML::Node &value, const QString &path, ChannelTable &table, int n, int column)
+    {
+        using namespace ChannelEditRules;
+        const bool toneColumn = column == ChannelTable::DecodeColumn || column == ChannelTable::EncodeColumn;
+        const QStringList entries = listItems(table, column);
+        const std::optional<QString> chosen = toneColumn ? tone(value, path, entries) : choice(value, path, entries);
+        if (!chosen)
+            return;
+        const ChoiceCommit commit = commitChoice(table, m_image, column, *chosen);
+        if (commit.refusedNonstandard) {
+            refuse(path, QStringLiteral("%1 is a nonstandard tone that is not set or not switched on").arg(*chosen));
+            return;
+        }
+        table.setRow(n, rowWithChoice(table, n, column, commit.text));
+    }
+
+    void readChannelName(const YAML::Node &value, const QString &path, ChannelTable &table, int n)
+    {
+        const std::optional<QString> name = text(value, path);
+        if (!name)
+            return;
+        const bool fits
+            = name->size() <= ChannelNameCharset::NameLength && std::all_of(name->cbegin(), name->cend(), [](QChar c) {
+                  return c == u' ' || ChannelNameCharset::codeOf(c.toUpper()) != ChannelNameCharset::BlankCode;
+              });
+        if (!fits) {
+            refuse(path, QStringLiteral("%1 is not a name of up to 5 letters, digits, blanks or \"-\"").arg(*name));
+            return;
+        }
+        table.setRow(n, ChannelEditRules::commitText(table, n, ChannelTable::NameColumn, *name, Limits).row);
+    }
+
+    void readBytes(const YAML::Node &list)
+    {
+        if (!list || list.IsNull())
+            return;
+        if (!list.IsSequence()) {
+            refuse(Keys::Bytes, QStringLiteral("is not a list of byte entries"));
+            return;
+        }
+        BytePatch patch;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+            if (const auto entry = byteEntry(list[i], QStringLiteral("%1[%2]").arg(Keys::Bytes).arg(i)))
+                patch.append(*entry);
+        }
+        applyPatch(m_image, patch);
+    }
+
+    std::optional<BytePatchEntry> byteEntry(const YAML::Node &node, const QString &path)
+    {
+        if (!checkKeys(node, path, {Keys::Address, Keys::Hex, Keys::Mask}))
+            return std::nullopt;
+        const auto hexBytes = [&](const QString &key) -> std::optional<QByteArray> {
+            const QString fieldPath = member(path, key);
+            const std::optional<QString> typed = text(node[key.toStdString()], fieldPath);
+            if (!typed)
+                return std::nullopt;
+            const std::optional<QByteArray> bytes = bytesOfHexText(*typed);
+            if (!bytes)
+                refuse(fieldPath, QStringLiteral("%1 is not bytes in hex (\"0E FF\")").arg(*typed));
+            return bytes;
+        };
+        const QString addressPath = member(path, Keys::Address);
+        const std::optional<QString> addressText
+            = node[Keys::Address.toStdString()] ? text(node[Keys::Address.toStdString()], addressPath) : std::nullopt;
+        if (!node[Keys::Address.toStdString()])
+            refuse(addressPath, QStringLiteral("is missing"));
+        if (!node[Keys::Hex.toStdString()]) {
+            refuse(member(path, Keys::Hex), QStringLiteral("is missing"));
+            return std::nullopt;
+        }
+        const std::optional<QByteArray> values = hexBytes(Keys::Hex);
+        const std::optional<QByteArray> masks
+            = node[Keys::Mask.toStdString()] ? hexBytes(Keys::Mask) : std::optional(QByteArray());
+        if (!addressText || !values || !masks)
+            return std::nullopt;
+        bool isNumber = false;
+        const int address = addressText->toInt(&isNumber, 0);
+        if (!isNumber || address < 0 || address + values->size() > MemoryImage::Size) {
+            refuse(addressPath,
+                QStringLiteral("%1 with %2 byte(s) does not lie inside 0x0000 to 0x0FFF")
+                    .arg(*addressText)
+                    .arg(values->size()));
+            return std::nullopt;
+        }
+        if (!masks->isEmpty() && masks->size() != values->size()) {
+            refuse(member(path, Keys::Mask),
+                QStringLiteral("has %1 byte(s) where hex has %2").arg(masks->size()).arg(values->size()));
+            return std::nullopt;
+        }
+        return BytePatchEntry{address, *values, masks->isEmpty() ? QByteArray(values->size(), char(0xFF)) : *masks};
+    }
+
+    MemoryImage &m_image;
+    QList<Refusal> &m_refused;
+};
+
+} // namespace
+
+Result read(QByteArrayView yaml, BytesSection bytes)
+{
+    Result result;
+    YAML::Node root;
+    try {
+        root = YAML::Load(std::string(yaml.data(), std::size_t(yaml.size())));
+    } catch (const YAML::Exception &error) {
+        result.refused.append({{},
+            QStringLiteral("line %1, column %2: %3")
+                .arg(error.mark.line + 1)
+                .arg(error.mark.column + 1)
+                .arg(QString::fromStdString(error.msg))});
+        return result;
+    }
+    Reader(result).read(root, bytes);
+    // The sections are read in the order their fields depend on each other; refusals are told in
+    // the order of the document.
+    const QStringList sections = Keys::sections();
+    const auto rank = [&sections](const Refusal &refusal) {
+        return sections.indexOf(refusal.path.section(u'.', 0, 0).section(u'[', 0, 0));
+    };
+    std::stable_sort(result.refused.begin(), result.refused.end(),
+        [&rank](const Refusal &a, const Refusal &b) { return rank(a) < rank(b); });
+    return result;
+}
+
+} // namespace vx48::DocumentReader

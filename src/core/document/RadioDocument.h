@@ -1,0 +1,53 @@
+#pragma once
+
+#include "image/MemoryImage.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace vx48 {
+
+// The whole radio as a YAML document meant for people: the model and band, the programmed
+// channels, both VFOs, every function setting, the keys, the nonstandard tones and the power-on
+// message and password, each by meaning, in a fixed order. What no named field describes is kept
+// in a "bytes" section of addresses and hex, so that reading back a written document gives the
+// same 4096 bytes for every image.
+//
+// Reading starts from the fresh image of the document's band, takes each named field through
+// the rules of typing it, and then applies the bytes section. A field the document does not name
+// keeps the fresh image's value; an unknown key is refused like a bad value.
+namespace RadioDocument {
+
+// The largest document read: a full one is some tens of kilobytes.
+inline constexpr qsizetype MaxFileSize = 1024 * 1024;
+
+// A value that was not taken: where it is in the document ("channels[3].tx_tone", list
+// positions counted from 0) and why.
+struct Refusal
+{
+    QString path;
+    QString reason;
+
+    // "path: reason", or the reason alone for the document as a whole.
+    QString text() const;
+};
+
+struct Import
+{
+    std::optional<MemoryImage> image; // no value when anything was refused
+    QList<Refusal> refused;
+};
+
+// The document of image; writer names the program and version in the comments at the top.
+QByteArray toYaml(const MemoryImage &image, const QString &writer);
+
+// The image a document describes, or every refused value.
+Import fromYaml(QByteArrayView yaml);
+
+} // namespace RadioDocument
+
+} // namespace vx48
