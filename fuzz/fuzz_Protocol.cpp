@@ -40,6 +40,7 @@
 #include <QByteArray>
 #include <QIODevice>
 
+#include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -302,15 +303,21 @@ MemoryImage imageOf(const QByteArray &memory)
     return image;
 }
 
+// The addresses a clone read fills, worked out once: the oracle asks for every address of every
+// read, and the frame tables behind it are slow under the fuzzer's instrumentation.
 bool isReadAddress(int address)
 {
-    for (int step = 1; step < CloneFrames::stepTotal(CloneFrames::Direction::Read); ++step) {
-        const int target = CloneFrames::readTarget(step);
-        const int length = CloneFrames::replyLength(CloneFrames::Direction::Read, step) - 1;
-        if (address >= target && address < target + length)
-            return true;
-    }
-    return false;
+    static const std::bitset<MemoryImage::Size> readAddresses = [] {
+        std::bitset<MemoryImage::Size> addresses;
+        for (int step = 1; step < CloneFrames::stepTotal(CloneFrames::Direction::Read); ++step) {
+            const int target = CloneFrames::readTarget(step);
+            const int length = CloneFrames::replyLength(CloneFrames::Direction::Read, step) - 1;
+            for (int k = target; k < target + length && k < MemoryImage::Size; ++k)
+                addresses.set(std::size_t(k));
+        }
+        return addresses;
+    }();
+    return address >= 0 && address < MemoryImage::Size && readAddresses.test(std::size_t(address));
 }
 
 // Answers the Retry or Cancel question from the input: a few retries at most.
