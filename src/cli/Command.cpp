@@ -112,6 +112,14 @@ QCommandLineOption outputOption(const QString &valueName, const QString &descrip
     return QCommandLineOption({QStringLiteral("o"), QString::fromLatin1(OutputName)}, description, valueName);
 }
 
+std::optional<int> parseCount(const QString &text)
+{
+    const bool digits = !text.isEmpty() && text.size() <= 4
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int count = digits ? text.toInt() : 0;
+    return count >= 1 && count <= MaxCount ? std::optional(count) : std::nullopt;
+}
+
 QString commandsUsage(const CommandTable &table)
 {
     std::vector<std::pair<QString, QString>> rows;

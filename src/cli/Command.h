@@ -61,6 +61,11 @@ QCommandLineOption outputOption(const QString &valueName, const QString &descrip
 // An option --name that takes a value.
 QCommandLineOption valueOption(const char *name, const QString &valueName, const QString &description);
 
+// The largest count a command takes (of radios, for instance).
+inline constexpr int MaxCount = 9999;
+// A count 1..MaxCount written in digits only; nullopt otherwise.
+std::optional<int> parseCount(const QString &text);
+
 // One line per command (synopsis and summary) for the program's usage text.
 QString commandsUsage(const CommandTable &table);
 

@@ -463,6 +463,13 @@ void tst_Cli::usageErrors_data()
     QTest::newRow("ports with an argument") << QStringList{"ports", "COM1"};
     QTest::newRow("read --ident ABC") << QStringList{"read", "--port", "radio", "--ident", "ABC", "-o", "out.dat"};
     QTest::newRow("write --ident ABC") << QStringList{"write", "--port", "radio", "--ident", "ABC", "in.dat"};
+    QTest::newRow("write --radios 0") << QStringList{"write", "--port", "radio", "--radios", "0", "in.dat"};
+    QTest::newRow("write --radios x") << QStringList{"write", "--port", "radio", "--radios", "x", "in.dat"};
+    QTest::newRow("write --radios 2 --wait 0")
+        << QStringList{"write", "--port", "radio", "--radios", "2", "--wait", "0", "in.dat"};
+    QTest::newRow("write --log without --radios")
+        << QStringList{"write", "--port", "radio", "--log", "log.csv", "in.dat"};
+    QTest::newRow("write --wait without --radios") << QStringList{"write", "--port", "radio", "--wait", "5", "in.dat"};
 }
 
 void tst_Cli::usageErrors()
