@@ -135,7 +135,8 @@ void printRefusedChannels(const CloneSession &session)
 // Runs the transfer to its end. Without anyone to ask, a radio that stops answering after the
 // automatic retries ends the transfer (the abort byte is sent). Every failure says where the
 // serial trace is, when one is being written.
-bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Request &request, SerialTrace &trace)
+bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Request &request, SerialTrace &trace,
+    BandLimits *bands = nullptr)
 {
     CloneTransfer transfer(path, image, request);
     QString why;
@@ -196,6 +197,8 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
     const bool completed = outcome == CloneSession::Outcome::Completed;
     if (!completed)
         printTraceLocation(trace);
+    if (bands)
+        *bands = session.bands();
     return completed;
 }
 
@@ -214,24 +217,14 @@ int runRead(const Invocation &call)
 {
     if (call.value(PortName).isEmpty())
         return call.usageError(QStringLiteral("missing serial device (--port)"));
-    int status = ExitFailure;
-    const auto ident = identFor(call, &status);
-    if (!ident)
-        return status;
     // The radio's data would be lost at the end of the transfer: refuse an output that cannot
     // be written before anything is sent.
     QString why;
     if (!canWriteFileSafely(call.output(), &why))
         return failure(QStringLiteral("cannot write %1: %2").arg(call.output(), why));
-    SerialTrace trace;
-    if (!openTrace(call, trace, QStringLiteral("read"), call.value(PortName), &status))
-        return status;
-    MemoryImage image;
-    InitMemoryImage(image);
-    if (!runTransfer(call.value(PortName), image, CloneSession::readRequest(*ident), trace))
-        return ExitFailure;
-    backUpRead(image);
-    return writeDataFile(call.output(), image);
+    int status = ExitFailure;
+    const auto read = readRadio(call, &status);
+    return read ? writeDataFile(call.output(), read->image) : status;
 }
 
 // "radio 2 of 3: failed in 4.2 s, 7 retries (the radio stopped answering)"
@@ -349,6 +342,8 @@ int runWrite(const Invocation &call)
     return runTransfer(call.value(PortName), *image, request, trace) ? ExitSuccess : ExitFailure;
 }
 
+} // namespace
+
 QCommandLineOption portOption()
 {
     return QCommandLineOption(
@@ -363,7 +358,27 @@ QCommandLineOption identOption()
         QStringLiteral("XXXXXX"));
 }
 
-} // namespace
+std::optional<RadioRead> readRadio(const Invocation &call, int *status)
+{
+    if (call.value(PortName).isEmpty()) {
+        *status = call.usageError(QStringLiteral("missing serial device (--port)"));
+        return std::nullopt;
+    }
+    const auto ident = identFor(call, status);
+    if (!ident)
+        return std::nullopt;
+    SerialTrace trace;
+    if (!openTrace(call, trace, QStringLiteral("read"), call.value(PortName), status))
+        return std::nullopt;
+    RadioRead read;
+    InitMemoryImage(read.image);
+    if (!runTransfer(call.value(PortName), read.image, CloneSession::readRequest(*ident), trace, &read.bands)) {
+        *status = ExitFailure;
+        return std::nullopt;
+    }
+    backUpRead(read.image);
+    return read;
+}
 
 const CommandTable &cloneCommands()
 {

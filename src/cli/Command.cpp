@@ -74,7 +74,7 @@ QString helpText(const Command &command)
 QString argumentProblem(const Command &command, const QCommandLineParser &parser)
 {
     const QStringList positional = parser.positionalArguments();
-    const qsizetype expected = command.inputCount;
+    const qsizetype expected = command.inputCountFor ? command.inputCountFor(parser) : command.inputCount;
     if (positional.size() < expected)
         return expected > 1 ? QStringLiteral("%1 input files needed").arg(expected)
                             : QStringLiteral("missing input file");

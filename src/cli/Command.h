@@ -50,6 +50,8 @@ struct Command
     int inputCount; // how many input files follow the command word
     QList<QCommandLineOption> options;
     int (*run)(const Invocation &);
+    // When the options given change it: how many input files follow (instead of inputCount).
+    int (*inputCountFor)(const QCommandLineParser &) = nullptr;
 
     bool hasOption(const char *name) const;
 };
