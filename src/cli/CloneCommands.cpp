@@ -14,6 +14,7 @@
 #include "link/FleetLog.h"
 #include "link/FleetWrite.h"
 #include "link/LinkSettings.h"
+#include "link/SerialLink.h"
 #include "link/SerialTrace.h"
 
 #include <QCoreApplication>
@@ -271,8 +272,14 @@ bool canAppend(const QString &path, QString *why)
 int runFleet(const Invocation &call, const MemoryImage &image, const CloneSession::Request &request, int count,
     qint64 waitLimitMs, SerialTrace &trace)
 {
-    const QString logPath = call.value(LogName);
     QString why;
+    // A port that does not open is said as a single write says it, before any radio is waited for.
+    {
+        QSerialPort port;
+        if (!openSerialPort(port, call.value(PortName), CloneLine, &why))
+            return failure(QStringLiteral("cannot open %1").arg(why));
+    }
+    const QString logPath = call.value(LogName);
     if (call.isSet(LogName) && !canAppend(logPath, &why))
         return failure(QStringLiteral("cannot write %1: %2").arg(logPath, why));
     FleetWrite fleet(call.value(PortName), image, request, count, waitLimitMs);

@@ -194,6 +194,8 @@ void tst_CliClone::missingDevice_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("read") << QStringList{"read", "--port", "@DIR@/none", "-o", "@DIR@/out.dat"};
     QTest::newRow("write") << QStringList{"write", "--port", "@DIR@/none", "@DIR@/in.dat"};
+    QTest::newRow("write --radios") << QStringList{
+        "write", "--port", "@DIR@/none", "@DIR@/in.dat", "--radios", "2", "--log", "@DIR@/log.csv"};
 }
 
 void tst_CliClone::missingDevice()
@@ -208,6 +210,7 @@ void tst_CliClone::missingDevice()
     QCOMPARE(runCli(arguments, &err), 1);
     QVERIFY2(err.startsWith("vx48-cli: cannot open") && err.count('\n') == 1, err.constData());
     QVERIFY(!QFileInfo::exists(dir.filePath("out.dat")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("log.csv")));
 }
 
 void tst_CliClone::unwritableOutputSendsNothing_data()

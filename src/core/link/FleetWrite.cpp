@@ -112,7 +112,8 @@ void FleetWrite::probe()
     }
     QString why;
     if (!m_probePort.isOpen() && !openSerialPort(m_probePort, m_devicePath, m_timing.exchange.line.settings, &why)) {
-        record(Result::NoRadio, why);
+        // Without the port no radio can follow.
+        record(Result::Failed, QStringLiteral("cannot open %1").arg(why));
         finish();
         return;
     }

@@ -38,7 +38,7 @@ class FleetWrite : public QObject
 public:
     enum class Result {
         Written, // written, and verified when asked
-        Failed, // the radio stopped answering, or the port failed
+        Failed, // the radio stopped answering, or the port failed (which ends the run)
         VerifyFailed, // written, but what was read back differs
         Cancelled, // stopped during its transfer
         NoRadio, // no radio answered within the wait limit
