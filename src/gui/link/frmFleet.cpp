@@ -65,7 +65,7 @@ frmFleet::frmFleet(AppState &state, Prompter &prompter, QString devicePath, cons
         state.text(TextId::FleetVerifyColumn)});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setStretchLastSection(true);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     m_stop->setEnabled(false);
     m_start->setDefault(true);
 
