@@ -106,13 +106,19 @@ void tst_frmFleet::writesRadiosInTurn_data()
 {
     QTest::addColumn<bool>("verify");
     QTest::addColumn<int>("failing");
+    QTest::addColumn<bool>("storesWrongly"); // every radio keeps another byte at one address
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<QString>("status");
-    QTest::newRow("three written") << false << 0 << QStringList{"1|Written|0|Off", "2|Written|0|Off", "3|Written|0|Off"}
+    QTest::newRow("three written") << false << 0 << false
+                                   << QStringList{"1|Written|0|Off", "2|Written|0|Off", "3|Written|0|Off"}
                                    << "3 radios: all written";
     QTest::newRow("verified, the second fails")
-        << true << 2 << QStringList{"1|Written|0|Passed", "2|Failed|7|Not run", "3|Written|0|Passed"}
+        << true << 2 << false << QStringList{"1|Written|0|Passed", "2|Failed|7|Not run", "3|Written|0|Passed"}
         << "3 radios: 2 written; not written: 2";
+    QTest::newRow("every verify fails") << true << 0 << true
+                                        << QStringList{"1|Verify failed|0|Verify failed",
+                                               "2|Verify failed|0|Verify failed", "3|Verify failed|0|Verify failed"}
+                                        << "3 radios: 0 written; not written: 1, 2, 3";
 }
 
 // The table grows by a row per radio, the log by a line; the window cannot be closed meanwhile.
@@ -120,11 +126,20 @@ void tst_frmFleet::writesRadiosInTurn()
 {
     QFETCH(bool, verify);
     QFETCH(int, failing);
+    QFETCH(bool, storesWrongly);
     QFETCH(QStringList, rows);
     QFETCH(QString, status);
     RadioEmulator radio(radioAt(TestPace, false));
     QVERIFY(radio.start());
     RadioSeries series(radio, seriesOf(3, failing));
+    if (storesWrongly) {
+        radio.setWriteFilter([](const QByteArray &frame) {
+            QByteArray stored = frame;
+            if (frame.startsWith(requestHeader('W', 16, 0xA010)))
+                stored[4] = char(~stored[4]);
+            return stored;
+        });
+    }
     MemoryImage image;
     InitMemoryImage(image);
     ChannelTable table;
@@ -153,13 +168,15 @@ void tst_frmFleet::writesRadiosInTurn()
 
     QCOMPARE(tableRows(*window.findChild<QTableWidget *>("tblRadios")), rows);
     QCOMPARE(window.statusText(), status);
-    QCOMPARE(window.radiosWritten(), failing ? 2 : 3);
+    QCOMPARE(window.radiosWritten(), int(rows.filter("|Written|").size()));
     QFile file(log);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QCOMPARE(lines.size(), 5);
     QCOMPARE(lines[0], QByteArray("date,radio,result,retries,verify"));
-    QVERIFY2(lines[2].contains(failing ? ",2,failed,7," : ",2,written,0,"), lines[2].constData());
+    const QStringList second = rows[1].split(u'|');
+    const QString word = second[1].toLower().replace(u' ', u'-');
+    QVERIFY2(lines[2].contains(QStringLiteral(",2,%1,%2,").arg(word, second[2]).toUtf8()), lines[2].constData());
     // The radios written hold the channel.
     QCOMPARE(series.current(), 3);
     ChannelTable last;
