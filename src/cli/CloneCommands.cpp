@@ -1,6 +1,7 @@
 #include "CloneCommands.h"
 
 #include "Console.h"
+#include "TerminationSignals.h"
 #include "TraceOption.h"
 
 #include "app/RegKeys.h"
@@ -10,10 +11,14 @@
 #include "image/MemoryImage.h"
 #include "link/CloneSession.h"
 #include "link/CloneTransfer.h"
+#include "link/FleetLog.h"
+#include "link/FleetWrite.h"
 #include "link/LinkSettings.h"
+#include "link/SerialLink.h"
 #include "link/SerialTrace.h"
 
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
 #include <memory>
@@ -30,6 +35,9 @@ namespace {
 constexpr char PortName[] = "port";
 constexpr char IdentName[] = "ident";
 constexpr char VerifyName[] = "verify";
+constexpr char RadiosName[] = "radios";
+constexpr char LogName[] = "log";
+constexpr char WaitName[] = "wait";
 
 bool stderrIsTerminal()
 {
@@ -128,7 +136,8 @@ void printRefusedChannels(const CloneSession &session)
 // Runs the transfer to its end. Without anyone to ask, a radio that stops answering after the
 // automatic retries ends the transfer (the abort byte is sent). Every failure says where the
 // serial trace is, when one is being written.
-bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Request &request, SerialTrace &trace)
+bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Request &request, SerialTrace &trace,
+    BandLimits *bands = nullptr)
 {
     CloneTransfer transfer(path, image, request);
     QString why;
@@ -189,6 +198,8 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
     const bool completed = outcome == CloneSession::Outcome::Completed;
     if (!completed)
         printTraceLocation(trace);
+    if (bands)
+        *bands = session.bands();
     return completed;
 }
 
@@ -207,24 +218,101 @@ int runRead(const Invocation &call)
 {
     if (call.value(PortName).isEmpty())
         return call.usageError(QStringLiteral("missing serial device (--port)"));
-    int status = ExitFailure;
-    const auto ident = identFor(call, &status);
-    if (!ident)
-        return status;
     // The radio's data would be lost at the end of the transfer: refuse an output that cannot
     // be written before anything is sent.
     QString why;
     if (!canWriteFileSafely(call.output(), &why))
         return failure(QStringLiteral("cannot write %1: %2").arg(call.output(), why));
-    SerialTrace trace;
-    if (!openTrace(call, trace, QStringLiteral("read"), call.value(PortName), &status))
-        return status;
-    MemoryImage image;
-    InitMemoryImage(image);
-    if (!runTransfer(call.value(PortName), image, CloneSession::readRequest(*ident), trace))
-        return ExitFailure;
-    backUpRead(image);
-    return writeDataFile(call.output(), image);
+    int status = ExitFailure;
+    const auto read = readRadio(call, &status);
+    return read ? writeDataFile(call.output(), read->image) : status;
+}
+
+// "radio 2 of 3: failed in 4.2 s, 7 retries (the radio stopped answering)"
+QString fleetLine(const FleetWrite::Radio &radio, int count)
+{
+    QString line = QStringLiteral("radio %1 of %2: %3 in %4 s, %5 retries")
+                       .arg(radio.number)
+                       .arg(count)
+                       .arg(FleetWrite::resultWord(radio.result))
+                       .arg(QString::number(double(radio.elapsedMs) / 1000.0, 'f', 1))
+                       .arg(radio.retries);
+    if (!radio.problem.isEmpty())
+        line += QStringLiteral(" (%1)").arg(radio.problem);
+    return line + u'\n';
+}
+
+// "3 radios: 2 written; not written: 2" or "3 radios: all written".
+QString fleetSummary(const FleetWrite &fleet)
+{
+    const QList<int> unwritten = fleet.unwrittenRadios();
+    if (unwritten.isEmpty())
+        return QStringLiteral("%1 radios: all written\n").arg(fleet.count());
+    QStringList numbers;
+    for (const int number : unwritten)
+        numbers.append(QString::number(number));
+    return QStringLiteral("%1 radios: %2 written; not written: %3\n")
+        .arg(fleet.count())
+        .arg(fleet.count() - unwritten.size())
+        .arg(numbers.join(QStringLiteral(", ")));
+}
+
+// A log that cannot be appended to is refused before any radio is written.
+bool canAppend(const QString &path, QString *why)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
+        *why = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Writes the image into count radios in turn; exit 0 only when every one was written.
+int runFleet(const Invocation &call, const MemoryImage &image, const CloneSession::Request &request, int count,
+    qint64 waitLimitMs, SerialTrace &trace)
+{
+    QString why;
+    // A port that does not open is said as a single write says it, before any radio is waited for.
+    {
+        QSerialPort port;
+        if (!openSerialPort(port, call.value(PortName), CloneLine, &why))
+            return failure(QStringLiteral("cannot open %1").arg(why));
+    }
+    const QString logPath = call.value(LogName);
+    if (call.isSet(LogName) && !canAppend(logPath, &why))
+        return failure(QStringLiteral("cannot write %1: %2").arg(logPath, why));
+    FleetWrite fleet(call.value(PortName), image, request, count, waitLimitMs);
+    if (trace.isOpen())
+        fleet.setTrace(&trace);
+    TerminationSignals termination;
+    if (!termination.install(&why, [&fleet] { fleet.stop(); }))
+        return failure(why);
+    bool refusedShown = false;
+    bool logged = true;
+    QObject::connect(&fleet, &FleetWrite::waitingForRadio,
+        [count](int number) { printError(QStringLiteral("waiting for radio %1 of %2").arg(number).arg(count)); });
+    QObject::connect(&fleet, &FleetWrite::radioFinished, [&](const FleetWrite::Radio &radio) {
+        if (!refusedShown && fleet.session() && !fleet.session()->refusedChannels().isEmpty()) {
+            printRefusedChannels(*fleet.session());
+            refusedShown = true;
+        }
+        writeStdout(fleetLine(radio, count).toUtf8());
+        QString problem;
+        if (call.isSet(LogName) && !FleetLog::append(logPath, radio, &problem) && logged) {
+            printError(QStringLiteral("warning: cannot add to the log %1: %2").arg(logPath, problem));
+            logged = false;
+        }
+    });
+    QObject::connect(&fleet, &FleetWrite::finished, [] { QCoreApplication::exit(); });
+    fleet.start();
+    QCoreApplication::exec();
+    writeStdout(fleetSummary(fleet).toUtf8());
+    if (termination.signalled())
+        printError(QStringLiteral("stopped"));
+    if (!fleet.allWritten())
+        printTraceLocation(trace);
+    return fleet.allWritten() && logged ? ExitSuccess : ExitFailure;
 }
 
 int runWrite(const Invocation &call)
@@ -235,6 +323,18 @@ int runWrite(const Invocation &call)
     const auto ident = identFor(call, &status);
     if (!ident)
         return status;
+    std::optional<int> radios;
+    if (call.isSet(RadiosName) && !(radios = parseCount(call.value(RadiosName))))
+        return call.usageError(
+            QStringLiteral("--radios takes a number 1..%1, not \"%2\"").arg(MaxCount).arg(call.value(RadiosName)));
+    std::optional<int> waitSeconds = int(FleetWrite::DefaultWaitLimitMs / 1000);
+    if (call.isSet(WaitName) && !(waitSeconds = parseCount(call.value(WaitName))))
+        return call.usageError(
+            QStringLiteral("--wait takes seconds 1..%1, not \"%2\"").arg(MaxCount).arg(call.value(WaitName)));
+    for (const char *name : {LogName, WaitName}) {
+        if (call.isSet(name) && !radios)
+            return call.usageError(QStringLiteral("--%1 goes with --radios").arg(QString::fromLatin1(name)));
+    }
     auto image = readDataFile(call.input());
     if (!image)
         return ExitFailure;
@@ -244,8 +344,12 @@ int runWrite(const Invocation &call)
     ChannelTable table;
     table.LoadChannelTable(*image);
     const auto request = CloneSession::writeRequest(*ident, table, call.isSet(VerifyName));
+    if (radios)
+        return runFleet(call, *image, request, *radios, qint64(*waitSeconds) * 1000, trace);
     return runTransfer(call.value(PortName), *image, request, trace) ? ExitSuccess : ExitFailure;
 }
+
+} // namespace
 
 QCommandLineOption portOption()
 {
@@ -261,7 +365,27 @@ QCommandLineOption identOption()
         QStringLiteral("XXXXXX"));
 }
 
-} // namespace
+std::optional<RadioRead> readRadio(const Invocation &call, int *status)
+{
+    if (call.value(PortName).isEmpty()) {
+        *status = call.usageError(QStringLiteral("missing serial device (--port)"));
+        return std::nullopt;
+    }
+    const auto ident = identFor(call, status);
+    if (!ident)
+        return std::nullopt;
+    SerialTrace trace;
+    if (!openTrace(call, trace, QStringLiteral("read"), call.value(PortName), status))
+        return std::nullopt;
+    RadioRead read;
+    InitMemoryImage(read.image);
+    if (!runTransfer(call.value(PortName), read.image, CloneSession::readRequest(*ident), trace, &read.bands)) {
+        *status = ExitFailure;
+        return std::nullopt;
+    }
+    backUpRead(read.image);
+    return read;
+}
 
 const CommandTable &cloneCommands()
 {
@@ -271,11 +395,21 @@ const CommandTable &cloneCommands()
             {portOption(), outputOption(QStringLiteral("OUT.dat"), QStringLiteral("The data file to write.")),
                 identOption(), traceOption()},
             runRead},
-        {QStringLiteral("write"), QStringLiteral("write --port DEV [--verify] [--trace FILE] IN.dat"),
-            QStringLiteral("Write a data file's memory image into the radio."), 1,
+        {QStringLiteral("write"),
+            QStringLiteral("write --port DEV [--verify] [--radios N [--log LOG.csv] [--wait S]] [--trace FILE] IN.dat"),
+            QStringLiteral("Write a data file's memory image into the radio, or into N radios in turn."), 1,
             {portOption(), identOption(),
                 QCommandLineOption(QString::fromLatin1(VerifyName),
                     QStringLiteral("After writing, read the written memory back and compare it.")),
+                valueOption(RadiosName, QStringLiteral("N"),
+                    QStringLiteral("Write N radios one after another on the same cable: after each, wait for the "
+                                   "next one to answer the identification (sent about once a second). One line per "
+                                   "radio and a summary on standard output; exit 0 only when all N were written.")),
+                valueOption(LogName, QStringLiteral("LOG.csv"),
+                    QStringLiteral("With --radios: add a CSV row per radio (date, radio, result, retries, verify) "
+                                   "to this file, with a header when it is new.")),
+                valueOption(WaitName, QStringLiteral("S"),
+                    QStringLiteral("With --radios: the longest wait for one radio, in seconds (default 300).")),
                 traceOption()},
             runWrite},
     };

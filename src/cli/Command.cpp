@@ -74,7 +74,7 @@ QString helpText(const Command &command)
 QString argumentProblem(const Command &command, const QCommandLineParser &parser)
 {
     const QStringList positional = parser.positionalArguments();
-    const qsizetype expected = command.inputCount;
+    const qsizetype expected = command.inputCountFor ? command.inputCountFor(parser) : command.inputCount;
     if (positional.size() < expected)
         return expected > 1 ? QStringLiteral("%1 input files needed").arg(expected)
                             : QStringLiteral("missing input file");
@@ -110,6 +110,14 @@ QCommandLineOption valueOption(const char *name, const QString &valueName, const
 QCommandLineOption outputOption(const QString &valueName, const QString &description)
 {
     return QCommandLineOption({QStringLiteral("o"), QString::fromLatin1(OutputName)}, description, valueName);
+}
+
+std::optional<int> parseCount(const QString &text)
+{
+    const bool digits = !text.isEmpty() && text.size() <= 4
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    const int count = digits ? text.toInt() : 0;
+    return count >= 1 && count <= MaxCount ? std::optional(count) : std::nullopt;
 }
 
 QString commandsUsage(const CommandTable &table)

@@ -50,6 +50,8 @@ struct Command
     int inputCount; // how many input files follow the command word
     QList<QCommandLineOption> options;
     int (*run)(const Invocation &);
+    // When the options given change it: how many input files follow (instead of inputCount).
+    int (*inputCountFor)(const QCommandLineParser &) = nullptr;
 
     bool hasOption(const char *name) const;
 };
@@ -60,6 +62,11 @@ using CommandTable = std::vector<Command>;
 QCommandLineOption outputOption(const QString &valueName, const QString &description);
 // An option --name that takes a value.
 QCommandLineOption valueOption(const char *name, const QString &valueName, const QString &description);
+
+// The largest count a command takes (of radios, for instance).
+inline constexpr int MaxCount = 9999;
+// A count 1..MaxCount written in digits only; nullopt otherwise.
+std::optional<int> parseCount(const QString &text);
 
 // One line per command (synopsis and summary) for the program's usage text.
 QString commandsUsage(const CommandTable &table);

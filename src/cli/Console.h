@@ -9,6 +9,7 @@ enum ExitStatus : int {
     ExitSuccess = 0,
     ExitFailure = 1, // the operation failed
     ExitUsage = 2, // the command line is wrong
+    ExitNoRead = 3, // diff --port: the file or the radio could not be read
 };
 
 inline constexpr char ProgramName[] = "vx48-cli";

@@ -1,6 +1,7 @@
 #include "SimulateCommand.h"
 
 #include "Console.h"
+#include "TerminationSignals.h"
 #include "TraceOption.h"
 
 #include "app/RegKeys.h"
@@ -9,26 +10,16 @@
 #include "link/LinkSettings.h"
 #include "link/LinkTiming.h"
 #include "link/RadioEmulator.h"
+#include "link/RadioSeries.h"
 #include "link/SerialTrace.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSocketNotifier>
 
 #include <algorithm>
 #include <memory>
 #include <optional>
-
-#ifdef Q_OS_UNIX
-#include <atomic>
-#include <cerrno>
-#include <csignal>
-#include <cstring>
-#include <fcntl.h>
-#include <iterator>
-#include <unistd.h>
-#endif
 
 namespace vx48::cli {
 
@@ -41,6 +32,19 @@ constexpr char BandsName[] = "bands";
 constexpr char NoPaceName[] = "no-pace";
 constexpr char IdentName[] = "ident";
 constexpr char TestIdentName[] = "test-ident";
+constexpr char RadiosName[] = "radios";
+constexpr char FailRadioName[] = "fail-radio";
+
+// A series of count radios, its pauses at the pace the programs that talk to it time the line.
+RadioSeries::Options seriesOf(int count)
+{
+    RadioSeries::Options options;
+    const double scale = LinkTiming::environmentScale();
+    options.count = count;
+    options.takeOffMs = int(options.takeOffMs * scale);
+    options.absentMs = int(options.absentMs * scale);
+    return options;
+}
 
 // Digits only, no sign or blanks, 0..65535.
 std::optional<quint16> parseBandValue(const QString &text)
@@ -187,115 +191,22 @@ void DeviceLink::remove()
     m_path.clear();
 }
 
-#ifdef Q_OS_UNIX
-
-// The write end of the pipe that carries termination signals into the event loop.
-std::atomic<int> terminationPipeWrite{-1};
-
-extern "C" void onTerminationSignal(int)
+// Where --save keeps a radio's memory: the path itself, or with --radios the path and ".N".
+QString savePath(const Invocation &call, int radio)
 {
-    const int savedErrno = errno;
-    const char byte = 1;
-    [[maybe_unused]] const ssize_t written = ::write(terminationPipeWrite.load(), &byte, 1);
-    errno = savedErrno;
+    const QString path = call.value(SaveName);
+    return call.isSet(RadiosName) ? QStringLiteral("%1.%2").arg(path).arg(radio) : path;
 }
 
-// While it lives, SIGINT and SIGTERM make the event loop quit (the handler only writes a byte to
-// a pipe; the loop reads it).
-class TerminationSignals
-{
-public:
-    TerminationSignals() = default;
-    ~TerminationSignals();
-    TerminationSignals(const TerminationSignals &) = delete;
-    TerminationSignals &operator=(const TerminationSignals &) = delete;
-
-    // False with the system's reason in *error.
-    bool install(QString *error);
-
-private:
-    static constexpr int Signals[] = {SIGINT, SIGTERM};
-
-    bool openPipe();
-    void drainPipe();
-
-    int m_pipe[2] = {-1, -1};
-    struct sigaction m_previous[std::size(Signals)] = {};
-    bool m_installed = false;
-    std::unique_ptr<QSocketNotifier> m_notifier;
-};
-
-bool TerminationSignals::openPipe()
-{
-    if (::pipe(m_pipe) != 0)
-        return false;
-    for (const int fd : m_pipe) {
-        if (::fcntl(fd, F_SETFD, FD_CLOEXEC) != 0 || ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK) != 0)
-            return false;
-    }
-    return true;
-}
-
-bool TerminationSignals::install(QString *error)
-{
-    if (!openPipe()) {
-        *error = QStringLiteral("cannot set up signal handling: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
-        return false;
-    }
-    terminationPipeWrite.store(m_pipe[1]);
-    m_notifier = std::make_unique<QSocketNotifier>(m_pipe[0], QSocketNotifier::Read);
-    QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
-        drainPipe();
-        QCoreApplication::quit();
-    });
-    struct sigaction action = {};
-    action.sa_handler = onTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    action.sa_flags = SA_RESTART;
-    for (std::size_t i = 0; i < std::size(Signals); ++i)
-        ::sigaction(Signals[i], &action, &m_previous[i]);
-    m_installed = true;
-    return true;
-}
-
-void TerminationSignals::drainPipe()
-{
-    char bytes[16];
-    while (::read(m_pipe[0], bytes, sizeof bytes) > 0) { }
-}
-
-TerminationSignals::~TerminationSignals()
-{
-    if (m_installed) {
-        for (std::size_t i = 0; i < std::size(Signals); ++i)
-            ::sigaction(Signals[i], &m_previous[i], nullptr);
-    }
-    terminationPipeWrite.store(-1);
-    m_notifier.reset();
-    for (const int fd : m_pipe) {
-        if (fd >= 0)
-            ::close(fd);
-    }
-}
-
-#else // not Q_OS_UNIX
-
-// Elsewhere the system's default handling ends the program.
-class TerminationSignals
-{
-public:
-    bool install(QString *) { return true; }
-};
-
-#endif // Q_OS_UNIX
-
-int serve(const RadioEmulator::Options &options, const Invocation &call)
+int serve(const RadioEmulator::Options &options, const std::optional<RadioSeries::Options> &seriesOptions,
+    const Invocation &call)
 {
     // The radio's memory would be lost when it stops: refuse a --save path that cannot be written
     // before serving.
     QString error;
-    if (call.isSet(SaveName) && !canWriteFileSafely(call.value(SaveName), &error))
-        return failure(QStringLiteral("cannot write %1: %2").arg(call.value(SaveName), error));
+    const bool saving = call.isSet(SaveName);
+    if (saving && !canWriteFileSafely(savePath(call, 1), &error))
+        return failure(QStringLiteral("cannot write %1: %2").arg(savePath(call, 1), error));
     // The radio's side of the line: "<" what it receives, ">" its replies.
     SerialTrace trace;
     int status = ExitFailure;
@@ -321,10 +232,30 @@ int serve(const RadioEmulator::Options &options, const Invocation &call)
         return failure(error);
     printError(QStringLiteral("virtual radio on %1, linked at %2").arg(radio.devicePath(), linkPath));
 
+    std::optional<RadioSeries> series;
+    int saved = 0; // radios of the series whose memory is kept (or that failed to be)
+    status = ExitSuccess;
+    if (seriesOptions) {
+        series.emplace(radio, *seriesOptions);
+        QObject::connect(&*series, &RadioSeries::radioTakenOff, [&](int number, const MemoryImage &image) {
+            printError(QStringLiteral("radio %1 of %2 taken off").arg(number).arg(seriesOptions->count));
+            saved = number;
+            if (saving && writeDataFile(savePath(call, number), image) != ExitSuccess)
+                status = ExitFailure;
+        });
+        QObject::connect(&*series, &RadioSeries::allTakenOff, [] { QCoreApplication::quit(); });
+    }
+
     QCoreApplication::exec();
 
     link.remove();
-    return call.isSet(SaveName) ? writeDataFile(call.value(SaveName), radio.image()) : ExitSuccess;
+    if (!saving)
+        return status;
+    // Stopped by a signal: the radio on the cable is kept too.
+    const int current = series ? series->current() : 1;
+    if (saved < current && writeDataFile(savePath(call, current), radio.image()) != ExitSuccess)
+        return ExitFailure;
+    return status;
 }
 
 int runSimulate(const Invocation &call)
@@ -353,7 +284,22 @@ int runSimulate(const Invocation &call)
         return status;
     options.cloneIdent = *ident;
     options.testModeIdent = *testIdent;
-    return serve(options, call);
+    std::optional<RadioSeries::Options> series;
+    if (call.isSet(RadiosName)) {
+        const auto count = parseCount(call.value(RadiosName));
+        if (!count)
+            return call.usageError(
+                QStringLiteral("--radios takes a number 1..%1, not \"%2\"").arg(MaxCount).arg(call.value(RadiosName)));
+        series = seriesOf(*count);
+    }
+    if (call.isSet(FailRadioName)) {
+        const auto failing = parseCount(call.value(FailRadioName));
+        if (!series || !failing || *failing > series->count)
+            return call.usageError(QStringLiteral("--fail-radio takes the number of a radio of --radios, not \"%1\"")
+                                       .arg(call.value(FailRadioName)));
+        series->failingRadio = *failing;
+    }
+    return serve(options, series, call);
 }
 
 } // namespace
@@ -361,15 +307,24 @@ int runSimulate(const Invocation &call)
 const CommandTable &simulateCommands()
 {
     static const CommandTable table{
-        {QStringLiteral("simulate"), QStringLiteral("simulate --link PATH [--trace FILE] [options]"),
-            QStringLiteral("Serve a virtual radio (clone and test mode) on a pseudo-terminal until stopped."), 0,
+        {QStringLiteral("simulate"), QStringLiteral("simulate --link PATH [--radios N] [--trace FILE] [options]"),
+            QStringLiteral("Serve a virtual radio (clone and test mode) on a pseudo-terminal until stopped, or N "
+                           "radios in turn."),
+            0,
             {valueOption(LinkName, QStringLiteral("PATH"),
                  QStringLiteral("The symbolic link to make to the radio's device (replaces only a "
                                 "dangling link to a device, such as one left by a virtual radio that stopped).")),
                 valueOption(
                     ImageName, QStringLiteral("IN.dat"), QStringLiteral("Load this data file into the radio first.")),
                 valueOption(SaveName, QStringLiteral("OUT.dat"),
-                    QStringLiteral("At the end, write the radio's memory to this data file.")),
+                    QStringLiteral("At the end, write the radio's memory to this data file (with --radios, each "
+                                   "radio's to OUT.dat.1, OUT.dat.2, ... as it is taken off).")),
+                valueOption(RadiosName, QStringLiteral("N"),
+                    QStringLiteral("Play N radios in turn: a few seconds after a clone session ends, the radio is "
+                                   "taken off, and a fresh one (holding the first one's memory) takes its place a few "
+                                   "seconds later; ends after the last.")),
+                valueOption(FailRadioName, QStringLiteral("K"),
+                    QStringLiteral("A testing aid for --radios: radio K stops answering halfway through a write.")),
                 valueOption(BandsName, QStringLiteral("a,b,c,d"),
                     QStringLiteral("The band limits the radio reports, in 0.1 MHz (default 1360,1740,4000,4800).")),
                 QCommandLineOption(QString::fromLatin1(NoPaceName),

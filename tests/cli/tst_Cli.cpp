@@ -408,7 +408,9 @@ void tst_Cli::help_data()
                           << QStringList{"Usage: vx48-cli pack IN.bin -o OUT.dat", "  -o, --output OUT.dat"};
     QTest::newRow("channels") << QStringList{"channels", "--help"}
                               << QStringList{"Usage: vx48-cli channels IN.dat [--lang en|zh]", "  --lang en|zh"};
-    QTest::newRow("diff") << QStringList{"diff", "--help"} << QStringList{"Usage: vx48-cli diff A.dat B.dat"};
+    QTest::newRow("diff") << QStringList{"diff", "--help"}
+                          << QStringList{"Usage: vx48-cli diff A.dat B.dat | diff --port DEV [--trace FILE] FILE.dat",
+                                 "  --port DEV"};
     QTest::newRow("ports") << QStringList{"ports", "-h"} << QStringList{"Usage: vx48-cli ports [--all]", "  --all"};
     QTest::newRow("version") << QStringList{"--version"} << QStringList{"vx48-cli 1.0"};
 }
@@ -460,9 +462,18 @@ void tst_Cli::usageErrors_data()
     QTest::newRow("diff with one file") << QStringList{"diff", "in.dat"};
     QTest::newRow("diff with three files") << QStringList{"diff", "in.dat", "in.dat", "in.dat"};
     QTest::newRow("diff with -o") << QStringList{"diff", "in.dat", "in.dat", "-o", "out.txt"};
+    QTest::newRow("diff --port with two files") << QStringList{"diff", "--port", "radio", "in.dat", "in.dat"};
+    QTest::newRow("diff --ident without --port") << QStringList{"diff", "--ident", "PROG48", "in.dat", "in.dat"};
     QTest::newRow("ports with an argument") << QStringList{"ports", "COM1"};
     QTest::newRow("read --ident ABC") << QStringList{"read", "--port", "radio", "--ident", "ABC", "-o", "out.dat"};
     QTest::newRow("write --ident ABC") << QStringList{"write", "--port", "radio", "--ident", "ABC", "in.dat"};
+    QTest::newRow("write --radios 0") << QStringList{"write", "--port", "radio", "--radios", "0", "in.dat"};
+    QTest::newRow("write --radios x") << QStringList{"write", "--port", "radio", "--radios", "x", "in.dat"};
+    QTest::newRow("write --radios 2 --wait 0")
+        << QStringList{"write", "--port", "radio", "--radios", "2", "--wait", "0", "in.dat"};
+    QTest::newRow("write --log without --radios")
+        << QStringList{"write", "--port", "radio", "--log", "log.csv", "in.dat"};
+    QTest::newRow("write --wait without --radios") << QStringList{"write", "--port", "radio", "--wait", "5", "in.dat"};
 }
 
 void tst_Cli::usageErrors()

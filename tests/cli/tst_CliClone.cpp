@@ -126,6 +126,8 @@ private slots:
     void writeReportsChannelsOutsideBands();
     void traceFileThatCannotBeOpened_data();
     void traceFileThatCannotBeOpened();
+    void diffWithRadio_data();
+    void diffWithRadio();
 
 private:
     QTemporaryDir m_dataHome;
@@ -192,6 +194,8 @@ void tst_CliClone::missingDevice_data()
     QTest::addColumn<QStringList>("arguments");
     QTest::newRow("read") << QStringList{"read", "--port", "@DIR@/none", "-o", "@DIR@/out.dat"};
     QTest::newRow("write") << QStringList{"write", "--port", "@DIR@/none", "@DIR@/in.dat"};
+    QTest::newRow("write --radios") << QStringList{
+        "write", "--port", "@DIR@/none", "@DIR@/in.dat", "--radios", "2", "--log", "@DIR@/log.csv"};
 }
 
 void tst_CliClone::missingDevice()
@@ -206,6 +210,7 @@ void tst_CliClone::missingDevice()
     QCOMPARE(runCli(arguments, &err), 1);
     QVERIFY2(err.startsWith("vx48-cli: cannot open") && err.count('\n') == 1, err.constData());
     QVERIFY(!QFileInfo::exists(dir.filePath("out.dat")));
+    QVERIFY(!QFileInfo::exists(dir.filePath("log.csv")));
 }
 
 void tst_CliClone::unwritableOutputSendsNothing_data()
@@ -462,6 +467,60 @@ void tst_CliClone::traceFileThatCannotBeOpened()
     QCOMPARE(radio->receivedFrames(), QList<QByteArray>());
     QVERIFY(!QFileInfo::exists(dir.filePath("out.dat")));
     QVERIFY(!QFileInfo(dir.filePath("radio")).isSymLink());
+}
+
+void tst_CliClone::diffWithRadio_data()
+{
+    QTest::addColumn<ImageChange>("inRadio"); // what happens to the radio's memory after the write
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("backups");
+    const ImageChange none = [](MemoryImage &) {};
+    QTest::newRow("radio holds the file") << none << QStringList() << QByteArray() << 0 << 1;
+    QTest::newRow("one channel changed in the radio")
+        << test::changeCells(3, {{ChannelTable::PowerColumn, "High"}}) << QStringList()
+        << QByteArray("channel 3 TX Power: Low -> High\n") << 1 << 1;
+    QTest::newRow("radio does not answer") << none << QStringList{"--ident", "OTHER1"} << QByteArray() << 3 << 0;
+}
+
+// diff --port reads the radio (keeping the usual backup) and prints how it differs from the file.
+// A radio the file was written into holds it, although the write sent a channel outside the
+// radio's bands empty.
+void tst_CliClone::diffWithRadio()
+{
+    QFETCH(ImageChange, inRadio);
+    QFETCH(QStringList, options);
+    QFETCH(QByteArray, out);
+    QFETCH(int, exitCode);
+    QFETCH(int, backups);
+    QTemporaryDir dir;
+    MemoryImage file = radioImage();
+    test::changeCells(5, {{ChannelTable::RxFreqColumn, "300.02500"}, {ChannelTable::TxFreqColumn, "300.02500"}})(file);
+    QVERIFY(DataFile::write(dir.filePath("file.dat"), file));
+    const auto radio = startedRadio();
+    QVERIFY(radio);
+    CliRun write({"write", "--port", radio->devicePath(), dir.filePath("file.dat")});
+    QVERIFY(write.wait());
+    QCOMPARE(write.exitCode(), 0);
+    MemoryImage memory = radio->image();
+    inRadio(memory);
+    radio->loadImage(memory);
+    radio->clearReceivedFrames();
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_DATA_HOME", dir.filePath("data"));
+
+    QProcess diff;
+    diff.setProcessEnvironment(environment);
+    diff.start(VX48_CLI, QStringList{"diff", "--port", radio->devicePath(), dir.filePath("file.dat")} + options);
+    QVERIFY(QTest::qWaitFor([&] { return diff.state() == QProcess::NotRunning; }, 120000));
+    QCOMPARE(diff.readAllStandardOutput(), out);
+    QCOMPARE(diff.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(diff.exitCode(), exitCode);
+    QCOMPARE(QDir(dir.filePath("data/vx48/backups")).entryList(QDir::Files).size(), backups);
+    // Nothing is written into the radio.
+    for (const QByteArray &frame : radio->receivedFrames())
+        QVERIFY(!frame.startsWith('W'));
 }
 
 QTEST_GUILESS_MAIN(tst_CliClone)

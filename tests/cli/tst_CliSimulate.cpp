@@ -357,6 +357,10 @@ void tst_CliSimulate::rejectsBadArguments_data()
     QTest::newRow("long identification") << QStringList{"--link", "radio", "--ident", "PROG48X"};
     QTest::newRow("control character") << QStringList{"--link", "radio", "--ident", "PROG4\t"};
     QTest::newRow("not ASCII") << QStringList{"--link", "radio", "--ident", QStringLiteral("PROG4\u00C4")};
+    QTest::newRow("--radios 0") << QStringList{"--link", "radio", "--radios", "0"};
+    QTest::newRow("--fail-radio without --radios") << QStringList{"--link", "radio", "--fail-radio", "1"};
+    QTest::newRow("--fail-radio beyond --radios")
+        << QStringList{"--link", "radio", "--radios", "2", "--fail-radio", "3"};
 }
 
 void tst_CliSimulate::rejectsBadArguments()

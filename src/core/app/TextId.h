@@ -251,6 +251,35 @@
     X(DocumentFileFilter, 1903)                                                                                        \
     X(StatusDocumentImported, 1904)                                                                                    \
     X(StatusDocumentExported, 1905)                                                                                    \
+    X(WriteToSeveralRadiosMenuItem, 1920)                                                                              \
+    X(CompareWithRadioMenuItem, 1921)                                                                                  \
+    X(WriteToSeveralRadios, 1922)                                                                                      \
+    X(NumberOfRadios, 1923)                                                                                            \
+    X(FleetLogFile, 1924)                                                                                              \
+    X(StartButton, 1925)                                                                                               \
+    X(StopButton, 1926)                                                                                                \
+    X(FleetRadioColumn, 1927)                                                                                          \
+    X(FleetResultColumn, 1928)                                                                                         \
+    X(FleetTimeColumn, 1929)                                                                                           \
+    X(FleetRetriesColumn, 1930)                                                                                        \
+    X(FleetVerifyColumn, 1931)                                                                                         \
+    X(WaitingForRadio, 1932)                                                                                           \
+    X(WritingRadio, 1933)                                                                                              \
+    X(FleetAllWritten, 1934)                                                                                           \
+    X(FleetSomeNotWritten, 1935)                                                                                       \
+    X(FleetWritten, 1936)                                                                                              \
+    X(FleetFailed, 1937)                                                                                               \
+    X(FleetVerifyFailed, 1938)                                                                                         \
+    X(FleetCancelled, 1939)                                                                                            \
+    X(FleetNoRadio, 1940)                                                                                              \
+    X(FleetVerifyPassed, 1941)                                                                                         \
+    X(FleetVerifyOff, 1942)                                                                                            \
+    X(FleetVerifyNotRun, 1943)                                                                                         \
+    X(FleetLogNotWritten, 1944)                                                                                        \
+    X(CompareWithRadio, 1945)                                                                                          \
+    X(RadioHoldsOpenData, 1946)                                                                                        \
+    X(RadioDiffersFromOpenData, 1947)                                                                                  \
+    X(StatusFleetDone, 1948)                                                                                           \
     X(DataWillBeClearedContinue, 10000)
 
 namespace vx48 {

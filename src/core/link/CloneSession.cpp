@@ -267,6 +267,14 @@ void CloneSession::cancel()
     finish(Outcome::Cancelled, CloneFrames::AbortByte);
 }
 
+void CloneSession::abort()
+{
+    if (m_finished)
+        return;
+    m_awaitingAnswer = false;
+    finish(Outcome::Cancelled, CloneFrames::AbortByte);
+}
+
 void CloneSession::finish(Outcome outcome, QByteArrayView lastFrame)
 {
     m_finished = true;

@@ -85,6 +85,9 @@ public:
     void start();
     void retry();
     void cancel();
+    // Ends the transfer at once as cancel() does (the abort byte), also while frames are under
+    // way; nothing once it has finished.
+    void abort();
 
     // Called before asking Retry or Cancel, to reopen a device that was lost (a cable pulled).
     void setReopen(std::function<bool()> reopen) { m_reopen = std::move(reopen); }

@@ -56,6 +56,9 @@ struct CloneTiming
     int quietLimitMs = 1000;
     // Between the write's "DONE" leaving the line and the verify's identification.
     int verifyGapMs = 100;
+    // How often a write to several radios sends the identification while it waits for the next
+    // radio.
+    int radioProbeMs = 1000;
 };
 
 // The test mode's pauses, timeouts and quiet limits.

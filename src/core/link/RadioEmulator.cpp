@@ -132,6 +132,28 @@ void RadioEmulator::loadImage(const MemoryImage &image)
         m_memory.replace(area.radio, area.length, bytes.mid(area.image, area.length));
 }
 
+void RadioEmulator::setPresent(bool present)
+{
+    m_present = present;
+    if (!present) {
+        m_input.clear();
+        m_pendingBytes.clear();
+        m_replyTimer.stop();
+        m_lineFreeAtNs = 0;
+    }
+}
+
+void RadioEmulator::replaceRadio(const QByteArray &memory)
+{
+    if (memory.size() == m_memory.size())
+        m_memory = memory;
+    m_responder->drop();
+    m_input.clear();
+    m_pendingBytes.clear();
+    m_replyTimer.stop();
+    m_lineFreeAtNs = 0;
+}
+
 void RadioEmulator::clearReceivedFrames()
 {
     m_frames.clear();
@@ -165,6 +187,10 @@ int RadioEmulator::storedTuningValue(int code) const
 void RadioEmulator::takeInput()
 {
     const qint64 arrivalNs = m_clock.nsecsElapsed();
+    if (!m_present) {
+        m_terminal->readAll();
+        return;
+    }
     m_input += m_terminal->readAll();
     while (!m_input.isEmpty()) {
         const Scan scan = m_responder->scan(m_input);

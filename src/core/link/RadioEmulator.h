@@ -72,6 +72,16 @@ public:
     MemoryImage image() const;
     void loadImage(const MemoryImage &image);
     quint8 radioByte(quint16 address) const { return quint8(m_memory[address]); }
+    // The whole address space.
+    const QByteArray &memory() const { return m_memory; }
+
+    // Whether a radio is on the cable: while none is, every byte that arrives is thrown away
+    // unanswered and unrecorded. A radio is present from the start.
+    void setPresent(bool present);
+    bool isPresent() const { return m_present; }
+    // Another radio takes this one's place: it holds memory (the whole address space), has no
+    // session open, and nothing received or still to be sent carries over.
+    void replaceRadio(const QByteArray &memory);
 
     // Every complete frame received, in order (identifications, requests, "DONE", "E").
     const QList<QByteArray> &receivedFrames() const { return m_frames; }
@@ -145,6 +155,7 @@ private:
     ReplyDelay m_replyDelay;
     WriteFilter m_writeFilter;
     SerialTrace *m_trace = nullptr;
+    bool m_present = true;
 
     QElapsedTimer m_clock;
     // Incoming: when the last frame received would have arrived whole.

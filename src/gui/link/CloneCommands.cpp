@@ -15,15 +15,20 @@
 #include "link/LinkTiming.h"
 #include "link/PortDiagnosis.h"
 #include "link/PortMap.h"
+#include "link/RadioCheck.h"
 #include "link/SerialLink.h"
 #include "link/SerialTrace.h"
 #include "link/frmClone.h"
+#include "link/frmCompare.h"
+#include "link/frmFleet.h"
 #include "link/frmPort.h"
 #include "link/frmTestMode.h"
 
 #include <QFileInfo>
+
 #include <QMainWindow>
 #include <QStatusBar>
+#include <optional>
 
 namespace vx48::CloneCommands {
 
@@ -124,24 +129,38 @@ void reportVerifyFailure(const CommandContext &context, const CloneSession &sess
     context.prompter.ask(&context.window, message);
 }
 
-// Runs a transfer in the clone window; false when it did not complete. A write that completed
-// leaves what is still to be said in *report.
-bool runClone(const CommandContext &context, bool reading, bool verify = false, WriteReport *report = nullptr)
+// The clone identification of the settings; a message says why there is none.
+std::optional<QByteArray> cloneIdent(const CommandContext &context)
 {
     QString why;
-    const QString settingsPath = context.regKeys.filePath();
-    const auto ident = LinkSettings::cloneIdent(settingsPath, &why);
-    if (!ident) {
+    const auto ident = LinkSettings::cloneIdent(context.regKeys.filePath(), &why);
+    if (!ident)
         context.prompter.ask(&context.window,
             {QMessageBox::Warning, ProductName, context.state.text(TextId::RadioIdentInvalid), QMessageBox::Ok,
                 QMessageBox::NoButton, why});
+    return ident;
+}
+
+QString devicePath(const CommandContext &context)
+{
+    return PortMap::fromSettings(context.regKeys.filePath()).devicePath(context.state.PortNumber);
+}
+
+// Runs a transfer of image (the radio's data for a read, the source of a write) in the clone
+// window; false when it did not complete. A write that completed leaves what is still to be said
+// in *report; a transfer that got as far as the identification the radio's bands in *bands.
+bool runClone(const CommandContext &context, MemoryImage &image, bool reading, bool verify = false,
+    WriteReport *report = nullptr, BandLimits *bands = nullptr)
+{
+    QString why;
+    const auto ident = cloneIdent(context);
+    if (!ident)
         return false;
-    }
-    const QString path = PortMap::fromSettings(settingsPath).devicePath(context.state.PortNumber);
+    const QString path = devicePath(context);
     const auto request
         = reading ? CloneSession::readRequest(*ident) : CloneSession::writeRequest(*ident, context.cells, verify);
     SerialTrace trace; // outlives the transfer, which records into it
-    CloneTransfer transfer(path, context.image, request);
+    CloneTransfer transfer(path, image, request);
     if (!transfer.open(&why)) {
         context.prompter.ask(&context.window,
             {QMessageBox::Critical, ProductName, context.state.text(TextId::CannotOpenPort), QMessageBox::Ok,
@@ -164,13 +183,15 @@ bool runClone(const CommandContext &context, bool reading, bool verify = false, 
         reportVerifyFailure(context, session);
     if (report)
         *report = {session.refusedChannels(), session.bands()};
+    if (bands)
+        *bands = session.bands();
     return completed;
 }
 
 // Keeps the image just read as a backup.
-ReadBackups::Result backUpRead(const CommandContext &context)
+ReadBackups::Result backUpRead(const MemoryImage &image)
 {
-    return ReadBackups(ReadBackups::defaultDirectory()).save(context.image);
+    return ReadBackups(ReadBackups::defaultDirectory()).save(image);
 }
 
 // The status bar names the backup, or says for longer why there is none.
@@ -192,12 +213,12 @@ void ReadRadio(const CommandContext &context)
         || !confirmTransfer(context, TextId::ReadDataFromRadio))
         return;
     context.state.CloneDirection = 0;
-    if (runClone(context, true)) {
+    if (runClone(context, context.image, true)) {
         context.state.SaveSnapshot(context.image);
         context.state.InitLimits();
         context.imageReplaced();
         context.updateTitle();
-        const ReadBackups::Result backup = backUpRead(context);
+        const ReadBackups::Result backup = backUpRead(context.image);
         context.prompter.ask(
             &context.window, {QMessageBox::Information, ProductName, context.state.text(TextId::ReadingCompleted)});
         reportRead(context, backup);
@@ -212,12 +233,49 @@ void WriteRadio(const CommandContext &context)
         return;
     context.state.CloneDirection = 1;
     WriteReport report;
-    if (runClone(context, false, verify, &report)) {
+    if (runClone(context, context.image, false, verify, &report)) {
         Prompter::Message message{QMessageBox::Information, ProductName, context.state.text(TextId::WritingCompleted)};
         addRefusedChannels(context.state, report, message);
         context.prompter.ask(&context.window, message);
         context.report(context.state.text(verify ? TextId::StatusWrittenAndVerified : TextId::StatusWritten));
     }
+}
+
+void writeSeveralRadios(const CommandContext &context)
+{
+    bool verify = false;
+    if (!confirmWrite(context, &verify))
+        return;
+    const auto ident = cloneIdent(context);
+    if (!ident)
+        return;
+    context.state.CloneDirection = 1;
+    const QString path = devicePath(context);
+    SerialTrace trace; // outlives the run, which records into it
+    openTrace(context, trace, QStringLiteral("vx48 write several"), portLabel(context, path));
+    frmFleet window(context.state, context.prompter, path, context.image,
+        CloneSession::writeRequest(*ident, context.cells, verify), &context.window);
+    if (trace.isOpen())
+        window.setTrace(&trace);
+    window.exec();
+    if (window.radiosDone() > 0)
+        context.report(
+            context.state.text(TextId::StatusFleetDone).arg(window.radiosWritten()).arg(window.radiosDone()));
+}
+
+void compareWithRadio(const CommandContext &context)
+{
+    if (!confirmTransfer(context, TextId::ReadDataFromRadio))
+        return;
+    MemoryImage read;
+    InitMemoryImage(read);
+    BandLimits bands;
+    if (!runClone(context, read, true, false, nullptr, &bands))
+        return;
+    const ReadBackups::Result backup = backUpRead(read);
+    frmCompare window(context.state, RadioCheck::differences(context.image, read, bands), &context.window);
+    window.exec();
+    reportRead(context, backup);
 }
 
 bool choosePort(const CommandContext &context)

@@ -10,6 +10,10 @@ namespace CloneCommands {
 // A transfer with the radio on the port of PortNumber.
 void ReadRadio(const CommandContext &context);
 void WriteRadio(const CommandContext &context);
+// The open image written into several radios in turn, after the questions of a single write.
+void writeSeveralRadios(const CommandContext &context);
+// Reads the radio and shows how it differs from the open image; nothing is written or replaced.
+void compareWithRadio(const CommandContext &context);
 // The port dialog; true when a port was chosen.
 bool choosePort(const CommandContext &context);
 // The test mode window on the port of PortNumber, modal; nothing when the TestModeIdent setting

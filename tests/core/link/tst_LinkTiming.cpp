@@ -45,6 +45,7 @@ void tst_LinkTiming::scaledKeepsRelations()
     QCOMPARE(scaled.clone.startQuietMs, shrunk(radio.clone.startQuietMs));
     QCOMPARE(scaled.clone.quietLimitMs, shrunk(radio.clone.quietLimitMs));
     QCOMPARE(scaled.clone.verifyGapMs, shrunk(radio.clone.verifyGapMs));
+    QCOMPARE(scaled.clone.radioProbeMs, shrunk(radio.clone.radioProbeMs));
     QCOMPARE(scaled.clone.closePauseMs, shrunk(radio.clone.closePauseMs));
     QCOMPARE(scaled.clone.settleMs, shrunk(radio.clone.settleMs));
     QCOMPARE(scaled.clone.lateReplyLimitMs, shrunk(radio.clone.lateReplyLimitMs));

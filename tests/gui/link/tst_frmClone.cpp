@@ -8,7 +8,9 @@
 #include "link/RadioEmulator.h"
 #include "link/SerialLink.h"
 #include "link/frmClone.h"
+#include "link/frmCompare.h"
 
+#include "WhenModalShows.h"
 #include "datafile/DataFile.h"
 
 #include <QAction>
@@ -64,6 +66,8 @@ private slots:
     void confirmationCheckBox();
     void traceWhileTheRadioIsSilent();
     void traceThatCannotBeOpened();
+    void compareWithRadio_data();
+    void compareWithRadio();
 
 private:
     void mapPort(const QString &device, const QString &ident = {});
@@ -525,6 +529,65 @@ void tst_frmClone::traceThatCannotBeOpened()
     QCOMPARE(program.prompter.messages.at(2).text, "Reading completed!");
     QCOMPARE(radio.receivedFrames().size(), 141);
     QVERIFY(!QFileInfo::exists(trace));
+}
+
+void tst_frmClone::compareWithRadio_data()
+{
+    QTest::addColumn<QString>("power"); // channel 4's power in the radio after the write
+    QTest::addColumn<QString>("summary");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("radio holds the open data") << "High"
+                                               << "The radio holds the open data." << QStringList();
+    QTest::newRow("one channel differs") << "Low"
+                                         << "Differences between the open data and the radio: 1 (open data -> radio)"
+                                         << QStringList{"channel 4 TX Power: High -> Low"};
+}
+
+// Clone > Compare with Radio reads the radio written earlier and shows how it differs from the
+// open data; nothing is written to the radio, and the open data stay as they were.
+void tst_frmClone::compareWithRadio()
+{
+    QFETCH(QString, power);
+    QFETCH(QString, summary);
+    QFETCH(QStringList, lines);
+    RadioEmulator radio(unpaced());
+    QVERIFY(radio.start());
+    mapPort(radio.devicePath());
+    Program program(m_settings);
+    ChannelTable &table = program.window.channelForm().table();
+    const QStringList cells{
+        "146.52000", "146.52000", "None", "None", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", "SIMPL"};
+    for (int column = 1; column < ChannelTable::ColumnCount; ++column)
+        table.setCell(4, column, cells[column - 1]);
+    program.prompter.answers.enqueue(QMessageBox::Ok);
+    click(program, "miClone", "miWrite");
+    QCOMPARE(program.prompter.messages.size(), 2);
+    MemoryImage inRadio = radio.image();
+    test::changeCells(4, {{ChannelTable::PowerColumn, power.toUtf8().constData()}})(inRadio);
+    radio.loadImage(inRadio);
+    radio.clearReceivedFrames();
+    const MemoryImage open = program.image;
+    program.prompter.answers.enqueue(QMessageBox::Ok);
+    QString shownSummary;
+    QStringList shownLines;
+    whenModalShows<frmCompare>([&](frmCompare &window) {
+        shownSummary = window.summaryText();
+        shownLines = window.lines();
+        window.accept();
+    });
+
+    click(program, "miClone", "miCompareRadio");
+
+    QCOMPARE(program.prompter.messages.size(), 3);
+    QCOMPARE(program.prompter.messages.at(2).text, QStringLiteral("Read data from radio\nDo you wish to continue?"));
+    QCOMPARE(shownSummary, summary);
+    QCOMPARE(shownLines, lines);
+    COMPARE_IMAGES(program.image, open);
+    QVERIFY(!radio.receivedFrames().isEmpty());
+    for (const QByteArray &frame : radio.receivedFrames())
+        QVERIFY(!frame.startsWith('W'));
+    QVERIFY2(program.window.statusBar()->currentMessage().startsWith("Read from the radio; a copy is kept as "),
+        qPrintable(program.window.statusBar()->currentMessage()));
 }
 
 QTEST_MAIN(tst_frmClone)

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "compare/ImageDiff.h"
+
+#include <QString>
+
+namespace vx48 {
+
+// One difference as one line, the before value first:
+//   "channel 5 TX Power: Low -> High", "channel 7 added: 146.00000,...", "setting TOT: 3m -> 4m",
+//   "key <name>: <before> -> <after>", "nonstandard <name>: ...", "0x0F12..0x0F14: 3A 3B 3C -> 3B 3C 3D".
+// An empty value shows as (empty), one with blanks at either end in quotes; the power-on password
+// only as "changed".
+QString differenceLine(const ImageDifference &difference);
+
+} // namespace vx48

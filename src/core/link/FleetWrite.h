@@ -1,0 +1,131 @@
+#pragma once
+
+#include "image/MemoryImage.h"
+#include "link/CloneSession.h"
+#include "link/LinkTiming.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QList>
+#include <QObject>
+#include <QSerialPort>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+namespace vx48 {
+
+class CloneTransfer;
+class SerialTrace;
+
+// One image written into several radios in turn on one cable, one clone transfer per radio.
+//
+// The first radio is written at once when it answers the identification. After each radio
+// (written, and read back when the request asks for a verify) the write waits for the next: it
+// sends the identification every radioProbeMs until a radio answers. A radio that was just written
+// may still answer for a while (it stays in clone mode until it is taken off the cable), so an
+// answer counts only after at least one identification went unanswered: the same radio is never
+// written twice in a row. A wait longer than the wait limit ends the whole run.
+//
+// A radio that fails (stops answering, refuses, fails its verify) is recorded and the run goes on
+// with the next one; no one is asked Retry or Cancel. stop() ends the run: between radios at once,
+// during a transfer by ending that radio as Cancel does (the abort byte).
+class FleetWrite : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class Result {
+        Written, // written, and verified when asked
+        Failed, // the radio stopped answering, or the port failed (which ends the run)
+        VerifyFailed, // written, but what was read back differs
+        Cancelled, // stopped during its transfer
+        NoRadio, // no radio answered within the wait limit
+    };
+
+    struct Radio
+    {
+        int number = 0; // 1..count
+        Result result = Result::Failed;
+        qint64 elapsedMs = 0; // its transfer, from the port opened to the last frame sent
+        int retries = 0; // frames sent again automatically
+        bool verify = false; // whether a verify was asked for
+        QDateTime finishedAt;
+        QString problem; // why it failed, for people; empty when it was written
+    };
+
+    static constexpr qint64 DefaultWaitLimitMs = 300'000;
+
+    // image is the source of every write; request is a write request (its verify asks for a
+    // read-back of each radio). waitLimitMs bounds the wait for each radio.
+    FleetWrite(QString devicePath, const MemoryImage &image, CloneSession::Request request, int count,
+        qint64 waitLimitMs = DefaultWaitLimitMs, const CloneTiming &timing = LinkTiming::fromEnvironment().clone,
+        QObject *parent = nullptr);
+    ~FleetWrite() override;
+
+    void start();
+    void stop();
+
+    int count() const { return m_count; }
+    bool verify() const { return m_request.verify; }
+    // The radios done so far, in order.
+    const QList<Radio> &radios() const { return m_radios; }
+    // The numbers of the radios that were not written: failed, cancelled or never reached.
+    QList<int> unwrittenRadios() const;
+    bool allWritten() const;
+    bool isRunning() const { return m_running; }
+    // The transfer of the radio being written; null between radios.
+    CloneSession *session();
+    // Records the traffic of every transfer in trace (null for none); it must outlive the run.
+    void setTrace(SerialTrace *trace) { m_trace = trace; }
+
+    // One word for a result, as logs and the command line write it.
+    static QString resultWord(Result result);
+
+signals:
+    // The run waits for radio number to answer.
+    void waitingForRadio(int number);
+    // Radio number answered; session() is its transfer.
+    void radioStarted(int number);
+    void radioFinished(const vx48::FleetWrite::Radio &radio);
+    void finished();
+
+private:
+    void waitForRadio();
+    void probe();
+    void onProbeWindowEnd();
+    void startWrite();
+    void onTransferFinished(CloneSession::Outcome outcome);
+    void record(Result result, const QString &problem);
+    void afterRadio();
+    void finish();
+
+    const QString m_devicePath;
+    MemoryImage m_image; // the source of every write (a write never changes it)
+    const CloneSession::Request m_request;
+    const int m_count;
+    const qint64 m_waitLimitMs;
+    const CloneTiming m_timing;
+    SerialTrace *m_trace = nullptr;
+
+    QList<Radio> m_radios;
+    int m_number = 0; // the radio waited for or being written
+    bool m_running = false;
+    bool m_stopping = false;
+
+    // Waiting for a radio.
+    QSerialPort m_probePort;
+    QTimer m_probeTimer; // the next identification
+    QTimer m_windowTimer; // the end of the wait for its answer
+    QElapsedTimer m_waited;
+    QByteArray m_answer;
+    bool m_needSilence = false; // an answer counts only after an identification went unanswered
+
+    // Writing a radio.
+    std::unique_ptr<CloneTransfer> m_transfer;
+    QElapsedTimer m_writing;
+    QString m_failure; // why the running transfer was given up
+};
+
+} // namespace vx48

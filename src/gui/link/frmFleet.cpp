@@ -1,0 +1,237 @@
+#include "link/frmFleet.h"
+
+#include "app/AppState.h"
+#include "app/ProductName.h"
+#include "app/Prompter.h"
+#include "app/TextId.h"
+#include "link/FleetLog.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace vx48 {
+
+namespace {
+
+enum Column { RadioColumn, ResultColumn, TimeColumn, RetriesColumn, VerifyColumn, ColumnCount };
+
+constexpr int MaxRadios = 9999;
+
+} // namespace
+
+frmFleet::frmFleet(AppState &state, Prompter &prompter, QString devicePath, const MemoryImage &image,
+    CloneSession::Request request, QWidget *parent)
+    : QDialog(parent)
+    , m_state(state)
+    , m_prompter(prompter)
+    , m_devicePath(std::move(devicePath))
+    , m_image(image)
+    , m_request(std::move(request))
+    , m_count(new QSpinBox(this))
+    , m_verify(new QCheckBox(state.text(TextId::VerifyAfterWriting), this))
+    , m_logFile(new QLineEdit(this))
+    , m_table(new QTableWidget(0, ColumnCount, this))
+    , m_status(new QLabel(this))
+    , m_start(new QPushButton(state.text(TextId::StartButton), this))
+    , m_stop(new QPushButton(state.text(TextId::StopButton), this))
+    , m_close(new QPushButton(state.text(TextId::Close), this))
+{
+    setObjectName(QStringLiteral("frmFleet"));
+    m_count->setObjectName(QStringLiteral("spnRadios"));
+    m_verify->setObjectName(QStringLiteral("chkVerify"));
+    m_logFile->setObjectName(QStringLiteral("txtLogFile"));
+    m_table->setObjectName(QStringLiteral("tblRadios"));
+    m_status->setObjectName(QStringLiteral("lblStatus"));
+    m_start->setObjectName(QStringLiteral("cmdStart"));
+    m_stop->setObjectName(QStringLiteral("cmdStop"));
+    m_close->setObjectName(QStringLiteral("cmdClose"));
+    setModal(true);
+    setWindowTitle(state.text(TextId::WriteToSeveralRadios));
+
+    m_count->setRange(1, MaxRadios);
+    m_count->setValue(2);
+    m_verify->setChecked(m_request.verify);
+    m_table->setHorizontalHeaderLabels({state.text(TextId::FleetRadioColumn), state.text(TextId::FleetResultColumn),
+        state.text(TextId::FleetTimeColumn), state.text(TextId::FleetRetriesColumn),
+        state.text(TextId::FleetVerifyColumn)});
+    m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->verticalHeader()->hide();
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_stop->setEnabled(false);
+    m_start->setDefault(true);
+
+    auto *fields = new QFormLayout;
+    fields->addRow(state.text(TextId::NumberOfRadios), m_count);
+    fields->addRow(QString(), m_verify);
+    fields->addRow(state.text(TextId::FleetLogFile), m_logFile);
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(m_start);
+    buttons->addWidget(m_stop);
+    buttons->addStretch();
+    buttons->addWidget(m_close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(fields);
+    layout->addWidget(m_table, 1);
+    layout->addWidget(m_status);
+    layout->addLayout(buttons);
+    resize(520, 420);
+
+    connect(m_start, &QPushButton::clicked, this, &frmFleet::start);
+    connect(m_stop, &QPushButton::clicked, this, [this] {
+        if (m_fleet)
+            m_fleet->stop();
+    });
+    connect(m_close, &QPushButton::clicked, this, &frmFleet::reject);
+}
+
+frmFleet::~frmFleet() = default;
+
+int frmFleet::radiosDone() const
+{
+    return m_table->rowCount();
+}
+
+int frmFleet::radiosWritten() const
+{
+    if (!m_fleet)
+        return 0;
+    const QList<FleetWrite::Radio> &radios = m_fleet->radios();
+    return int(std::count_if(radios.cbegin(), radios.cend(),
+        [](const FleetWrite::Radio &radio) { return radio.result == FleetWrite::Result::Written; }));
+}
+
+QString frmFleet::statusText() const
+{
+    return m_status->text();
+}
+
+bool frmFleet::isRunning() const
+{
+    return m_fleet && m_fleet->isRunning();
+}
+
+void frmFleet::reject()
+{
+    if (!isRunning())
+        QDialog::reject();
+}
+
+void frmFleet::closeEvent(QCloseEvent *event)
+{
+    if (isRunning())
+        event->ignore();
+    else
+        QDialog::closeEvent(event);
+}
+
+void frmFleet::start()
+{
+    m_request.verify = m_verify->isChecked();
+    m_fleet = std::make_unique<FleetWrite>(m_devicePath, m_image, m_request, m_count->value());
+    m_fleet->setTrace(m_trace);
+    m_table->setRowCount(0);
+    m_logProblem.clear();
+    for (QWidget *control : std::initializer_list<QWidget *>{m_count, m_verify, m_logFile, m_start, m_close})
+        control->setEnabled(false);
+    m_stop->setEnabled(true);
+    connect(m_fleet.get(), &FleetWrite::waitingForRadio, this, [this](int number) {
+        m_status->setText(m_state.text(TextId::WaitingForRadio).arg(number).arg(m_fleet->count()));
+    });
+    connect(m_fleet.get(), &FleetWrite::radioStarted, this, &frmFleet::showProgress);
+    connect(m_fleet.get(), &FleetWrite::radioFinished, this, &frmFleet::showRadio);
+    connect(m_fleet.get(), &FleetWrite::finished, this, &frmFleet::onFinished);
+    m_fleet->start();
+}
+
+void frmFleet::showProgress(int number)
+{
+    const QString writing = m_state.text(TextId::WritingRadio).arg(number).arg(m_fleet->count());
+    m_status->setText(writing);
+    CloneSession *session = m_fleet->session();
+    connect(session, &CloneSession::progressChanged, this, [this, session, writing] {
+        m_status->setText(QStringLiteral("%1:  %2%").arg(writing).arg(session->stepPercent()));
+    });
+}
+
+void frmFleet::showRadio(const FleetWrite::Radio &radio)
+{
+    const int row = m_table->rowCount();
+    m_table->insertRow(row);
+    const QString cells[ColumnCount] = {QString::number(radio.number), resultText(radio.result),
+        QStringLiteral("%1 s").arg(QString::number(double(radio.elapsedMs) / 1000.0, 'f', 1)),
+        QString::number(radio.retries), verifyText(radio)};
+    for (int column = 0; column < ColumnCount; ++column) {
+        auto *item = new QTableWidgetItem(cells[column]);
+        if (column == ResultColumn)
+            item->setToolTip(radio.problem);
+        m_table->setItem(row, column, item);
+    }
+    m_table->scrollToBottom();
+    const QString logPath = m_logFile->text().trimmed();
+    QString problem;
+    if (!logPath.isEmpty() && m_logProblem.isEmpty() && !FleetLog::append(logPath, radio, &problem))
+        m_logProblem = m_state.text(TextId::FleetLogNotWritten).arg(logPath, problem);
+}
+
+void frmFleet::onFinished()
+{
+    const QList<int> unwritten = m_fleet->unwrittenRadios();
+    if (unwritten.isEmpty()) {
+        m_status->setText(m_state.text(TextId::FleetAllWritten).arg(m_fleet->count()));
+    } else {
+        QStringList numbers;
+        for (const int number : unwritten)
+            numbers.append(QString::number(number));
+        m_status->setText(m_state.text(TextId::FleetSomeNotWritten)
+                              .arg(m_fleet->count())
+                              .arg(m_fleet->count() - unwritten.size())
+                              .arg(numbers.join(QStringLiteral(", "))));
+    }
+    for (QWidget *control : std::initializer_list<QWidget *>{m_count, m_verify, m_logFile, m_start, m_close})
+        control->setEnabled(true);
+    m_stop->setEnabled(false);
+    if (!m_logProblem.isEmpty())
+        m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_logProblem});
+}
+
+QString frmFleet::resultText(FleetWrite::Result result) const
+{
+    switch (result) {
+    case FleetWrite::Result::Written:
+        return m_state.text(TextId::FleetWritten);
+    case FleetWrite::Result::Failed:
+        return m_state.text(TextId::FleetFailed);
+    case FleetWrite::Result::VerifyFailed:
+        return m_state.text(TextId::FleetVerifyFailed);
+    case FleetWrite::Result::Cancelled:
+        return m_state.text(TextId::FleetCancelled);
+    case FleetWrite::Result::NoRadio:
+        return m_state.text(TextId::FleetNoRadio);
+    }
+    return {};
+}
+
+QString frmFleet::verifyText(const FleetWrite::Radio &radio) const
+{
+    if (!radio.verify)
+        return m_state.text(TextId::FleetVerifyOff);
+    switch (radio.result) {
+    case FleetWrite::Result::Written:
+        return m_state.text(TextId::FleetVerifyPassed);
+    case FleetWrite::Result::VerifyFailed:
+        return m_state.text(TextId::FleetVerifyFailed);
+    default:
+        return m_state.text(TextId::FleetVerifyNotRun);
+    }
+}
+
+} // namespace vx48
