@@ -94,7 +94,7 @@ void tst_DocumentCommands::menuEntriesFollowTheCsvEntries_data()
     QTest::addColumn<int>("languageIndex");
     QTest::addColumn<QStringList>("captions");
     QTest::newRow("English") << 0 << QStringList{"Import Radio &Document...", "Export Radio Docu&ment..."};
-    QTest::newRow("Chinese") << 1 << QStringList{"导入电台文档(&D)...", "导出电台文档(&M)..."};
+    QTest::newRow("Chinese") << 1 << QStringList{"导入对讲机文档(&D)...", "导出对讲机文档(&M)..."};
 }
 
 void tst_DocumentCommands::menuEntriesFollowTheCsvEntries()
