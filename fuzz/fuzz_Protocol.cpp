@@ -58,7 +58,7 @@ constexpr qint64 VirtualLimitNs = 20 * 60 * 1000 * NsPerMs;
 constexpr int EventLimit = 2'000'000;
 const QByteArray CloneIdent = "PROG48";
 const QByteArray TestModeIdent = "TEST48";
-constexpr BandLimits Bands{1360, 1740, 4000, 4800};
+constexpr BandLimits Bands = BandLimits::fromTenthsOfMHz(1360, 1740, 4000, 4800);
 
 [[noreturn]] void fail(const char *what)
 {

@@ -66,7 +66,7 @@ std::optional<BandLimits> parseBands(const QString &text)
     std::transform(parts.cbegin(), parts.cend(), values, parseBandValue);
     if (!std::all_of(std::cbegin(values), std::cend(values), [](const auto &value) { return value.has_value(); }))
         return std::nullopt;
-    return BandLimits{*values[0], *values[1], *values[2], *values[3]};
+    return BandLimits::fromTenthsOfMHz(*values[0], *values[1], *values[2], *values[3]);
 }
 
 // Exactly 6 printable ASCII characters.

@@ -48,6 +48,8 @@ public:
     constexpr Frequency tenHz() const { return m_tenHz; }
     constexpr qint64 hertz() const { return m_tenHz * 10; }
     constexpr double megahertz() const { return double(m_tenHz) / 100000; }
+    // Whole tenths of a megahertz, the unit a radio reports its bands in (the rest is dropped).
+    constexpr qint64 tenthsOfMHz() const { return m_tenHz / 10000; }
 
     friend constexpr auto operator<=>(FrequencyValue, FrequencyValue) = default;
 

@@ -181,24 +181,24 @@ BandLimits BandLimits::fromIdentReply(const QByteArray &reply)
         = [&reply](int offset) { return quint16((quint8(reply.at(offset)) << 8) | quint8(reply.at(offset + 1))); };
     if (reply.size() < CloneFrames::IdentReplyLength)
         return {};
-    return {word(10), word(12), word(14), word(16)};
+    return fromTenthsOfMHz(word(10), word(12), word(14), word(16));
 }
 
-bool BandLimits::contains(qint64 megahertz) const
+bool BandLimits::contains(FrequencyValue frequency) const
 {
-    const qint64 tenths = megahertz * 10;
-    return tenths >= band1Low && tenths <= band2High && (tenths <= band1High || tenths >= band2Low);
+    return frequency >= band1Low && frequency <= band2High && (frequency <= band1High || frequency >= band2Low);
 }
 
 bool BandLimits::isPlausible() const
 {
-    const auto inRange = [](quint16 tenths) { return tenths >= LowestPlausible && tenths <= HighestPlausible; };
+    const auto inRange = [](FrequencyValue limit) { return limit >= LowestPlausible && limit <= HighestPlausible; };
     return band1Low < band1High && band2Low < band2High && inRange(band1Low) && inRange(band1High) && inRange(band2Low)
         && inRange(band2High);
 }
 
-QString BandLimits::megahertzText(quint16 tenths)
+QString BandLimits::megahertzText(FrequencyValue limit)
 {
+    const qint64 tenths = limit.tenthsOfMHz();
     return QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
 }
 
@@ -211,9 +211,10 @@ bool isEmptyText(const QStringList &texts, int index)
     return texts.value(index).isEmpty();
 }
 
-qint64 wholeMegahertz(const QString &text)
+// The radio checks a channel against its bands by the whole megahertz of its frequency.
+FrequencyValue wholeMegahertz(const QString &text)
 {
-    return DecimalText::parse(text).integerPart();
+    return FrequencyValue::fromMHz(DecimalText::parse(text).integerPart());
 }
 
 } // namespace

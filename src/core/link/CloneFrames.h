@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/FrequencyCodec.h"
 #include "image/ImageMap.h"
 #include "image/MemoryImage.h"
 
@@ -80,27 +81,34 @@ std::optional<int> imageAddress(quint16 radioAddress);
 
 } // namespace CloneFrames
 
-// The band limits a radio reports in its identification reply, in 0.1 MHz.
+// The band limits a radio reports in its identification reply (where they are counts of 0.1 MHz).
 struct BandLimits
 {
-    quint16 band1Low = 0;
-    quint16 band1High = 0;
-    quint16 band2Low = 0;
-    quint16 band2High = 0;
+    FrequencyValue band1Low;
+    FrequencyValue band1High;
+    FrequencyValue band2Low;
+    FrequencyValue band2High;
 
-    // The frequencies any radio of this kind may cover, in 0.1 MHz.
-    static constexpr quint16 LowestPlausible = 1000;
-    static constexpr quint16 HighestPlausible = 5500;
+    // The frequencies any radio of this kind may cover.
+    static constexpr FrequencyValue LowestPlausible = FrequencyValue::fromMHz(100);
+    static constexpr FrequencyValue HighestPlausible = FrequencyValue::fromMHz(550);
 
+    // Limits given as the radio reports them, in 0.1 MHz.
+    static constexpr BandLimits fromTenthsOfMHz(
+        quint16 band1Low, quint16 band1High, quint16 band2Low, quint16 band2High)
+    {
+        return {FrequencyValue::fromTenthsOfMHz(band1Low), FrequencyValue::fromTenthsOfMHz(band1High),
+            FrequencyValue::fromTenthsOfMHz(band2Low), FrequencyValue::fromTenthsOfMHz(band2High)};
+    }
     // From the 18-byte identification reply (offsets 10..17, big-endian).
     static BandLimits fromIdentReply(const QByteArray &reply);
-    // Whether a whole number of megahertz lies in the radio's bands.
-    bool contains(qint64 megahertz) const;
+    // Whether a frequency lies in the radio's bands (limits included).
+    bool contains(FrequencyValue frequency) const;
     // Whether these can be a radio's bands: each lower limit below its upper limit, all of them
     // within 100..550 MHz. A reply shifted by a stray byte from an earlier transfer fails this.
     bool isPlausible() const;
     // A limit in megahertz with one decimal, as "136.0".
-    static QString megahertzText(quint16 tenths);
+    static QString megahertzText(FrequencyValue limit);
 };
 
 // A channel that a write sends empty because its receive frequency lies outside the radio's

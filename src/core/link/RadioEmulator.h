@@ -45,7 +45,7 @@ class RadioEmulator : public QObject
     Q_OBJECT
 
 public:
-    static constexpr BandLimits DefaultBands{1360, 1740, 4000, 4800};
+    static constexpr BandLimits DefaultBands = BandLimits::fromTenthsOfMHz(1360, 1740, 4000, 4800);
 
     struct Options
     {

@@ -32,8 +32,9 @@ QByteArray identificationReply(const BandLimits &bands)
 {
     QByteArray reply(1, char(CloneFrames::Acknowledge));
     reply.append(IdentReplyFillerSize, '\0');
-    for (const quint16 value : {bands.band1Low, bands.band1High, bands.band2Low, bands.band2High})
-        appendBigEndian(reply, value);
+    for (const FrequencyValue limit : {bands.band1Low, bands.band1High, bands.band2Low, bands.band2High}) {
+        appendBigEndian(reply, quint16(limit.tenthsOfMHz()));
+    }
     return reply;
 }
 

@@ -97,8 +97,8 @@ void tst_CloneFrames::bandFilter()
         table.setCell(2, column, cells[column - 1]);
     table.SaveCHData(image);
     const auto request = CloneSession::writeRequest(Ident, table);
-    const QList<RefusedChannel> reported
-        = applyBandFilter(image, request.receiveTexts, request.transmitTexts, {1360, 1740, 4000, 4800});
+    const QList<RefusedChannel> reported = applyBandFilter(
+        image, request.receiveTexts, request.transmitTexts, BandLimits::fromTenthsOfMHz(1360, 1740, 4000, 4800));
     QCOMPARE(image.toByteArray().mid(RecordAddress(1), 6).toHex(' '), sent.toHex(' '));
     QCOMPARE(reported, (refused ? QList<RefusedChannel>{{2, rx, tx}} : QList<RefusedChannel>{}));
 }
@@ -123,7 +123,8 @@ void tst_CloneFrames::plausibleBands()
 {
     QFETCH(QList<int>, limits);
     QFETCH(bool, plausible);
-    const BandLimits bands{quint16(limits[0]), quint16(limits[1]), quint16(limits[2]), quint16(limits[3])};
+    const BandLimits bands
+        = BandLimits::fromTenthsOfMHz(quint16(limits[0]), quint16(limits[1]), quint16(limits[2]), quint16(limits[3]));
     QCOMPARE(bands.isPlausible(), plausible);
 }
 

@@ -219,7 +219,7 @@ void tst_CloneSession::writeSendsTheWrittenRanges()
 void tst_CloneSession::bandsComeFromTheRadio()
 {
     RadioEmulator::Options options = Link::unpaced();
-    options.bands = {1440, 1480, 4500, 4700};
+    options.bands = BandLimits::fromTenthsOfMHz(1440, 1480, 4500, 4700);
     Link link(options);
     QVERIFY(link.started);
     MemoryImage image = programmedImage(); // odd channels at 145 MHz, even ones at 440 MHz
@@ -229,8 +229,8 @@ void tst_CloneSession::bandsComeFromTheRadio()
     CloneSession session(link.port, image, CloneSession::writeRequest(Ident, table), link.timing.clone);
     QCOMPARE(link.run(session), CloneSession::Outcome::Completed);
 
-    QCOMPARE(session.bands().band1Low, quint16(1440));
-    QCOMPARE(session.bands().band2High, quint16(4700));
+    QCOMPARE(session.bands().band1Low, FrequencyValue::fromTenthsOfMHz(1440));
+    QCOMPARE(session.bands().band2High, FrequencyValue::fromTenthsOfMHz(4700));
     const QByteArray radio = link.emulator->image().toByteArray();
     QCOMPARE(radio.mid(RecordAddress(0), RecordSize), original.toByteArray().mid(RecordAddress(0), RecordSize));
     QCOMPARE(radio.mid(RecordAddress(1), RecordSize), QByteArray(RecordSize, char(0xFF)));
@@ -241,7 +241,7 @@ void tst_CloneSession::bandsComeFromTheRadio()
 void tst_CloneSession::implausibleBandsWriteNothing()
 {
     RadioEmulator::Options options = Link::unpaced();
-    options.bands = {1740, 1360, 4000, 4800};
+    options.bands = BandLimits::fromTenthsOfMHz(1740, 1360, 4000, 4800);
     Link link(options);
     QVERIFY(link.started);
     link.emulator->loadImage(randomImage(12));
@@ -491,7 +491,7 @@ void tst_CloneSession::lateReplyOfEarlierTransfer()
     RadioEmulator::Options options = Link::unpaced();
     options.paced = true;
     // Read one byte late, these limits would exclude every channel.
-    options.bands = {1360, 1740, 4100, 4800};
+    options.bands = BandLimits::fromTenthsOfMHz(1360, 1740, 4100, 4800);
     Link link(options);
     QVERIFY(link.started);
     link.port.close();
@@ -515,7 +515,7 @@ void tst_CloneSession::lateReplyOfEarlierTransfer()
     // The first page of the channel records, channels 1..18, has reached the radio.
     QTRY_VERIFY_WITH_TIMEOUT(session.stepIndex() > 16, 10000);
 
-    QCOMPARE(session.bands().band2Low, quint16(4100));
+    QCOMPARE(session.bands().band2Low, FrequencyValue::fromTenthsOfMHz(4100));
     QCOMPARE(session.refusedChannels(), QList<RefusedChannel>());
     const QByteArray radio = link.emulator->image().toByteArray();
     for (int record = 0; record < 18; ++record) {
@@ -549,7 +549,7 @@ void tst_CloneSession::verifyAfterWrite()
     QFETCH(int, firstAddress);
     RadioEmulator::Options options = Link::unpaced();
     if (narrowBandsAndRetry)
-        options.bands = {1360, 1740, 4000, 4200};
+        options.bands = BandLimits::fromTenthsOfMHz(1360, 1740, 4000, 4200);
     Link link(options);
     QVERIFY(link.started);
     link.emulator->setWriteFilter([&wrongBytes](const QByteArray &frame) {

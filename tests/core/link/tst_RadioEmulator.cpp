@@ -60,7 +60,7 @@ DecodedIdent decodeIdentReply(const QByteArray &reply)
     const auto value = [&reply](int offset) { return quint16(quint8(reply[offset]) << 8 | quint8(reply[offset + 1])); };
     if (reply.size() != 18 || reply[0] != '\x06')
         return {};
-    return {true, {value(10), value(12), value(14), value(16)}};
+    return {true, BandLimits::fromTenthsOfMHz(value(10), value(12), value(14), value(16))};
 }
 
 // The image address of a radio address in the clone area; nullopt outside it.
@@ -255,8 +255,8 @@ void tst_RadioEmulator::identificationReportsBands_data()
     QTest::addColumn<QByteArray>("ident");
     QTest::addColumn<BandLimits>("bands");
     QTest::newRow("default") << Ident << RadioEmulator::DefaultBands;
-    QTest::newRow("extremes") << QByteArray("Ab 9~!") << BandLimits{0, 65535, 0x1234, 0xABCD};
-    QTest::newRow("UHF only") << QByteArray("UHF480") << BandLimits{4000, 4800, 4000, 4800};
+    QTest::newRow("extremes") << QByteArray("Ab 9~!") << BandLimits::fromTenthsOfMHz(0, 65535, 0x1234, 0xABCD);
+    QTest::newRow("UHF only") << QByteArray("UHF480") << BandLimits::fromTenthsOfMHz(4000, 4800, 4000, 4800);
 }
 
 void tst_RadioEmulator::identificationReportsBands()
