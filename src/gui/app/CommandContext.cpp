@@ -1,6 +1,7 @@
 #include "app/CommandContext.h"
 
 #include "app/AppState.h"
+#include "app/StatusNote.h"
 #include "channels/ChannelForm.h"
 
 #include <QMainWindow>
@@ -26,9 +27,9 @@ void CommandContext::showChannels() const
         showChannelWindow();
 }
 
-void CommandContext::report(const QString &text) const
+void CommandContext::report(TextId text, const QStringList &args, int ms) const
 {
-    window.statusBar()->showMessage(text, StatusMessageMs);
+    StatusNote::tell(*window.statusBar(), state, text, args, ms);
 }
 
 } // namespace vx48

@@ -1,8 +1,10 @@
 #pragma once
 
-#include <functional>
+#include "app/TextId.h"
 
-class QString;
+#include <QStringList>
+
+#include <functional>
 
 class QMainWindow;
 class QUndoStack;
@@ -37,9 +39,9 @@ struct CommandContext
     void updateTitle() const;
     // Makes the channel window visible, with its menu check.
     void showChannels() const;
-    // Says in the status bar what a command just did, for StatusMessageMs; the status bar's
-    // panels stay.
-    void report(const QString &text) const;
+    // Says in the status bar what a command just did (text with %1, %2, ... filled from args), for
+    // ms; the status bar's panels stay, and a language switch meanwhile tells it again.
+    void report(TextId text, const QStringList &args = {}, int ms = StatusMessageMs) const;
 
     static constexpr int StatusMessageMs = 10000;
 };

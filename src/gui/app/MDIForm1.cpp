@@ -10,6 +10,7 @@
 #include "app/GestureFilter.h"
 #include "app/RecentFiles.h"
 #include "app/RegKeys.h"
+#include "app/StatusNote.h"
 #include "app/TextId.h"
 #include "channels/ChannelForm.h"
 #include "channels/FrmBatch.h"
@@ -308,6 +309,7 @@ void MDIForm1::switchLanguage(int languageIndex)
 {
     m_state.LanguageIndex = quint8(languageIndex);
     RefreshMainFace();
+    StatusNote::retell(*statusBar(), m_state);
     m_qtTranslations.apply(languageIndex);
     // The cells are rebuilt in the new language from the image; steps of the undo history hold
     // texts of the old one, so the history starts afresh.

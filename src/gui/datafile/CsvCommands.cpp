@@ -61,8 +61,7 @@ void importCsv(const CommandContext &context)
     context.channels.pushEdit(imported.edit);
     if (!imported.channels.isEmpty())
         context.showChannels();
-    context.report(
-        context.state.text(TextId::StatusImported).arg(imported.channels.size()).arg(QFileInfo(path).fileName()));
+    context.report(TextId::StatusImported, {QString::number(imported.channels.size()), QFileInfo(path).fileName()});
     if (imported.refused.isEmpty())
         return;
     QStringList lines;
@@ -82,7 +81,7 @@ void exportCsv(const CommandContext &context)
         warn(context, error);
         return;
     }
-    context.report(context.state.text(TextId::StatusExported).arg(QFileInfo(path).fileName()));
+    context.report(TextId::StatusExported, {QFileInfo(path).fileName()});
 }
 
 } // namespace vx48::CsvCommands

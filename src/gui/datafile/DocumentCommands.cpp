@@ -77,7 +77,7 @@ void importDocument(const CommandContext &context)
     // The channel table follows the new image in one step that Undo takes back.
     context.channels.pushEdit(ChannelRowsEdit::reloadChanged(context.cells, context.image));
     context.showChannels();
-    context.report(context.state.text(TextId::StatusDocumentImported).arg(QFileInfo(path).fileName()));
+    context.report(TextId::StatusDocumentImported, {QFileInfo(path).fileName()});
 }
 
 void exportDocument(const CommandContext &context)
@@ -91,7 +91,7 @@ void exportDocument(const CommandContext &context)
         warn(context, error);
         return;
     }
-    context.report(context.state.text(TextId::StatusDocumentExported).arg(QFileInfo(path).fileName()));
+    context.report(TextId::StatusDocumentExported, {QFileInfo(path).fileName()});
 }
 
 } // namespace vx48::DocumentCommands

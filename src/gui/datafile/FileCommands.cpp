@@ -107,7 +107,7 @@ void openDataFile(const CommandContext &context, const QString &path)
     context.state.FileName = path;
     context.updateTitle();
     RecentFiles(context.regKeys).add(path);
-    context.report(context.state.text(TextId::StatusOpened).arg(fileNameOf(path)));
+    context.report(TextId::StatusOpened, {fileNameOf(path)});
 }
 
 bool SaveData(const CommandContext &context)
@@ -138,7 +138,7 @@ bool WriteDataFile(const CommandContext &context)
     context.state.SaveSnapshot(context.image);
     context.updateTitle();
     RecentFiles(context.regKeys).add(context.state.FileName);
-    context.report(context.state.text(TextId::StatusSaved).arg(fileNameOf(context.state.FileName)));
+    context.report(TextId::StatusSaved, {fileNameOf(context.state.FileName)});
     return true;
 }
 

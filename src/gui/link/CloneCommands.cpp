@@ -27,7 +27,6 @@
 #include <QFileInfo>
 
 #include <QMainWindow>
-#include <QStatusBar>
 #include <optional>
 
 namespace vx48::CloneCommands {
@@ -198,11 +197,11 @@ ReadBackups::Result backUpRead(const MemoryImage &image)
 void reportRead(const CommandContext &context, const ReadBackups::Result &backup)
 {
     if (backup.problem.isEmpty()) {
-        context.report(context.state.text(TextId::StatusReadAndBackup).arg(QFileInfo(backup.path).fileName()));
+        context.report(TextId::StatusReadAndBackup, {QFileInfo(backup.path).fileName()});
         return;
     }
     const TextId text = backup.saved ? TextId::BackupSavedBut : TextId::BackupNotSaved;
-    context.window.statusBar()->showMessage(context.state.text(text).arg(backup.problem), StatusProblemMs);
+    context.report(text, {backup.problem}, StatusProblemMs);
 }
 
 } // namespace
@@ -237,7 +236,7 @@ void WriteRadio(const CommandContext &context)
         Prompter::Message message{QMessageBox::Information, ProductName, context.state.text(TextId::WritingCompleted)};
         addRefusedChannels(context.state, report, message);
         context.prompter.ask(&context.window, message);
-        context.report(context.state.text(verify ? TextId::StatusWrittenAndVerified : TextId::StatusWritten));
+        context.report(verify ? TextId::StatusWrittenAndVerified : TextId::StatusWritten);
     }
 }
 
@@ -260,7 +259,7 @@ void writeSeveralRadios(const CommandContext &context)
     window.exec();
     if (window.radiosDone() > 0)
         context.report(
-            context.state.text(TextId::StatusFleetDone).arg(window.radiosWritten()).arg(window.radiosDone()));
+            TextId::StatusFleetDone, {QString::number(window.radiosWritten()), QString::number(window.radiosDone())});
 }
 
 void compareWithRadio(const CommandContext &context)

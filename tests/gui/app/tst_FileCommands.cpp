@@ -87,6 +87,7 @@ private slots:
     void droppedFileOpens();
     void statusBarTellsWhatWasDone_data();
     void statusBarTellsWhatWasDone();
+    void statusMessageFollowsTheLanguage();
 
 private:
     QTemporaryDir m_dir;
@@ -642,6 +643,29 @@ void tst_FileCommands::statusBarTellsWhatWasDone()
     QCOMPARE(program.window.statusBar()->currentMessage(), message);
     for (const char *panel : {"Date", "Time", "Com"})
         QVERIFY2(program.window.statusBar()->findChild<QLabel *>(panel)->isVisible(), panel);
+}
+
+// A message still showing is told again when the language switches, for the rest of its time;
+// one that has gone does not come back.
+void tst_FileCommands::statusMessageFollowsTheLanguage()
+{
+    const QString path = m_dir.filePath(QStringLiteral("run-%1/dealer.dat").arg(m_run));
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    Program program(m_settings);
+    program.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.window));
+    program.prompter.saveNames.enqueue(path);
+    click(program, "miFile", "miSaveAs");
+    QCOMPARE(program.window.statusBar()->currentMessage(), QStringLiteral("Saved dealer.dat"));
+
+    click(program, "miLanguage", "miChinese");
+    QCOMPARE(program.window.statusBar()->currentMessage(), QStringLiteral("已保存 dealer.dat"));
+    click(program, "miLanguage", "miEnglish");
+    QCOMPARE(program.window.statusBar()->currentMessage(), QStringLiteral("Saved dealer.dat"));
+
+    program.window.statusBar()->clearMessage();
+    click(program, "miLanguage", "miChinese");
+    QCOMPARE(program.window.statusBar()->currentMessage(), QString());
 }
 
 QTEST_MAIN(tst_FileCommands)
