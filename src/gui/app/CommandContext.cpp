@@ -1,6 +1,8 @@
 #include "app/CommandContext.h"
 
 #include "app/AppState.h"
+#include "app/ProductName.h"
+#include "app/Prompter.h"
 #include "app/StatusNote.h"
 #include "channels/ChannelForm.h"
 
@@ -25,6 +27,11 @@ void CommandContext::showChannels() const
 {
     if (showChannelWindow)
         showChannelWindow();
+}
+
+void CommandContext::warn(const QString &text) const
+{
+    prompter.ask(&window, {QMessageBox::Warning, ProductName, text});
 }
 
 void CommandContext::report(TextId text, const QStringList &args, int ms) const

@@ -42,6 +42,8 @@ struct CommandContext
     // Says in the status bar what a command just did (text with %1, %2, ... filled from args), for
     // ms; the status bar's panels stay, and a language switch meanwhile tells it again.
     void report(TextId text, const QStringList &args = {}, int ms = StatusMessageMs) const;
+    // A warning with the program's name as its title and only an OK button.
+    void warn(const QString &text) const;
 
     static constexpr int StatusMessageMs = 10000;
 };

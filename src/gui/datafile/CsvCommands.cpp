@@ -19,11 +19,6 @@ namespace vx48::CsvCommands {
 
 namespace {
 
-void warn(const CommandContext &context, const QString &text)
-{
-    context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, text});
-}
-
 // The data file's name with the CSV suffix, beside it.
 QString presetName(const QString &dataFileName)
 {
@@ -43,10 +38,10 @@ void importCsv(const CommandContext &context)
     QString error;
     switch (readFileAtMost(path, ChannelCsvExchange::MaxFileSize, &bytes, &error)) {
     case BoundedReadStatus::Failed:
-        warn(context, context.state.text(TextId::FileCannotBeRead).arg(error));
+        context.warn(context.state.text(TextId::FileCannotBeRead).arg(error));
         return;
     case BoundedReadStatus::TooLarge:
-        warn(context, context.state.text(TextId::IncorrectFileType));
+        context.warn(context.state.text(TextId::IncorrectFileType));
         return;
     case BoundedReadStatus::Ok:
         break;
@@ -55,7 +50,7 @@ void importCsv(const CommandContext &context)
     const ChannelCsvExchange::Import imported
         = ChannelCsvExchange::importCsv(bytes, context.cells, context.image, context.state.limits());
     if (!imported.error.isEmpty()) {
-        warn(context, imported.error);
+        context.warn(imported.error);
         return;
     }
     context.channels.pushEdit(imported.edit);
@@ -78,7 +73,7 @@ void exportCsv(const CommandContext &context)
         return;
     QString error;
     if (!writeFileSafely(path, ChannelCsvExchange::exportCsv(context.cells, context.image), &error)) {
-        warn(context, error);
+        context.warn(error);
         return;
     }
     context.report(TextId::StatusExported, {QFileInfo(path).fileName()});

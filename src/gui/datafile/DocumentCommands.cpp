@@ -23,11 +23,6 @@ namespace vx48::DocumentCommands {
 
 namespace {
 
-void warn(const CommandContext &context, const QString &text)
-{
-    context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, text});
-}
-
 // The data file's name with the document suffix, beside it.
 QString presetName(const QString &dataFileName)
 {
@@ -56,10 +51,10 @@ void importDocument(const CommandContext &context)
     QString error;
     switch (readFileAtMost(path, RadioDocument::MaxFileSize, &yaml, &error)) {
     case BoundedReadStatus::Failed:
-        warn(context, context.state.text(TextId::FileCannotBeRead).arg(error));
+        context.warn(context.state.text(TextId::FileCannotBeRead).arg(error));
         return;
     case BoundedReadStatus::TooLarge:
-        warn(context, context.state.text(TextId::IncorrectFileType));
+        context.warn(context.state.text(TextId::IncorrectFileType));
         return;
     case BoundedReadStatus::Ok:
         break;
@@ -88,7 +83,7 @@ void exportDocument(const CommandContext &context)
         return;
     QString error;
     if (!writeFileSafely(path, RadioDocument::toYaml(context.image, writer()), &error)) {
-        warn(context, error);
+        context.warn(error);
         return;
     }
     context.report(TextId::StatusDocumentExported, {QFileInfo(path).fileName()});
