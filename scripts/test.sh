@@ -9,10 +9,14 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
+# Most of the suite's time is spent waiting on virtual radios' line times and timeouts, hardly
+# using a processor: four tests per core run side by side (the slowest programs in shares).
+jobs=$(($(nproc) * 4))
+
 if [[ ${1:-} != --sanitize ]]; then
     scripts/build.sh
     cd build
-    exec ctest --output-on-failure -j"$(nproc)"
+    exec ctest --output-on-failure -j"$jobs"
 fi
 
 launcher=()
@@ -26,4 +30,4 @@ cmake --build build-sanitize -j"$(nproc)"
 export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1
 export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
 cd build-sanitize
-exec ctest --output-on-failure -j"$(nproc)"
+exec ctest --output-on-failure -j"$jobs"
