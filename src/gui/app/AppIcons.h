@@ -5,9 +5,10 @@
 
 namespace vx48 {
 
-// The program's own icons, drawn as SVG and built into the program. They need Qt's SVG icon
-// engine (a plugin) to be drawn; without it every icon falls back to a standard icon of the
-// style, so no button is ever left empty.
+// The program's own icons, drawn as SVG and built into the program together with PNG renditions
+// of the sizes a window shows at start (RenditionIconEngine): the SVG, and with it Qt's SVG icon
+// engine, is loaded only for other sizes. Without that engine the renditions are scaled, so no
+// button is ever left empty.
 namespace AppIcons {
 
 // The program's icon: window title bars, task bars, the About dialog.

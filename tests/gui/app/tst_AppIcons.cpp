@@ -1,6 +1,11 @@
 #include "ProgramFixture.h"
 #include "app/AppIcons.h"
 
+#include <QApplication>
+#include <QStyle>
+#include <QStyleOption>
+
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -21,6 +26,15 @@ double coverage(const QImage &image)
     return double(drawn) / double(image.width() * image.height());
 }
 
+// Whether Qt's SVG icon engine has been loaded into this process.
+bool svgEngineLoaded()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        qFatal("cannot read /proc/self/maps");
+    return maps.readAll().contains("iconengines/libqsvgicon");
+}
+
 } // namespace
 
 class tst_AppIcons : public QObject
@@ -28,14 +42,39 @@ class tst_AppIcons : public QObject
     Q_OBJECT
 
 private slots:
+    // First: it needs a process that has not drawn any icon yet.
+    void mainWindowShowsWithoutTheSvgEngine();
     void toolbarIconsAreSharpOnHighDpi_data();
     void toolbarIconsAreSharpOnHighDpi();
     void applicationIconIsScalable();
     void unknownToolNameHasNoIcon();
+    void disabledLookComesFromTheStyle();
 
 private:
     QTemporaryDir m_dir;
 };
+
+// The main window draws its menus, tool bar and windows from the icons' renditions; the SVG
+// engine (and with it Qt's SVG library) loads only for a size that has none.
+void tst_AppIcons::mainWindowShowsWithoutTheSvgEngine()
+{
+#ifndef Q_OS_LINUX
+    QSKIP("reads the process's mappings from /proc");
+#endif
+    QVERIFY(!svgEngineLoaded());
+    Program program(m_dir.filePath(QStringLiteral("vx48.ini")));
+    program.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.window));
+    QVERIFY(!program.window.grab().isNull());
+    for (const qreal scale : {1.0, 2.0}) {
+        for (const int logical : {16, 18, 24, 32})
+            QVERIFY(!AppIcons::application().pixmap(QSize(logical, logical), scale).isNull());
+    }
+    QVERIFY(!svgEngineLoaded());
+
+    QCOMPARE(AppIcons::application().pixmap(QSize(40, 40)).size(), QSize(40, 40));
+    QVERIFY(svgEngineLoaded());
+}
 
 void tst_AppIcons::toolbarIconsAreSharpOnHighDpi_data()
 {
@@ -59,14 +98,16 @@ void tst_AppIcons::toolbarIconsAreSharpOnHighDpi()
     QVERIFY(!icon.isNull());
     QVERIFY(AppIcons::isScalable(icon));
 
+    // Rendered sizes and others alike.
     const QIcon drawing(QStringLiteral(":/vx48/icons/%1.svg").arg(file));
-    for (const int logical : {16, 24, 32}) {
+    for (const int logical : {16, 20, 24, 32}) {
         const QPixmap pixmap = icon.pixmap(QSize(logical, logical), 2.0);
         QCOMPARE(pixmap.size(), QSize(2 * logical, 2 * logical));
         QCOMPARE(pixmap.deviceIndependentSize(), QSizeF(logical, logical));
         const QImage image = pixmap.toImage();
         QVERIFY2(coverage(image) > 0.2, qPrintable(QStringLiteral("%1 px is nearly empty").arg(logical)));
         QCOMPARE(image, drawing.pixmap(QSize(logical, logical), 2.0).toImage());
+        QCOMPARE(icon.pixmap(QSize(logical, logical)).toImage(), drawing.pixmap(QSize(logical, logical)).toImage());
     }
 }
 
@@ -83,6 +124,19 @@ void tst_AppIcons::unknownToolNameHasNoIcon()
 {
     QVERIFY(AppIcons::tool(QStringLiteral("vx48")).isNull());
     QVERIFY(AppIcons::tool(QString()).isNull());
+}
+
+// A disabled tool shows the style's greyed look of its drawing.
+void tst_AppIcons::disabledLookComesFromTheStyle()
+{
+    const QIcon icon = AppIcons::tool(QStringLiteral("save"));
+    const QPixmap normal = icon.pixmap(QSize(24, 24));
+    QStyleOption option;
+    option.palette = QApplication::palette();
+    const QImage expected = QApplication::style()->generatedIconPixmap(QIcon::Disabled, normal, &option).toImage();
+    const QImage disabled = icon.pixmap(QSize(24, 24), QIcon::Disabled).toImage();
+    QVERIFY(disabled != normal.toImage());
+    QCOMPARE(disabled, expected);
 }
 
 QTEST_MAIN(tst_AppIcons)
