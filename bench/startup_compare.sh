@@ -2,7 +2,9 @@
 # Compares the start of vx48 with that of a bare Qt main window holding an MDI area, side by side
 # in one run: each program is started N times, alternating, and quits as soon as its window has
 # been drawn (VX48_QUIT_WHEN_SHOWN). Reports the median wall time to that point and the median peak
-# resident memory (from /usr/bin/time -v) of each, and their ratios.
+# resident memory (from /usr/bin/time -v) of each, and their ratios. A third program, the same bare
+# window furnished with text menus, a tool bar and a 128-row grid drawn by Qt alone
+# (bare_mdi_window --furnished), shows what any window like vx48's costs before vx48's own code.
 #
 #   bench/startup_compare.sh [BUILD_DIR] [N]       (defaults: build, 20)
 #
@@ -55,18 +57,23 @@ measure() {
 # A first start of each fills the file system caches, so that no run pays for the disk alone.
 measure "$work/warmup" "$program"
 measure "$work/warmup" "$bare"
+measure "$work/warmup" "$bare" --furnished
 for _ in $(seq "$runs"); do
     measure "$work/vx48" "$program"
     measure "$work/bare" "$bare"
+    measure "$work/furnished" "$bare" --furnished
 done
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 read -r vx_time < <(cut -d' ' -f1 "$work/vx48" | median)
 read -r bare_time < <(cut -d' ' -f1 "$work/bare" | median)
+read -r furnished_time < <(cut -d' ' -f1 "$work/furnished" | median)
 read -r vx_rss < <(cut -d' ' -f2 "$work/vx48" | median)
 read -r bare_rss < <(cut -d' ' -f2 "$work/bare" | median)
-awk -v n="$runs" -v vt="$vx_time" -v bt="$bare_time" -v vr="$vx_rss" -v br="$bare_rss" 'BEGIN {
-    printf "%d starts each, medians      vx48   bare window   ratio\n", n
-    printf "time to window shown (s)  %7.3f  %12.3f  %6.2f\n", vt, bt, vt / bt
-    printf "peak resident memory (MB) %7.1f  %12.1f  %6.2f\n", vr / 1024, br / 1024, vr / br
+read -r furnished_rss < <(cut -d' ' -f2 "$work/furnished" | median)
+awk -v n="$runs" -v vt="$vx_time" -v bt="$bare_time" -v ft="$furnished_time" \
+    -v vr="$vx_rss" -v br="$bare_rss" -v fr="$furnished_rss" 'BEGIN {
+    printf "%d starts each, medians      vx48   bare window   ratio   furnished window   ratio\n", n
+    printf "time to window shown (s)  %7.3f  %12.3f  %6.2f  %17.3f  %6.2f\n", vt, bt, vt / bt, ft, ft / bt
+    printf "peak resident memory (MB) %7.1f  %12.1f  %6.2f  %17.1f  %6.2f\n", vr / 1024, br / 1024, vr / br, fr / 1024, fr / br
 }'
