@@ -46,7 +46,8 @@ int main(int argc, char *argv[])
                 err << "cannot draw " << svg << " at " << size << " px: is Qt's SVG icon engine installed?\n";
                 return 1;
             }
-            const QString png = output.filePath(QStringLiteral("%1-%2.png").arg(QFileInfo(svg).completeBaseName()).arg(size));
+            const QString png
+                = output.filePath(QStringLiteral("%1-%2.png").arg(QFileInfo(svg).completeBaseName()).arg(size));
             if (!image.save(png, "PNG")) {
                 err << "cannot write " << png << '\n';
                 return 1;

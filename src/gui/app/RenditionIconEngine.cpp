@@ -71,11 +71,8 @@ QPixmap RenditionIconEngine::pixmap(const QSize &size, QIcon::Mode mode, QIcon::
     if (mode == QIcon::Normal || normal.isNull())
         return normal;
     // Disabled, active and selected looks come from the style, as for any other icon.
-    const QString key = QStringLiteral("vx48-icon:%1:%2x%3:%4")
-                            .arg(m_svgPath)
-                            .arg(size.width())
-                            .arg(size.height())
-                            .arg(int(mode));
+    const QString key
+        = QStringLiteral("vx48-icon:%1:%2x%3:%4").arg(m_svgPath).arg(size.width()).arg(size.height()).arg(int(mode));
     QPixmap generated;
     if (QPixmapCache::find(key, &generated))
         return generated;
