@@ -26,15 +26,23 @@ QString RenditionIconEngine::renditionPath(int pixels) const
 
 QList<int> RenditionIconEngine::renditionSizes() const
 {
+    if (m_sizes)
+        return *m_sizes;
+    // Matched by hand: a name filter would compile a regular expression, and with it load the
+    // regular expression library's pages, at every start.
     QList<int> sizes;
     const QString prefix = m_name + u'-';
-    for (const QString &file : QDir(m_renditionDir).entryList({prefix + QStringLiteral("*.png")}, QDir::Files)) {
+    const QString suffix = QStringLiteral(".png");
+    for (const QString &file : QDir(m_renditionDir).entryList(QDir::Files)) {
+        if (!file.startsWith(prefix) || !file.endsWith(suffix))
+            continue;
         bool ok = false;
-        const int pixels = file.mid(prefix.size()).chopped(4).toInt(&ok);
+        const int pixels = file.mid(prefix.size(), file.size() - prefix.size() - suffix.size()).toInt(&ok);
         if (ok && pixels > 0)
             sizes.append(pixels);
     }
     std::sort(sizes.begin(), sizes.end());
+    m_sizes = sizes;
     return sizes;
 }
 

@@ -41,6 +41,7 @@ private:
     QString m_renditionDir;
     QString m_name;
     std::optional<QIcon> m_drawing; // the SVG, once a size without a rendition was asked for
+    mutable std::optional<QList<int>> m_sizes; // the rendered sizes, once looked up
 };
 
 } // namespace vx48
