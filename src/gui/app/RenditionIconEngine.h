@@ -11,8 +11,8 @@ namespace vx48 {
 // An icon drawn from an SVG file that is loaded only when needed: the sizes drawn in advance at
 // build time (PNG renditions, "<name>-<pixels>.png" in renditionDir) are served from those, every
 // other size from the SVG through Qt's SVG icon engine. So a window whose icons all come in a
-// rendered size starts without loading that engine and the image plugins it pulls in. Without
-// the SVG engine the nearest rendition is scaled instead, so an icon is never empty.
+// rendered size starts without loading that engine and Qt's SVG library. Without the SVG engine
+// the nearest rendition is scaled instead, so an icon is never empty.
 class RenditionIconEngine : public QIconEngine
 {
 public:
