@@ -2,34 +2,21 @@
 
 #include "app/AppState.h"
 #include "app/CommandContext.h"
-#include "app/ProductName.h"
-#include "app/Prompter.h"
 #include "app/TextId.h"
 #include "channels/ChannelForm.h"
 #include "channels/ChannelRowsEdit.h"
-#include "datafile/BoundedFileReader.h"
+#include "datafile/ExchangeFile.h"
 #include "datafile/FileCommands.h"
-#include "datafile/SafeFileWriter.h"
 #include "document/RadioDocument.h"
 #include "edit/EditCommands.h"
 #include "image/MemoryMapCommands.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
-#include <QMainWindow>
 
 namespace vx48::DocumentCommands {
 
 namespace {
-
-// The data file's name with the document suffix, beside it.
-QString presetName(const QString &dataFileName)
-{
-    const QFileInfo data(dataFileName);
-    const QString name = data.completeBaseName() + QStringLiteral(".yaml");
-    return data.path() == u"." ? name : QDir(data.path()).filePath(name);
-}
 
 QString writer()
 {
@@ -44,23 +31,13 @@ void importDocument(const CommandContext &context)
 {
     if (!MemoryMapCommands::closeMemoryMap(context) || !FileCommands::mayDiscardImage(context))
         return;
-    const QString path = context.prompter.openFileName(&context.window, context.state.text(TextId::DocumentFileFilter));
-    if (path.isEmpty())
+    QString path;
+    const std::optional<QByteArray> yaml
+        = ExchangeFile::chooseAndRead(context, TextId::DocumentFileFilter, RadioDocument::MaxFileSize, &path);
+    if (!yaml)
         return;
-    QByteArray yaml;
-    QString error;
-    switch (readFileAtMost(path, RadioDocument::MaxFileSize, &yaml, &error)) {
-    case BoundedReadStatus::Failed:
-        context.warn(context.state.text(TextId::FileCannotBeRead).arg(error));
-        return;
-    case BoundedReadStatus::TooLarge:
-        context.warn(context.state.text(TextId::IncorrectFileType));
-        return;
-    case BoundedReadStatus::Ok:
-        break;
-    }
 
-    const RadioDocument::Import imported = RadioDocument::fromYaml(yaml);
+    const RadioDocument::Import imported = RadioDocument::fromYaml(*yaml);
     if (!imported.image) {
         QStringList lines;
         for (const RadioDocument::Refusal &refusal : imported.refused)
@@ -77,15 +54,10 @@ void importDocument(const CommandContext &context)
 
 void exportDocument(const CommandContext &context)
 {
-    const QString path = context.prompter.saveFileName(
-        &context.window, presetName(context.state.FileName), context.state.text(TextId::DocumentFileFilter));
+    const QString path = ExchangeFile::chooseAndWrite(context, TextId::DocumentFileFilter, QStringLiteral(".yaml"),
+        [&context] { return RadioDocument::toYaml(context.image, writer()); });
     if (path.isEmpty())
         return;
-    QString error;
-    if (!writeFileSafely(path, RadioDocument::toYaml(context.image, writer()), &error)) {
-        context.warn(error);
-        return;
-    }
     context.report(TextId::StatusDocumentExported, {QFileInfo(path).fileName()});
 }
 
