@@ -39,6 +39,15 @@ RadioEmulator::Options unpaced()
     return radioAt(TestPace, false);
 }
 
+// Row 4 of the grid typed as a simplex channel on 146.52 MHz named SIMPL.
+void typeSimplexChannel(ChannelTable &table)
+{
+    const QStringList cells{
+        "146.52000", "146.52000", "None", "None", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", "SIMPL"};
+    for (int column = 1; column < ChannelTable::ColumnCount; ++column)
+        table.setCell(4, column, cells[column - 1]);
+}
+
 } // namespace
 
 class tst_frmClone : public QObject
@@ -158,11 +167,7 @@ void tst_frmClone::writeToRadio()
     QVERIFY(radio.start());
     mapPort(radio.devicePath());
     Program program(m_settings);
-    ChannelTable &table = program.window.channelForm().table();
-    const QStringList cells{
-        "146.52000", "146.52000", "None", "None", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", "SIMPL"};
-    for (int column = 1; column < ChannelTable::ColumnCount; ++column)
-        table.setCell(4, column, cells[column - 1]);
+    typeSimplexChannel(program.window.channelForm().table());
     program.prompter.answers.enqueue(QMessageBox::Ok);
 
     click(program, "miClone", "miWrite");
@@ -554,11 +559,7 @@ void tst_frmClone::compareWithRadio()
     QVERIFY(radio.start());
     mapPort(radio.devicePath());
     Program program(m_settings);
-    ChannelTable &table = program.window.channelForm().table();
-    const QStringList cells{
-        "146.52000", "146.52000", "None", "None", "High", "Wide", "Yes", "Off", "Off", "Off", "Off", "SIMPL"};
-    for (int column = 1; column < ChannelTable::ColumnCount; ++column)
-        table.setCell(4, column, cells[column - 1]);
+    typeSimplexChannel(program.window.channelForm().table());
     program.prompter.answers.enqueue(QMessageBox::Ok);
     click(program, "miClone", "miWrite");
     QCOMPARE(program.prompter.messages.size(), 2);
