@@ -7,6 +7,7 @@
 #include "app/TextTable.h"
 #include "channels/ChannelCsvExchange.h"
 #include "channels/ChannelTable.h"
+#include "channels/ChannelsFromDataFile.h"
 #include "datafile/BoundedFileReader.h"
 #include "datafile/SafeFileWriter.h"
 #include "image/MemoryImage.h"
@@ -19,6 +20,8 @@ namespace {
 
 constexpr char IntoName[] = "into";
 constexpr char SkipBadName[] = "skip-bad";
+constexpr char ChannelsName[] = "channels";
+constexpr char AtName[] = "at";
 constexpr int English = 0;
 
 // The bytes of a channel list file; prints why there are none.
@@ -37,6 +40,24 @@ std::optional<QByteArray> readCsvFile(const QString &path)
         return std::nullopt;
     }
     return std::nullopt;
+}
+
+// Prints the warnings and the summary line of an import from input.
+void printImportNotes(const QString &input, const ChannelImport::Result &imported)
+{
+    for (const auto &warning : imported.warnings)
+        printError(QStringLiteral("warning: %1: %2").arg(input, ChannelImport::describe(warning, English)));
+    printError(QStringLiteral("%1: %2").arg(input, ChannelImport::summary(imported, English)));
+}
+
+// Stores the channels taken into image and writes it as the data file path.
+int writeImported(const ChannelImport::Result &imported, ChannelTable &table, MemoryImage &image, const QString &path)
+{
+    imported.edit.redo(table);
+    // Only the channels taken are stored: the others keep their bytes exactly.
+    for (const int channel : imported.channels)
+        table.storeRow(image, channel);
+    return writeDataFile(path, image);
 }
 
 int runExport(const Invocation &call)
@@ -68,17 +89,55 @@ int runImport(const Invocation &call)
     if (!imported.error.isEmpty())
         return failure(QStringLiteral("%1: %2").arg(call.input(), imported.error));
     for (const auto &refusal : imported.refused)
-        printError(QStringLiteral("%1: %2").arg(call.input(), ChannelCsvExchange::describe(refusal, English)));
+        printError(QStringLiteral("%1: %2").arg(call.input(), ChannelImport::describe(refusal, English)));
+    printImportNotes(call.input(), imported);
     if (!imported.refused.isEmpty() && !call.isSet(SkipBadName)) {
         return failure(QStringLiteral("nothing written: %1 row(s) refused (--skip-bad writes the others)")
                            .arg(imported.refused.size()));
     }
+    if (imported.channels.isEmpty())
+        return failure(QStringLiteral("nothing written: no row of %1 could be taken").arg(call.input()));
+    return writeImported(imported, table, *image, call.output());
+}
 
-    imported.edit.redo(table);
-    // Only the channels the file names are stored: the others keep their bytes exactly.
-    for (const int channel : imported.channels)
-        table.storeRow(*image, channel);
-    return writeDataFile(call.output(), *image);
+int runImportChannels(const Invocation &call)
+{
+    const QString basePath = call.value(IntoName);
+    if (basePath.isEmpty())
+        return call.usageError(QStringLiteral("missing data file to import into (--into)"));
+    ChannelsFromDataFile::Range range;
+    if (call.isSet(ChannelsName)) {
+        const auto given = ChannelsFromDataFile::parseRange(call.value(ChannelsName));
+        if (!given)
+            return call.usageError(QStringLiteral("--channels takes a channel or a range such as 1-16"));
+        range = *given;
+    }
+    if (call.isSet(AtName)) {
+        const auto at = parseCount(call.value(AtName));
+        if (!at)
+            return call.usageError(QStringLiteral("--at takes a channel number"));
+        range.at = *at;
+    }
+    const auto other = readDataFile(call.input(), NameFile::Yes);
+    if (!other)
+        return ExitFailure;
+    auto image = readDataFile(basePath, NameFile::Yes);
+    if (!image)
+        return ExitFailure;
+
+    ChannelTable table;
+    table.LoadChannelTable(*image);
+    const ChannelImport::Result imported = ChannelsFromDataFile::importChannels(*other, table, *image, range);
+    if (!imported.error.isEmpty())
+        return failure(imported.error);
+    printImportNotes(call.input(), imported);
+    if (imported.channels.isEmpty()) {
+        return failure(QStringLiteral("nothing written: channels %1-%2 of %3 are all empty")
+                           .arg(range.first)
+                           .arg(range.last)
+                           .arg(call.input()));
+    }
+    return writeImported(imported, table, *image, call.output());
 }
 
 } // namespace
@@ -97,6 +156,18 @@ const CommandTable &csvCommands()
                     QStringLiteral("Write the rows that can be taken even when others are refused.")),
                 outputOption(QStringLiteral("OUT.dat"), QStringLiteral("The data file to write."))},
             runImport},
+        {QStringLiteral("import-channels"),
+            QStringLiteral("import-channels OTHER.dat --into BASE.dat [--channels A-B] [--at N] -o OUT.dat"),
+            QStringLiteral("Take channels of another data file into a data file."), 1,
+            {valueOption(IntoName, QStringLiteral("BASE.dat"),
+                 QStringLiteral("The data file whose other channels and settings are kept.")),
+                valueOption(ChannelsName, QStringLiteral("A-B"),
+                    QStringLiteral("The channels of OTHER.dat to take (all of them by default); empty ones are "
+                                   "left out.")),
+                valueOption(AtName, QStringLiteral("N"),
+                    QStringLiteral("The channel the first of them goes to (by default where it is).")),
+                outputOption(QStringLiteral("OUT.dat"), QStringLiteral("The data file to write."))},
+            runImportChannels},
     };
     return table;
 }

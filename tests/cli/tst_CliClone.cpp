@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "channels/ChannelTable.h"
 #include "datafile/DataFile.h"
+#include "image/ImageMap.h"
 #include "image/MemoryImage.h"
 #include "link/RadioEmulator.h"
 
@@ -471,24 +472,45 @@ void tst_CliClone::traceFileThatCannotBeOpened()
 
 void tst_CliClone::diffWithRadio_data()
 {
-    QTest::addColumn<ImageChange>("inRadio"); // what happens to the radio's memory after the write
+    QTest::addColumn<ImageChange>("inFile"); // what the file holds besides the radio image
+    QTest::addColumn<bool>("written"); // the file written into the radio, or its bytes loaded as they are
+    QTest::addColumn<ImageChange>("inRadio"); // what happens to the radio's memory after that
     QTest::addColumn<QStringList>("options");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<int>("backups");
     const ImageChange none = [](MemoryImage &) {};
-    QTest::newRow("radio holds the file") << none << QStringList() << QByteArray() << 0 << 1;
+    // A channel outside the radio's bands, which a write sends empty.
+    const ImageChange outsideBands
+        = test::changeCells(5, {{ChannelTable::RxFreqColumn, "300.02500"}, {ChannelTable::TxFreqColumn, "300.02500"}});
+    QTest::newRow("radio holds the file") << outsideBands << true << none << QStringList() << QByteArray() << 0 << 1;
     QTest::newRow("one channel changed in the radio")
-        << test::changeCells(3, {{ChannelTable::PowerColumn, "High"}}) << QStringList()
+        << outsideBands << true << test::changeCells(3, {{ChannelTable::PowerColumn, "High"}}) << QStringList()
         << QByteArray("channel 3 TX Power: Low -> High\n") << 1 << 1;
-    QTest::newRow("radio does not answer") << none << QStringList{"--ident", "OTHER1"} << QByteArray() << 3 << 0;
+    QTest::newRow("radio does not answer")
+        << outsideBands << true << none << QStringList{"--ident", "OTHER1"} << QByteArray() << 3 << 0;
+    // The channel indexes point to an empty channel, which a write would replace by the first
+    // programmed one; the radio holds the file's own bytes.
+    const ImageChange indexesOnEmptyChannel = [](MemoryImage &image) {
+        test::changeCells(1, {{ChannelTable::RxFreqColumn, ""}})(image);
+        for (const int address : ImageMap::ChannelIndexAddresses)
+            image.setByte(address, 0x00);
+    };
+    QTest::newRow("radio holds the file's bytes as they are")
+        << indexesOnEmptyChannel << false << none << QStringList() << QByteArray() << 0 << 1;
+    QTest::newRow("radio holds the file's bytes, one channel changed")
+        << indexesOnEmptyChannel << false << test::changeCells(3, {{ChannelTable::PowerColumn, "High"}})
+        << QStringList() << QByteArray("channel 3 TX Power: Low -> High\n") << 1 << 1;
 }
 
 // diff --port reads the radio (keeping the usual backup) and prints how it differs from the file.
 // A radio the file was written into holds it, although the write sent a channel outside the
-// radio's bands empty.
+// radio's bands empty; so does a radio that holds the file's bytes as they are, although a write
+// would have adjusted its channel indexes.
 void tst_CliClone::diffWithRadio()
 {
+    QFETCH(ImageChange, inFile);
+    QFETCH(bool, written);
     QFETCH(ImageChange, inRadio);
     QFETCH(QStringList, options);
     QFETCH(QByteArray, out);
@@ -496,13 +518,17 @@ void tst_CliClone::diffWithRadio()
     QFETCH(int, backups);
     QTemporaryDir dir;
     MemoryImage file = radioImage();
-    test::changeCells(5, {{ChannelTable::RxFreqColumn, "300.02500"}, {ChannelTable::TxFreqColumn, "300.02500"}})(file);
+    inFile(file);
     QVERIFY(DataFile::write(dir.filePath("file.dat"), file));
     const auto radio = startedRadio();
     QVERIFY(radio);
-    CliRun write({"write", "--port", radio->devicePath(), dir.filePath("file.dat")});
-    QVERIFY(write.wait());
-    QCOMPARE(write.exitCode(), 0);
+    if (written) {
+        CliRun write({"write", "--port", radio->devicePath(), dir.filePath("file.dat")});
+        QVERIFY(write.wait());
+        QCOMPARE(write.exitCode(), 0);
+    } else {
+        radio->loadImage(file);
+    }
     MemoryImage memory = radio->image();
     inRadio(memory);
     radio->loadImage(memory);

@@ -4,8 +4,10 @@
 #include "channels/ChannelTable.h"
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
+#include "settings/NonstandardTable.h"
 
 #include <QDir>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -36,6 +38,43 @@ MemoryImage imageWithChannels()
     return image;
 }
 
+// Channels 1, 2, 4 and 5 programmed, with nonstandard tones: QT001 123.4 Hz (which the base holds
+// as QT005), QT002 88.5 Hz (a standard tone), QT003 111.1 Hz (which the base has no entry for),
+// DT001 754 (a standard code).
+MemoryImage otherFleet()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    NonstandardData tones{true};
+    tones.ctcss[0] = "123.4";
+    tones.ctcss[1] = "88.5";
+    tones.ctcss[2] = "111.1";
+    tones.dcs[0] = "754";
+    SaveNonData(image, tones);
+    ChannelTable table;
+    test::setRowText(table, 1, "440.00000|440.00000|QT001|QT001|Low|Narrow|No|Off|On|On|Compand|ONE");
+    test::setRowText(table, 2, "441.00000|441.00000|None|QT002|High|Wide|Yes|Off|Off|Off|Off|TWO");
+    test::setRowText(table, 4, "442.00000|447.00000|DT001N|DT001I|Mid|Wide|Yes|Off|Off|Off|Off|FOUR");
+    test::setRowText(table, 5, "443.00000|443.00000|None|QT003|High|Wide|Yes|Off|Off|Off|Off|FIVE");
+    table.SaveCHData(image);
+    return image;
+}
+
+// Channels 10 and 12 programmed; QT005 holds 123.4 Hz.
+MemoryImage baseFleet()
+{
+    MemoryImage image;
+    InitMemoryImage(image);
+    NonstandardData tones{true};
+    tones.ctcss[4] = "123.4";
+    SaveNonData(image, tones);
+    ChannelTable table;
+    test::setRowText(table, 10, "446.00000|446.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|TEN");
+    test::setRowText(table, 12, "445.00000|445.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|TWELV");
+    table.SaveCHData(image);
+    return image;
+}
+
 } // namespace
 
 class tst_CliCsv : public QObject
@@ -53,6 +92,8 @@ private slots:
     void unreadableListWritesNothing();
     void usageErrors_data();
     void usageErrors();
+    void importChannelsFromDataFile_data();
+    void importChannelsFromDataFile();
 
 private:
     Result run(const QStringList &arguments) const;
@@ -117,7 +158,11 @@ void tst_CliCsv::exportThenImportRestoresChannels()
     QVERIFY(DataFile::write(path("base.dat"), base));
 
     const Result imported = run({"import-csv", "list.csv", "--into", "base.dat", "-o", "out.dat"});
-    QCOMPARE(imported.err, QByteArray());
+    // The base is a UHF 400-470 MHz file: channel 64 is taken, with a warning.
+    QCOMPARE(imported.err,
+        "vx48-cli: warning: list.csv: Line 3: Channel 64 (receive 145.00625 MHz, transmit 145.00625 MHz) lies "
+        "outside the data file's band (UHF 400-470 MHz); a radio that lacks the frequency gets an empty channel\n"
+        "vx48-cli: list.csv: 3 channel(s) taken, 0 row(s) refused, 1 warning(s)\n");
     QCOMPARE(imported.exitCode, 0);
     MemoryImage expected = base;
     for (int channel : {1, 64, 100}) {
@@ -138,13 +183,27 @@ void tst_CliCsv::refusedRows_data()
 
     const QByteArray refusals = "vx48-cli: list.csv: Line 3: CTCSS tone 69.4 Hz is not in the radio's tone list\n"
                                 "vx48-cli: list.csv: Line 4: Location \"129\" is not a channel number 1..128\n";
+    // The base is a UHF 400-470 MHz file.
+    const QByteArray warning = "vx48-cli: warning: list.csv: Line 2: Channel 3 (receive 146.52000 MHz, transmit "
+                               "146.52000 MHz) lies outside the data file's band (UHF 400-470 MHz); a radio that "
+                               "lacks the frequency gets an empty channel\n";
+    const QByteArray summary = "vx48-cli: list.csv: 1 channel(s) taken, 2 row(s) refused, 1 warning(s)\n";
     QTest::newRow("refused rows stop the import")
         << Header + Good + BadTone + BadLocation << false << 1
-        << refusals + "vx48-cli: nothing written: 2 row(s) refused (--skip-bad writes the others)\n"
+        << refusals + warning + summary + "vx48-cli: nothing written: 2 row(s) refused (--skip-bad writes the others)\n"
         << false;
     QTest::newRow("--skip-bad writes the good rows")
-        << Header + Good + BadTone + BadLocation << true << 0 << refusals << true;
-    QTest::newRow("all good") << Header + Good << false << 0 << QByteArray() << true;
+        << Header + Good + BadTone + BadLocation << true << 0 << refusals + warning + summary << true;
+    QTest::newRow("--skip-bad with no row to take writes nothing")
+        << Header + BadTone + BadLocation << true << 1
+        << QByteArray("vx48-cli: list.csv: Line 2: CTCSS tone 69.4 Hz is not in the radio's tone list\n"
+                      "vx48-cli: list.csv: Line 3: Location \"129\" is not a channel number 1..128\n"
+                      "vx48-cli: list.csv: 0 channel(s) taken, 2 row(s) refused, 0 warning(s)\n"
+                      "vx48-cli: nothing written: no row of list.csv could be taken\n")
+        << false;
+    QTest::newRow("all good") << Header + Good << false << 0
+                              << warning + "vx48-cli: list.csv: 1 channel(s) taken, 0 row(s) refused, 1 warning(s)\n"
+                              << true;
 }
 
 void tst_CliCsv::refusedRows()
@@ -233,6 +292,90 @@ void tst_CliCsv::usageErrors()
     QCOMPARE(result.exitCode, exitCode);
     QVERIFY2(result.err.startsWith("vx48-cli: ") && result.err.count('\n') == 1, result.err.constData());
     QCOMPARE(entries(), (QStringList{"base.dat", "list.csv"}));
+}
+
+void tst_CliCsv::importChannelsFromDataFile_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+    QTest::addColumn<QMap<int, QString>>("rows"); // of the written file, where it differs from the base
+
+    const QString one = "|Low|Narrow|No||On|On|Compand|ONE";
+    const QString two = "441.00000|441.00000|None|88.5|High|Wide|Yes||Off|Off|Off|TWO";
+    const QString four = "442.00000|447.00000|D754N|D754I|Mid|Wide|Yes||Off|Off|Off|FOUR";
+    const QString five = "443.00000|443.00000|None|None|High|Wide|Yes||Off|Off|Off|FIVE";
+    const auto noEntry = [](int channel) {
+        return QStringLiteral("vx48-cli: warning: other.dat: Channel %1 (channel 5 of the other file) uses the tone "
+                              "QT003 (111.1), which this file has no usable nonstandard entry for: taken as None\n")
+            .arg(channel)
+            .toUtf8();
+    };
+    QTest::newRow("a range placed elsewhere; its empty channel keeps its place")
+        << QStringList{"--channels", "1-5", "--at", "10"} << 0
+        << noEntry(14) + "vx48-cli: other.dat: 4 channel(s) taken, 0 row(s) refused, 1 warning(s)\n"
+        << QMap<int, QString>{{10, "440.00000|440.00000|QT005|QT005" + one}, {11, two}, {13, four}, {14, five}};
+    QTest::newRow("every channel, where it is")
+        << QStringList() << 0
+        << noEntry(5) + "vx48-cli: other.dat: 4 channel(s) taken, 0 row(s) refused, 1 warning(s)\n"
+        << QMap<int, QString>{{1, "440.00000|440.00000|QT005|QT005" + one}, {2, two}, {4, four}, {5, five}};
+    QTest::newRow("one channel, onto a programmed one")
+        << QStringList{"--channels", "2", "--at", "12"} << 0
+        << QByteArray("vx48-cli: other.dat: 1 channel(s) taken, 0 row(s) refused, 0 warning(s)\n")
+        << QMap<int, QString>{{12, two}};
+    QTest::newRow("a range that runs past the last channel")
+        << QStringList{"--channels", "1-5", "--at", "125"} << 1
+        << QByteArray("vx48-cli: Channels 1-5 placed from channel 125 would run past channel 128\n")
+        << QMap<int, QString>();
+    QTest::newRow("only empty channels")
+        << QStringList{"--channels", "3"} << 1
+        << QByteArray("vx48-cli: other.dat: 0 channel(s) taken, 0 row(s) refused, 0 warning(s)\n"
+                      "vx48-cli: nothing written: channels 3-3 of other.dat are all empty\n")
+        << QMap<int, QString>();
+    QTest::newRow("not a range") << QStringList{"--channels", "1..5"} << 2 << QByteArray() << QMap<int, QString>();
+    QTest::newRow("not a channel") << QStringList{"--at", "0"} << 2 << QByteArray() << QMap<int, QString>();
+}
+
+// Channels of another data file land in their places with their tones by value; every other byte
+// of the base stays as it was.
+void tst_CliCsv::importChannelsFromDataFile()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    using Rows = QMap<int, QString>;
+    QFETCH(Rows, rows);
+    const MemoryImage base = baseFleet();
+    QVERIFY(DataFile::write(path("other.dat"), otherFleet()));
+    QVERIFY(DataFile::write(path("base.dat"), base));
+
+    const Result result
+        = run(QStringList{"import-channels", "other.dat", "--into", "base.dat", "-o", "out.dat"} + options);
+    QCOMPARE(result.exitCode, exitCode);
+    if (exitCode == 2)
+        QVERIFY2(result.err.startsWith("vx48-cli: ") && result.err.count('\n') == 1, result.err.constData());
+    else
+        QCOMPARE(result.err, err);
+    QCOMPARE(entries().contains("out.dat"), exitCode == 0);
+    if (exitCode != 0)
+        return;
+
+    const MemoryImage out = readImage("out.dat");
+    ChannelTable written;
+    written.LoadChannelTable(out);
+    ChannelTable before;
+    before.LoadChannelTable(base);
+    MemoryImage expected = base;
+    for (int channel = 1; channel <= written.channelCount(); ++channel) {
+        QCOMPARE(test::rowText(written, channel), rows.value(channel, test::rowText(before, channel)));
+        if (!rows.contains(channel))
+            continue;
+        const int first = RecordAddress(channel - 1);
+        for (int address = first; address < first + RecordSize; ++address)
+            expected.setByte(address, out.byte(address));
+    }
+    // Only the records of the channels taken changed.
+    COMPARE_IMAGES(out, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_CliCsv)

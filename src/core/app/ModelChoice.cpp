@@ -4,6 +4,8 @@
 #include "app/ProductName.h"
 #include "image/BandByte.h"
 
+#include <QRegularExpression>
+
 #include <array>
 
 namespace vx48::ModelChoice {
@@ -60,6 +62,29 @@ int positionOf(int code)
             return int(k);
     }
     return 0;
+}
+
+BandRange bandRange(int code)
+{
+    // The captions name whole megahertz: "400 - 470(MHz)".
+    static const QRegularExpression limits(QStringLiteral("^(\\d+) - (\\d+)"));
+    const QString caption = bandNames(modelOf(code)).value(positionOf(code));
+    const QRegularExpressionMatch match = limits.match(caption);
+    return {FrequencyValue::fromMHz(match.captured(1).toInt()), FrequencyValue::fromMHz(match.captured(2).toInt())};
+}
+
+int bandCodeOf(const MemoryImage &image)
+{
+    return image.byte(BandByteAddress) & 0x0F;
+}
+
+QString bandText(int code)
+{
+    const BandRange range = bandRange(code);
+    return QStringLiteral("%1 %2-%3 MHz")
+        .arg(modelOf(code) == Model::Vhf ? QStringLiteral("VHF") : QStringLiteral("UHF"))
+        .arg(qint64(range.low.megahertz()))
+        .arg(qint64(range.high.megahertz()));
 }
 
 void writeFreshImage(MemoryImage &image, int code)

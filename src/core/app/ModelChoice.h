@@ -1,5 +1,6 @@
 #pragma once
 
+#include "image/FrequencyCodec.h"
 #include "image/MemoryImage.h"
 
 #include <QStringList>
@@ -23,6 +24,21 @@ QStringList bandNames(Model model);
 int bandCode(Model model, int position);
 // The position of bandCode in its model's list.
 int positionOf(int bandCode);
+
+// The frequencies a band covers, limits included, as its caption names them.
+struct BandRange
+{
+    FrequencyValue low;
+    FrequencyValue high;
+
+    bool contains(Frequency frequency) const { return frequency >= low.tenHz() && frequency <= high.tenHz(); }
+};
+// The range of the band bandCode stands for (codes 13..15 stand for UHF 400 - 470 MHz).
+BandRange bandRange(int bandCode);
+// The band code an image's band byte holds.
+int bandCodeOf(const MemoryImage &image);
+// "UHF 400-470 MHz": the model and range of a band, for messages.
+QString bandText(int bandCode);
 
 // A fresh image for the band: the new-image defaults with the band byte and model bit.
 void writeFreshImage(MemoryImage &image, int bandCode);

@@ -183,7 +183,7 @@
     X(CsvLineReason, 1774)                                                                                             \
     X(CsvBadLocation, 1775)                                                                                            \
     X(CsvRepeatedLocation, 1776)                                                                                       \
-    X(CsvFieldCountMismatch, 1777)                                                                                     \
+    X(CsvValuePastLastColumn, 1777)                                                                                    \
     X(CsvOpenQuote, 1778)                                                                                              \
     X(CsvNotANumber, 1779)                                                                                             \
     X(CsvOutsideLimits, 1780)                                                                                          \
@@ -280,7 +280,26 @@
     X(RadioHoldsOpenData, 1946)                                                                                        \
     X(RadioDiffersFromOpenData, 1947)                                                                                  \
     X(StatusFleetDone, 1948)                                                                                           \
-    X(DataWillBeClearedContinue, 10000)
+    X(DataWillBeClearedContinue, 10000)                                                                                \
+    X(CsvReverseTone, 10100)                                                                                           \
+    X(CsvNotFm, 10101)                                                                                                 \
+    X(CsvSplitWithoutOffset, 10102)                                                                                    \
+    X(ChannelOutsideBand, 10103)                                                                                       \
+    X(ChannelTransmitsOutsideBand, 10104)                                                                              \
+    X(CsvNameShortened, 10105)                                                                                         \
+    X(ChannelsShareName, 10106)                                                                                        \
+    X(ImportSummary, 10107)                                                                                            \
+    X(StatusImportedWithNotes, 10108)                                                                                  \
+    X(ImportWarningsFollow, 10109)                                                                                     \
+    X(ChannelRangeInvalid, 10110)                                                                                      \
+    X(ChannelRangeRunsPast, 10111)                                                                                     \
+    X(ToneWithoutEntry, 10112)                                                                                         \
+    X(ImportChannelsMenuItem, 10113)                                                                                   \
+    X(ImportChannelsTitle, 10114)                                                                                      \
+    X(DataFileHoldsChannels, 10115)                                                                                    \
+    X(FromChannel, 10116)                                                                                              \
+    X(ToChannel, 10117)                                                                                                \
+    X(PlaceFromChannel, 10118)
 
 namespace vx48 {
 

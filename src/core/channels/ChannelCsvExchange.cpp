@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -172,7 +173,9 @@ QString tuningStep(Frequency receive, Frequency transmit)
 }
 
 // The name a field gives: its characters that a channel name holds, upper-cased, and its
-// blanks, as a stored name shows them (one blank in front at most, none behind, five positions).
+// blanks, as a stored name shows them (one blank in front at most, none behind). A name longer
+// than the radio's five positions drops its blanks before it is cut, so that "GMRS 1" and
+// "GMRS 2" stay two names.
 QString nameOfField(QStringView field)
 {
     QString characters;
@@ -180,6 +183,13 @@ QString nameOfField(QStringView field)
         if (c == u' ' || ChannelNameCharset::codeOf(c) != ChannelNameCharset::BlankCode)
             characters += c;
     }
+    // The positions the name takes: at most one blank in front, none behind.
+    while (characters.startsWith(QStringLiteral("  ")))
+        characters.remove(0, 1);
+    while (characters.endsWith(u' '))
+        characters.chop(1);
+    if (characters.size() > ChannelNameCharset::NameLength)
+        characters.remove(u' ');
     return ChannelNameCharset::storedName(characters);
 }
 
@@ -323,6 +333,17 @@ int channelNumber(const QString &text, int channelCount)
     return channel <= channelCount ? channel : 0;
 }
 
+// Why a record runs past the last column of the header: the first value it holds there. Many
+// lists end every row with one separator more than their header has, which is no value.
+QString valuePastLastColumn(const CsvRecord &record, qsizetype columnCount, const Table &table)
+{
+    for (qsizetype index = columnCount; index < record.fields.size(); ++index) {
+        if (const QString value = record.fields[index].trimmed(); !value.isEmpty())
+            return table.text(TextId::CsvValuePastLastColumn).arg(QString::number(index + 1), value);
+    }
+    return {};
+}
+
 // Makes the row of one record in a one-channel table, by the rules of typing and choosing cells.
 class RowReader
 {
@@ -352,15 +373,20 @@ public:
         return {};
     }
 
+    // The name field of the last record read when the channel stores another name (shortened,
+    // characters dropped); empty when it stores the name as given, in capitals.
+    const QString &changedName() const { return m_changedName; }
+
 private:
     QString text(TextId id) const { return m_work.text(id); }
 
-    // A field of the record, trimmed; what a file without its column means otherwise.
+    // A field of the record, trimmed; what a file without its column means otherwise, also for
+    // a record that stops before the column.
     QString value(Field field) const
     {
         const int index = m_columnOf[field];
-        if (index >= 0)
-            return m_fields->value(index).trimmed();
+        if (index >= 0 && index < m_fields->size())
+            return m_fields->at(index).trimmed();
         switch (field) {
         case CsvRToneFreq:
         case CsvCToneFreq:
@@ -401,6 +427,9 @@ private:
             return text(TextId::CsvNoTransmit);
         if (!duplex.isEmpty()) {
             const QString offsetText = value(CsvOffset);
+            const bool split = duplex.compare(u"split", Qt::CaseInsensitive) == 0;
+            if (split && offsetText.isEmpty())
+                return text(TextId::CsvSplitWithoutOffset);
             const auto offset = parseDecimal(offsetText, 6);
             if (!offset)
                 return notANumber(CsvOffset, offsetText);
@@ -408,7 +437,7 @@ private:
                 transmit = {receive->scaled + offset->scaled, receive->exact && offset->exact};
             else if (duplex == u"-")
                 transmit = {receive->scaled - offset->scaled, receive->exact && offset->exact};
-            else if (duplex.compare(u"split", Qt::CaseInsensitive) == 0)
+            else if (split)
                 transmit = *offset;
             else
                 return notUnderstood(CsvDuplex, duplex);
@@ -476,6 +505,9 @@ private:
             decoded = *decodedSide;
             sentField = sent == ToneSide ? CsvRToneFreq : CsvDtcsCode;
             decodedField = decoded == ToneSide ? CsvCToneFreq : CsvRxDtcsCode;
+        } else if (mode.compare(u"DTCS-R", Qt::CaseInsensitive) == 0
+            || mode.compare(u"TSQL-R", Qt::CaseInsensitive) == 0) {
+            return text(TextId::CsvReverseTone).arg(mode);
         } else {
             return notUnderstood(CsvTone, mode);
         }
@@ -574,7 +606,7 @@ private:
         else if (mode.compare(u"NFM", Qt::CaseInsensitive) == 0)
             m_work.setCell(1, Table::BandwidthColumn, text(TextId::Narrow));
         else
-            return notUnderstood(CsvMode, mode);
+            return text(TextId::CsvNotFm).arg(mode);
         return {};
     }
 
@@ -614,7 +646,9 @@ private:
     QString readName()
     {
         // Blanks in front of a name are part of it, so this field is read untrimmed.
-        const QString name = nameOfField(m_fields->value(m_columnOf[CsvName]));
+        const QString field = m_fields->value(m_columnOf[CsvName]);
+        const QString name = nameOfField(field);
+        m_changedName = name.trimmed() == field.trimmed().toUpper() ? QString() : field.trimmed();
         if (!name.isEmpty())
             m_work.setRow(1, Rules::commitText(m_work, 1, Table::NameColumn, name, m_limits).row);
         return {};
@@ -626,6 +660,7 @@ private:
     NonstandardData m_nonstandard;
     Table m_work;
     const QStringList *m_fields = nullptr;
+    QString m_changedName;
 };
 
 } // namespace
@@ -689,12 +724,11 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
         if (std::all_of(record.fields.cbegin(), record.fields.cend(),
                 [](const QString &field) { return field.trimmed().isEmpty(); }))
             continue;
-        if (record.fields.size() != header.fields.size()) {
-            refuse(table.text(TextId::CsvFieldCountMismatch)
-                       .arg(QString::number(record.fields.size()), QString::number(header.fields.size())));
+        if (const QString past = valuePastLastColumn(record, header.fields.size(), table); !past.isEmpty()) {
+            refuse(past);
             continue;
         }
-        const QString location = record.fields[columnOf[CsvLocation]].trimmed();
+        const QString location = record.fields.value(columnOf[CsvLocation]).trimmed();
         const int channel = channelNumber(location, table.channelCount());
         if (channel == 0) {
             refuse(table.text(TextId::CsvBadLocation).arg(location, QString::number(table.channelCount())));
@@ -713,15 +747,18 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
         }
         result.edit.change(table, channel, row);
         result.channels.append(channel);
+        if (!reader.changedName().isEmpty()) {
+            result.warnings.append({record.line,
+                table.text(TextId::CsvNameShortened)
+                    .arg(reader.changedName(), QString::number(channel), row[std::size_t(Table::NameColumn)])});
+        }
     }
+    ChannelImport::addChannelWarnings(result, table, image, lineOfChannel);
+    // In the order of the file; what concerns no one line last.
+    std::stable_sort(result.warnings.begin(), result.warnings.end(), [](const Note &a, const Note &b) {
+        return (a.line == 0 ? INT_MAX : a.line) < (b.line == 0 ? INT_MAX : b.line);
+    });
     return result;
-}
-
-QString describe(const Refusal &refusal, int languageIndex)
-{
-    return TextTable::builtIn()
-        .text(TextId::CsvLineReason, languageIndex)
-        .arg(QString::number(refusal.line), refusal.reason);
 }
 
 } // namespace vx48::ChannelCsvExchange

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "channels/ChannelRowsEdit.h"
+#include "channels/ChannelImport.h"
 #include "image/FrequencyCodec.h"
 
 #include <QByteArray>
@@ -32,7 +32,10 @@ class MemoryImage;
 // - Power by watts: 3.5 W and more High, 1.5 W up to 3.5 W Mid, less Low, none given High;
 //   written as 5.0W, 2.0W and 1.0W.
 // - Skip "S" takes a channel out of the scan; the name keeps the characters a channel name can
-//   hold, upper-cased, and its blanks (at most one in front), at most five positions.
+//   hold, upper-cased, and its blanks (at most one in front). A name longer than five positions
+//   loses its blanks first, then what lies past the fifth position ("GMRS 1" is GMRS1).
+// - Modes other than FM and NFM, reverse tone squelch (DTCS-R, TSQL-R) and "off" are refused
+//   with what the radio lacks: it is FM only and always transmits.
 // - Written: TStep as the coarsest of 25, 12.5, 6.25, 5 and 2.5 kHz that both frequencies lie on,
 //   tone columns a mode does not use as 88.5, 023, NN and Tone->Tone, the comment and the D-STAR
 //   columns empty. Read: TStep and the comment are ignored, as are unknown columns; missing
@@ -51,33 +54,16 @@ QByteArray exportCsv(const ChannelTable &table, const MemoryImage &image);
 // The same for the channels of image.
 QByteArray exportCsv(const MemoryImage &image);
 
-// A row of the file that was not taken: the line it starts on and why, in the table's language.
-struct Refusal
-{
-    int line = 0;
-    QString reason;
-};
-
-struct Import
-{
-    // Why the file cannot be read as a channel list at all; empty when it can.
-    QString error;
-    // The rows of the channels taken, each a new channel as typing its cells would make it; the
-    // cells the file cannot carry (BCL, VOX, OPTION, beat shift) take a new channel's defaults.
-    ChannelRowsEdit edit;
-    // The channels taken, in the order of the file.
-    QList<int> channels;
-    QList<Refusal> refused;
-};
+using Note = ChannelImport::Note;
+using Import = ChannelImport::Result;
 
 // Reads a channel list for table: each row names its channel by Location (1..128) and replaces
 // it; the others stay as they are. Refused rows change nothing. The nonstandard tones of image
-// may be used as a channel's tones would be.
+// may be used as a channel's tones would be, and its band is the one channels are checked
+// against. A row may stop before the last column (the columns it lacks take their defaults) or
+// run past it with empty fields; a value past the last column refuses the row.
 Import importCsv(
     QByteArrayView csv, const ChannelTable &table, const MemoryImage &image, const FrequencyLimits &limits);
-
-// A refusal as one line of a report: "Line 5: ...", in the language languageIndex.
-QString describe(const Refusal &refusal, int languageIndex);
 
 } // namespace ChannelCsvExchange
 

@@ -1,9 +1,12 @@
 #include "link/RadioCheck.h"
 
 #include "channels/ChannelTable.h"
+#include "image/ImageMap.h"
 #include "link/CloneSession.h"
 
 #include <QBitArray>
+
+#include <array>
 
 namespace vx48::RadioCheck {
 
@@ -24,16 +27,35 @@ QBitArray readAddresses()
     return read;
 }
 
-// The copy a write of file sends to a radio of these bands.
-MemoryImage writeCopy(const MemoryImage &file, const BandLimits &bands)
+// The bytes PrepareWriteCopy may change: the display mode and the channel indexes.
+constexpr std::array IndexAddresses{
+    ImageMap::DisplayModeAddress, ImageMap::ChannelIndexAddresses[0], ImageMap::ChannelIndexAddresses[1]};
+
+// What a write sends and what it adjusts on the way without changing what the radio does.
+struct WritePlan
+{
+    MemoryImage copy; // the copy a write of the file sends to a radio of the bands
+    QBitArray adjusted; // bytes where holding the file's own value holds the file as well
+};
+
+WritePlan writePlan(const MemoryImage &file, const BandLimits &bands)
 {
     ChannelTable table;
     table.LoadChannelTable(file);
     const CloneSession::Request request = CloneSession::writeRequest({}, table);
-    MemoryImage copy = file;
-    PrepareWriteCopy(copy, request.receiveTexts);
-    applyBandFilter(copy, request.receiveTexts, request.transmitTexts, bands);
-    return copy;
+    WritePlan plan{file, QBitArray(MemoryImage::Size)};
+    PrepareWriteCopy(plan.copy, request.receiveTexts);
+    applyBandFilter(plan.copy, request.receiveTexts, request.transmitTexts, bands);
+    for (const int address : IndexAddresses)
+        plan.adjusted.setBit(address);
+    // An empty channel is sent with every byte erased, whatever the file holds behind its mark.
+    for (int channel = 1; channel <= table.channelCount(); ++channel) {
+        if (!table.isRowEmpty(channel))
+            continue;
+        const int first = RecordAddress(channel - 1);
+        plan.adjusted.fill(true, first, first + RecordSize);
+    }
+    return plan;
 }
 
 } // namespace
@@ -41,13 +63,17 @@ MemoryImage writeCopy(const MemoryImage &file, const BandLimits &bands)
 MemoryImage expectedRead(const MemoryImage &file, const MemoryImage &read, const BandLimits &bands)
 {
     static const QBitArray fetched = readAddresses();
-    const MemoryImage copy = writeCopy(file, bands);
+    const WritePlan plan = writePlan(file, bands);
     MemoryImage expected = read;
     for (int step = 1; step < CloneFrames::stepTotal(Direction::Write); ++step) {
-        const CloneFrames::WrittenBytes written = CloneFrames::writtenBytes(step, copy);
+        const CloneFrames::WrittenBytes written = CloneFrames::writtenBytes(step, plan.copy);
         for (qsizetype i = 0; i < written.data.size(); ++i) {
             const int address = written.image + int(i);
-            if (address < MemoryImage::Size && fetched.testBit(address))
+            if (address >= MemoryImage::Size || !fetched.testBit(address))
+                continue;
+            // A radio that holds the file's own bytes holds the file as much as one written from it.
+            const bool asInFile = plan.adjusted.testBit(address) && read.byte(address) == file.byte(address);
+            if (!asInFile)
                 expected.setByte(address, quint8(written.data[i]));
         }
     }

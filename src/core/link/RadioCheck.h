@@ -18,7 +18,9 @@ namespace vx48 {
 namespace RadioCheck {
 
 // The image a read of a radio that holds file would give: read, with every byte that a read
-// fetches and a write of file sends (to a radio of those bands) taken from that write.
+// fetches and a write of file sends (to a radio of those bands) taken from that write. Where a
+// write adjusts bytes without changing what the radio does (the display mode and channel indexes,
+// the bytes behind an empty channel's mark), the file's own value is expected as well.
 MemoryImage expectedRead(const MemoryImage &file, const MemoryImage &read, const BandLimits &bands);
 
 // The differences by meaning from a radio that holds file (before) to the radio read (after);

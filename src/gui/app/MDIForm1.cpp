@@ -14,6 +14,7 @@
 #include "app/TextId.h"
 #include "channels/ChannelForm.h"
 #include "channels/FrmBatch.h"
+#include "datafile/ChannelImportCommands.h"
 #include "datafile/CsvCommands.h"
 #include "datafile/DocumentCommands.h"
 #include "datafile/FileCommands.h"
@@ -70,6 +71,7 @@ constexpr Caption MenuCaptions[] = {
     {"miFile", "miSaveAs", TextId::SaveAsMenuItem},
     {"miFile", "miImportCsv", TextId::ImportCsvMenuItem},
     {"miFile", "miExportCsv", TextId::ExportCsvMenuItem},
+    {"miFile", "miImportChannels", TextId::ImportChannelsMenuItem},
     {"miFile", "miImportDocument", TextId::ImportDocumentMenuItem},
     {"miFile", "miExportDocument", TextId::ExportDocumentMenuItem},
     {"miFile", "miPrint", TextId::PrintMenuItem},
@@ -124,6 +126,7 @@ const MDIForm1::Command MDIForm1::Commands[] = {
     // Import works on the cells, as paste does; export writes what storing them gives.
     {"miImportCsv", false, [](MDIForm1 &w) { CsvCommands::importCsv(w.context()); }},
     {"miExportCsv", true, [](MDIForm1 &w) { CsvCommands::exportCsv(w.context()); }},
+    {"miImportChannels", false, [](MDIForm1 &w) { ChannelImportCommands::importFromDataFile(w.context()); }},
     // The document holds the whole image, so the cells are stored into it first.
     {"miImportDocument", true, [](MDIForm1 &w) { DocumentCommands::importDocument(w.context()); }},
     {"miExportDocument", true, [](MDIForm1 &w) { DocumentCommands::exportDocument(w.context()); }},

@@ -4,9 +4,8 @@
 #include "app/CommandContext.h"
 #include "app/TextId.h"
 #include "channels/ChannelCsvExchange.h"
-#include "channels/ChannelForm.h"
 #include "datafile/ExchangeFile.h"
-#include "edit/EditCommands.h"
+#include "datafile/ImportReport.h"
 
 #include <QFileInfo>
 
@@ -26,16 +25,7 @@ void importCsv(const CommandContext &context)
         context.warn(imported.error);
         return;
     }
-    context.channels.pushEdit(imported.edit);
-    if (!imported.channels.isEmpty())
-        context.showChannels();
-    context.report(TextId::StatusImported, {QString::number(imported.channels.size()), QFileInfo(path).fileName()});
-    if (imported.refused.isEmpty())
-        return;
-    QStringList lines;
-    for (const auto &refusal : imported.refused)
-        lines.append(ChannelCsvExchange::describe(refusal, context.state.LanguageIndex));
-    EditCommands::showRefusedLines(context, context.state.text(TextId::CsvRowsNotTaken), lines);
+    takeImport(context, imported, QFileInfo(path).fileName());
 }
 
 void exportCsv(const CommandContext &context)

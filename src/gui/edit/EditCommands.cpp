@@ -13,6 +13,9 @@
 #include <QMainWindow>
 #include <QUndoStack>
 
+#include <algorithm>
+#include <iterator>
+
 namespace vx48::EditCommands {
 
 namespace {
@@ -70,12 +73,31 @@ void deleteRows(const CommandContext &context)
 
 void showRefusedLines(const CommandContext &context, const QString &headline, const QStringList &lines)
 {
-    QStringList shown = lines.mid(0, ShownRefusals);
-    if (lines.size() > ShownRefusals)
-        shown.append(QStringLiteral("…"));
-    const QString text = headline + u'\n' + shown.join(u'\n');
+    showLines(context, {{headline, lines}});
+}
+
+void showLines(const CommandContext &context, const QList<LinesUnder> &parts)
+{
+    QList<LinesUnder> shown;
+    std::copy_if(parts.cbegin(), parts.cend(), std::back_inserter(shown),
+        [](const LinesUnder &part) { return !part.lines.isEmpty(); });
+    if (shown.isEmpty())
+        return;
+    QStringList text;
+    QStringList details;
+    for (const LinesUnder &part : std::as_const(shown)) {
+        text.append(part.headline);
+        text.append(part.lines.mid(0, ShownRefusals));
+        if (part.lines.size() > ShownRefusals)
+            text.append(QStringLiteral("…"));
+        // The headlines tell the parts apart once there are several.
+        if (shown.size() > 1)
+            details.append(part.headline);
+        details.append(part.lines);
+    }
     context.prompter.ask(&context.window,
-        {QMessageBox::Warning, ProductName, text, QMessageBox::Ok, QMessageBox::NoButton, lines.join(u'\n')});
+        {QMessageBox::Warning, ProductName, text.join(u'\n'), QMessageBox::Ok, QMessageBox::NoButton,
+            details.join(u'\n')});
 }
 
 } // namespace vx48::EditCommands

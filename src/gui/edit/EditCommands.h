@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -23,6 +24,16 @@ void deleteRows(const CommandContext &context);
 // A warning that lists what an operation on many rows could not take: the headline and the
 // first lines in the message, every line behind its details button.
 void showRefusedLines(const CommandContext &context, const QString &headline, const QStringList &lines);
+
+// Lines under a headline, one part of a message.
+struct LinesUnder
+{
+    QString headline;
+    QStringList lines;
+};
+// One warning of several such parts (those without lines are left out): the first lines of each
+// in the message, every line behind its details button.
+void showLines(const CommandContext &context, const QList<LinesUnder> &parts);
 
 } // namespace EditCommands
 

@@ -50,6 +50,7 @@ struct Imported
     }
     Table table;
     QStringList refused;
+    QStringList warnings;
     QString error;
 };
 
@@ -58,8 +59,8 @@ void importInto(Imported &imported, const QByteArray &csv, const MemoryImage &im
     const auto result = ChannelCsvExchange::importCsv(csv, imported.table, image, {});
     result.edit.redo(imported.table);
     imported.error = result.error;
-    for (const auto &refusal : result.refused)
-        imported.refused.append(ChannelCsvExchange::describe(refusal, imported.table.languageIndex()));
+    imported.refused = ChannelImport::describe(result.refused, imported.table.languageIndex());
+    imported.warnings = ChannelImport::describe(result.warnings, imported.table.languageIndex());
 }
 
 QByteArray dataLine(const QByteArray &csv, int line)
@@ -119,6 +120,8 @@ private slots:
     void importReadsOldHeaderAndExtraColumns();
     void importRefusesRows_data();
     void importRefusesRows();
+    void importWarnsAboutChannelsTaken_data();
+    void importWarnsAboutChannelsTaken();
     void importReplacesOnlyNamedChannels();
     void importIntoChineseTable();
     void unreadableFiles_data();
@@ -237,9 +240,19 @@ void tst_ChannelCsvExchange::importTakesRowsAsTyped_data()
     QTest::addColumn<QByteArray>("line"); // after the full header
     QTest::addColumn<QString>("row"); // channel 1
 
-    QTest::newRow("simplex; a name of the characters and blanks a channel holds")
+    QTest::newRow("simplex; a name of the characters a channel holds, without blanks when too long")
         << QByteArray("1,rpt 1/home!,145.5,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,")
-        << "145.50000|145.50000|None|None|" + NewChannelTail + "RPT 1";
+        << "145.50000|145.50000|None|None|" + NewChannelTail + "RPT1H";
+    QTest::newRow("a name that fits keeps its blank")
+        << QByteArray("1,pmr 1,145.5,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,")
+        << "145.50000|145.50000|None|None|" + NewChannelTail + "PMR 1";
+    QTest::newRow("empty fields past the last column")
+        << QByteArray("1,,145.5,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,NFM,5.00,,5.0W,,,,,, ,")
+        << "145.50000|145.50000|None|None|High|Narrow|Yes|Off|Off|Off|Off|";
+    QTest::newRow("a row that stops after the frequency takes the defaults")
+        << QByteArray("1,short,145.5") << "145.50000|145.50000|None|None|" + NewChannelTail + "SHORT";
+    QTest::newRow("a row that stops inside the tone columns")
+        << QByteArray("1,,145.5,+,0.6,Tone,100.0") << "145.50000|146.10000|None|100.0|" + NewChannelTail;
     QTest::newRow("a name keeps one blank in front, none behind")
         << QByteArray("1,  a-b  ,145.5,,0.000000,,88.5,88.5,023,NN,023,Tone->Tone,FM,5.00,,5.0W,,,,,")
         << "145.50000|145.50000|None|None|" + NewChannelTail + " A-B";
@@ -374,14 +387,24 @@ void tst_ChannelCsvExchange::importRefusesRows_data()
     QTest::newRow("no transmit") << row("145.5", "off", "0",
         noTone) << "Line 2: Duplex \"off\" (no transmit) cannot be stored: every channel of the radio transmits";
     QTest::newRow("unknown duplex") << row("145.5", "x", "0", noTone) << "Line 2: Duplex \"x\" is not understood";
-    QTest::newRow("mode") << QByteArray("7,,145.5,,0," + noTone + ",AM,25.00,,5.0W,,,,,")
-                          << "Line 2: Mode \"AM\" is not understood";
+    QTest::newRow("AM") << QByteArray("7,,145.5,,0," + noTone + ",AM,25.00,,5.0W,,,,,")
+                        << "Line 2: Mode \"AM\": the radio is FM only (FM or NFM)";
+    QTest::newRow("DV") << QByteArray("7,,145.5,,0," + noTone + ",DV,25.00,,5.0W,,,,,")
+                        << "Line 2: Mode \"DV\": the radio is FM only (FM or NFM)";
+    QTest::newRow("reverse DCS") << row("145.5", "", "0", "DTCS-R,88.5,88.5,023,NN,023,Tone->Tone")
+                                 << "Line 2: Tone \"DTCS-R\" is reverse tone squelch, which the radio does not have";
+    QTest::newRow("reverse CTCSS") << row("145.5", "", "0", "TSQL-R,88.5,88.5,023,NN,023,Tone->Tone")
+                                   << "Line 2: Tone \"TSQL-R\" is reverse tone squelch, which the radio does not have";
+    QTest::newRow("split without a transmit frequency") << row("145.5", "split", "",
+        noTone) << "Line 2: Duplex \"split\" needs the transmit frequency in Offset, which is empty";
+    QTest::newRow("a value past the last column")
+        << row("145.5", "", "0", noTone) + ",,X"
+        << "Line 2: The line has a value past the last column (field 23: "
+           "\"X\"); an unquoted comma in a name or comment shifts the columns";
     QTest::newRow("power") << QByteArray("7,,145.5,,0," + noTone + ",FM,25.00,,High,,,,,")
                            << "Line 2: Power \"High\" is not understood";
     QTest::newRow("skip") << QByteArray("7,,145.5,,0," + noTone + ",FM,25.00,X,5.0W,,,,,")
                           << "Line 2: Skip \"X\" is not understood";
-    QTest::newRow("too few fields") << QByteArray("7,,145.5,,0," + noTone + ",FM")
-                                    << "Line 2: The line has 13 fields, the header 21";
     QTest::newRow("unclosed quote") << QByteArray("7,\"A,145.5,,0" + noTone + Rest)
                                     << "Line 2: A quoted field is not closed";
 }
@@ -400,6 +423,54 @@ void tst_ChannelCsvExchange::importRefusesRows()
     QCOMPARE(rowText(imported.table, 7), before);
 }
 
+void tst_ChannelCsvExchange::importWarnsAboutChannelsTaken_data()
+{
+    QTest::addColumn<QByteArray>("lines"); // after the full header; channel 9 of the base is HOME
+    QTest::addColumn<QStringList>("names"); // of channels 1 and 2
+    QTest::addColumn<QStringList>("warnings");
+
+    const auto line = [](const char *channel, const char *name, const char *frequency, const char *duplex = "",
+                          const char *offset = "0") {
+        return QByteArray(channel) + ',' + name + ',' + frequency + ',' + duplex + ',' + offset
+            + ",,88.5,88.5,023,NN,023,Tone->Tone,NFM,12.50,,5.0W,,,,,\n";
+    };
+    QTest::newRow("long names lose their blanks first")
+        << line("1", "GMRS 1", "462.5625") + line("2", "GMRS 2", "462.5875") << QStringList{"GMRS1", "GMRS2"}
+        << QStringList{"Line 2: The name \"GMRS 1\" of channel 1 is stored as \"GMRS1\"",
+               "Line 3: The name \"GMRS 2\" of channel 2 is stored as \"GMRS2\""};
+    QTest::newRow("names that fit, in any case, are no news")
+        << line("1", "PMR 1", "446.00625") + line("2", "home", "446.1") << QStringList{"PMR 1", "HOME"}
+        << QStringList{"Channels 2, 9 have the same name \"HOME\""};
+    QTest::newRow("names cut to the same five positions")
+        << line("1", "Repeater North", "440.0") + line("2", "Repeater South", "441.0") << QStringList{"REPEA", "REPEA"}
+        << QStringList{"Line 2: The name \"Repeater North\" of channel 1 is stored as \"REPEA\"",
+               "Line 3: The name \"Repeater South\" of channel 2 is stored as \"REPEA\"",
+               "Channels 1, 2 have the same name \"REPEA\""};
+    QTest::newRow("outside the band of the data file")
+        << line("1", "", "146.52") + line("2", "", "465.0", "+", "10.0") << QStringList{"", ""}
+        << QStringList{"Line 2: Channel 1 (receive 146.52000 MHz, transmit 146.52000 MHz) lies outside the data "
+                       "file's band (UHF 400-470 MHz); a radio that lacks the frequency gets an empty channel",
+               "Line 3: Channel 2 (receive 465.00000 MHz, transmit 475.00000 MHz) transmits outside the data "
+               "file's band (UHF 400-470 MHz); a radio that lacks the frequency transmits on the receive frequency"};
+}
+
+// Channels taken but changed, or placed where a user should know, are named in warnings: in the
+// order of the file, what concerns several channels last.
+void tst_ChannelCsvExchange::importWarnsAboutChannelsTaken()
+{
+    QFETCH(QByteArray, lines);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, warnings);
+    const MemoryImage image = imageWithNonstandardTones();
+    Imported imported(image);
+    setRowText(imported.table, 9, "440.00000|440.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|HOME");
+    importInto(imported, Header + "\n" + lines, image);
+    QCOMPARE(imported.refused, QStringList());
+    QCOMPARE(imported.warnings, warnings);
+    for (int channel : {1, 2})
+        QCOMPARE(imported.table.cell(channel, Table::NameColumn), names.at(channel - 1));
+}
+
 void tst_ChannelCsvExchange::importReplacesOnlyNamedChannels()
 {
     const MemoryImage image = imageWithNonstandardTones();
@@ -413,9 +484,9 @@ void tst_ChannelCsvExchange::importReplacesOnlyNamedChannels()
     const auto result = ChannelCsvExchange::importCsv(csv, imported.table, image, {});
     QCOMPARE(result.channels, QList<int>{3});
     QCOMPARE(result.refused.size(), 2);
-    QCOMPARE(ChannelCsvExchange::describe(result.refused[1], 0), "Line 7: Channel 3 is already given on line 2");
-    QCOMPARE(ChannelCsvExchange::describe(result.refused[0], 0),
-        "Line 3: CTCSS tone 69.4 Hz is not in the radio's tone list");
+    QCOMPARE(ChannelImport::describe(result.refused[1], 0), "Line 7: Channel 3 is already given on line 2");
+    QCOMPARE(
+        ChannelImport::describe(result.refused[0], 0), "Line 3: CTCSS tone 69.4 Hz is not in the radio's tone list");
 
     result.edit.redo(imported.table);
     QCOMPARE(rowText(imported.table, 2), kept);

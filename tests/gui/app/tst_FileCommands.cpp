@@ -608,7 +608,7 @@ void tst_FileCommands::statusBarTellsWhatWasDone_data()
     QTest::newRow("imported, Chinese") << "1"
                                        << "miImportCsv"
                                        << "list.csv"
-                                       << "已从 list.csv 导入 2 个信道";
+                                       << "已从 list.csv 导入 2 个信道：拒绝 0 行，警告 1 条"; // 146.52 MHz: not UHF
 }
 
 // What a command did shows in the status bar, in the current language, beside the date, time and

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -124,8 +125,8 @@ void tst_CsvCommands::menuEntriesFollowSaveAs()
             qPrintable(action->text()));
         letters.append(mnemonic(action->text()));
     }
-    QCOMPARE(
-        tools.mid(tools.indexOf("miSaveAs"), 5), (QStringList{"miSaveAs", "-", "miImportCsv", "miExportCsv", "-"}));
+    QCOMPARE(tools.mid(tools.indexOf("miSaveAs"), 6),
+        (QStringList{"miSaveAs", "-", "miImportCsv", "miExportCsv", "miImportChannels", "-"}));
 }
 
 void tst_CsvCommands::importIsOneUndoStepAndListsRefusedRows()
@@ -159,8 +160,21 @@ void tst_CsvCommands::importIsOneUndoStepAndListsRefusedRows()
     for (int line = 3; line <= 14; ++line)
         refused.append(QStringLiteral("Line %1: CTCSS tone 69.4 Hz is not in the radio's tone list").arg(line));
     refused.append("Line 15: Location \"129\" is not a channel number 1..128");
-    QCOMPARE(message.text, "These rows of the CSV file were not taken:\n" + refused.mid(0, 10).join(u'\n') + "\n…");
-    QCOMPARE(message.detail, refused.join(u'\n'));
+    // The open data are a UHF 400-470 MHz file.
+    const QStringList warnings{"Line 2: Channel 1 (receive 145.50000 MHz, transmit 144.90000 MHz) lies outside the "
+                               "data file's band (UHF 400-470 MHz); a radio that lacks the frequency gets an empty "
+                               "channel",
+        "Line 16: Channel 5 (receive 146.52000 MHz, transmit 146.52000 MHz) lies outside the data file's band (UHF "
+        "400-470 MHz); a radio that lacks the frequency gets an empty channel"};
+    const QString refusedHeadline = "These rows of the CSV file were not taken:";
+    const QString warningHeadline = "The channels were taken, but note:";
+    QCOMPARE(message.text,
+        refusedHeadline + '\n' + refused.mid(0, 10).join(u'\n') + "\n…\n" + warningHeadline + '\n'
+            + warnings.join(u'\n'));
+    QCOMPARE(message.detail,
+        refusedHeadline + '\n' + refused.join(u'\n') + '\n' + warningHeadline + '\n' + warnings.join(u'\n'));
+    QCOMPARE(program.window.statusBar()->currentMessage(),
+        "Imported 2 channel(s) from list.csv: 13 row(s) refused, 2 warning(s)");
 
     // One step takes the whole import back, and brings it again.
     QCOMPARE(program.window.undoStack().count(), 1);

@@ -108,8 +108,8 @@ void tst_DocumentCommands::menuEntriesFollowTheCsvEntries()
     QStringList tools;
     for (QAction *action : bar.action("Menu Bar", "miFile")->menu()->actions())
         tools.append(action->isSeparator() ? QStringLiteral("-") : action->objectName());
-    QCOMPARE(tools.mid(tools.indexOf("miExportCsv"), 5),
-        (QStringList{"miExportCsv", "-", "miImportDocument", "miExportDocument", "-"}));
+    QCOMPARE(tools.mid(tools.indexOf("miImportChannels"), 5),
+        (QStringList{"miImportChannels", "-", "miImportDocument", "miExportDocument", "-"}));
 }
 
 void tst_DocumentCommands::exportThenImportGivesTheImageBackAsOneUndoStep()

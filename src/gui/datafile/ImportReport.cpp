@@ -1,0 +1,29 @@
+#include "datafile/ImportReport.h"
+
+#include "app/AppState.h"
+#include "app/CommandContext.h"
+#include "app/TextId.h"
+#include "channels/ChannelForm.h"
+#include "edit/EditCommands.h"
+
+namespace vx48 {
+
+void takeImport(const CommandContext &context, const ChannelImport::Result &imported, const QString &fileName)
+{
+    context.channels.pushEdit(imported.edit);
+    if (!imported.channels.isEmpty())
+        context.showChannels();
+    const QString count = QString::number(imported.channels.size());
+    if (imported.refused.isEmpty() && imported.warnings.isEmpty()) {
+        context.report(TextId::StatusImported, {count, fileName});
+        return;
+    }
+    context.report(TextId::StatusImportedWithNotes,
+        {count, fileName, QString::number(imported.refused.size()), QString::number(imported.warnings.size())});
+    const int language = context.state.LanguageIndex;
+    EditCommands::showLines(context,
+        {{context.state.text(TextId::CsvRowsNotTaken), ChannelImport::describe(imported.refused, language)},
+            {context.state.text(TextId::ImportWarningsFollow), ChannelImport::describe(imported.warnings, language)}});
+}
+
+} // namespace vx48
