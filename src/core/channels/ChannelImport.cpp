@@ -8,7 +8,6 @@
 
 #include <algorithm>
 
-
 namespace vx48::ChannelImport {
 
 QString describe(const Note &note, int languageIndex)
@@ -49,8 +48,8 @@ QString bandWarning(const ChannelTable &table, int channel, const ChannelTable::
         warning = TextId::ChannelTransmitsOutsideBand;
     else
         return {};
-    return table.text(warning).arg(QString::number(channel), receiveText, transmitText,
-        ModelChoice::bandText(bandCode));
+    return table.text(warning).arg(
+        QString::number(channel), receiveText, transmitText, ModelChoice::bandText(bandCode));
 }
 
 QStringList sharedNames(const ChannelTable &table, const ChannelRowsEdit &edit, const QList<int> &channels)

@@ -54,9 +54,8 @@ public:
         for (int number = 1; number <= NonstandardCount; ++number) {
             if (entries[std::size_t(number - 1)] != value)
                 continue;
-            const QString candidate = nonstandardEntryName(
-                                          entry->dcs ? NonstandardKind::Dcs : NonstandardKind::Ctcss, number)
-                + polarity;
+            const QString candidate
+                = nonstandardEntryName(entry->dcs ? NonstandardKind::Dcs : NonstandardKind::Ctcss, number) + polarity;
             if (!ChannelEditRules::commitChoice(m_table, m_image, column, candidate).refusedNonstandard)
                 return candidate;
         }

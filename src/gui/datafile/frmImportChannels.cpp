@@ -38,8 +38,8 @@ frmImportChannels::frmImportChannels(
     const int count = state.ChannelCount;
     auto *form = new QFormLayout;
     AccessKeys keys;
-    const std::pair<QSpinBox *, TextId> fields[] = {
-        {m_first, TextId::FromChannel}, {m_last, TextId::ToChannel}, {m_at, TextId::PlaceFromChannel}};
+    const std::pair<QSpinBox *, TextId> fields[]
+        = {{m_first, TextId::FromChannel}, {m_last, TextId::ToChannel}, {m_at, TextId::PlaceFromChannel}};
     const char *names[] = {"spnFirst", "spnLast", "spnAt"};
     for (std::size_t k = 0; k < std::size(fields); ++k) {
         auto [box, caption] = fields[k];
@@ -59,8 +59,7 @@ frmImportChannels::frmImportChannels(
             m_last->setValue(first);
     });
 
-    const auto buttons
-        = DialogParts::okCancelRow(*this, QStringLiteral("cmdOk"), QStringLiteral("cmdCancel"));
+    const auto buttons = DialogParts::okCancelRow(*this, QStringLiteral("cmdOk"), QStringLiteral("cmdCancel"));
     buttons.ok->setText(state.text(TextId::Ok));
     buttons.cancel->setText(state.text(TextId::Cancel));
     keys.apply(QString(mnemonicOf(buttons.ok->text())) + mnemonicOf(buttons.cancel->text()));

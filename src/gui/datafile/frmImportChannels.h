@@ -19,8 +19,8 @@ class frmImportChannels : public QDialog
 
 public:
     // fileName and programmed describe the other file: its name and its programmed channels.
-    frmImportChannels(const AppState &state, const QString &fileName, const QList<int> &programmed,
-        QWidget *parent = nullptr);
+    frmImportChannels(
+        const AppState &state, const QString &fileName, const QList<int> &programmed, QWidget *parent = nullptr);
 
     ChannelsFromDataFile::Range range() const;
 

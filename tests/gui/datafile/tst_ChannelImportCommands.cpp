@@ -104,15 +104,18 @@ void tst_ChannelImportCommands::channelsLandWhereChosenInOneStep_data()
     QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("status");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("English") << 0 << "Import Channels from Data File" << "other.dat holds 2 programmed channels."
+    QTest::newRow("English") << 0 << "Import Channels from Data File"
+                             << "other.dat holds 2 programmed channels."
                              << "Imported 2 channel(s) from other.dat: 0 row(s) refused, 1 warning(s)"
                              << "The channels were taken, but note:\nChannel 21 (receive 146.52000 MHz, transmit "
                                 "146.52000 MHz) lies outside the data file's band (UHF 400-470 MHz); a radio that "
                                 "lacks the frequency gets an empty channel";
-    QTest::newRow("Chinese") << 1 << "从数据文件导入信道" << "other.dat 中有 2 个已编程的信道。"
-                             << "已从 other.dat 导入 2 个信道：拒绝 0 行，警告 1 条"
-                             << "信道已导入，但请注意：\n信道 21（接收 146.52000 MHz，发射 146.52000 MHz）超出数据文件的"
-                                "频段（UHF 400-470 MHz）；不支持该频率的对讲机写入后是空信道";
+    QTest::newRow("Chinese")
+        << 1 << "从数据文件导入信道"
+        << "other.dat 中有 2 个已编程的信道。"
+        << "已从 other.dat 导入 2 个信道：拒绝 0 行，警告 1 条"
+        << "信道已导入，但请注意：\n信道 21（接收 146.52000 MHz，发射 146.52000 MHz）超出数据文件的"
+           "频段（UHF 400-470 MHz）；不支持该频率的对讲机写入后是空信道";
 }
 
 // The dialog offers the other file's programmed channels in their places; the place typed by keys
