@@ -172,10 +172,28 @@ QString tuningStep(Frequency receive, Frequency transmit)
     return stepText(TuningSteps.back());
 }
 
+// A name without blanks cut to the radio's five positions. A number at its end (up to three
+// digits) is kept whole and the text before it is cut instead, so that "GMRS 15" and "GMRS 1"
+// stay two names (GMR15, GMRS1).
+QString shortenedName(const QString &name)
+{
+    constexpr int Length = ChannelNameCharset::NameLength;
+    constexpr int LongestKeptNumber = 3;
+    QString compact = name;
+    compact.remove(u' ');
+    if (compact.size() <= Length)
+        return compact;
+    qsizetype digits = 0;
+    while (digits < compact.size() && compact[compact.size() - 1 - digits].isDigit())
+        ++digits;
+    if (digits == 0 || digits > LongestKeptNumber)
+        return compact.left(Length);
+    return compact.left(Length - digits) + compact.right(digits);
+}
+
 // The name a field gives: its characters that a channel name holds, upper-cased, and its
 // blanks, as a stored name shows them (one blank in front at most, none behind). A name longer
-// than the radio's five positions drops its blanks before it is cut, so that "GMRS 1" and
-// "GMRS 2" stay two names.
+// than the radio's five positions drops its blanks before it is shortened.
 QString nameOfField(QStringView field)
 {
     QString characters;
@@ -189,7 +207,7 @@ QString nameOfField(QStringView field)
     while (characters.endsWith(u' '))
         characters.chop(1);
     if (characters.size() > ChannelNameCharset::NameLength)
-        characters.remove(u' ');
+        characters = shortenedName(characters);
     return ChannelNameCharset::storedName(characters);
 }
 

@@ -33,7 +33,8 @@ class MemoryImage;
 //   written as 5.0W, 2.0W and 1.0W.
 // - Skip "S" takes a channel out of the scan; the name keeps the characters a channel name can
 //   hold, upper-cased, and its blanks (at most one in front). A name longer than five positions
-//   loses its blanks first, then what lies past the fifth position ("GMRS 1" is GMRS1).
+//   loses its blanks first ("GMRS 1" is GMRS1), then what lies past the fifth position, except
+//   that a number of up to three digits at its end is kept whole ("GMRS 15" is GMR15).
 // - Modes other than FM and NFM, reverse tone squelch (DTCS-R, TSQL-R) and "off" are refused
 //   with what the radio lacks: it is FM only and always transmits.
 // - Written: TStep as the coarsest of 25, 12.5, 6.25, 5 and 2.5 kHz that both frequencies lie on,

@@ -438,6 +438,10 @@ void tst_ChannelCsvExchange::importWarnsAboutChannelsTaken_data()
         << line("1", "GMRS 1", "462.5625") + line("2", "GMRS 2", "462.5875") << QStringList{"GMRS1", "GMRS2"}
         << QStringList{"Line 2: The name \"GMRS 1\" of channel 1 is stored as \"GMRS1\"",
                "Line 3: The name \"GMRS 2\" of channel 2 is stored as \"GMRS2\""};
+    QTest::newRow("a number at the end is kept whole")
+        << line("1", "GMRS 15", "462.55") + line("2", "RPTCH4", "462.625") << QStringList{"GMR15", "RPTC4"}
+        << QStringList{"Line 2: The name \"GMRS 15\" of channel 1 is stored as \"GMR15\"",
+               "Line 3: The name \"RPTCH4\" of channel 2 is stored as \"RPTC4\""};
     QTest::newRow("names that fit, in any case, are no news")
         << line("1", "PMR 1", "446.00625") + line("2", "home", "446.1") << QStringList{"PMR 1", "HOME"}
         << QStringList{"Channels 2, 9 have the same name \"HOME\""};
