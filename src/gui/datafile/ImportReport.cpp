@@ -4,6 +4,7 @@
 #include "app/CommandContext.h"
 #include "app/TextId.h"
 #include "channels/ChannelForm.h"
+#include "channels/ChannelTable.h"
 #include "edit/EditCommands.h"
 
 namespace vx48 {
@@ -11,8 +12,11 @@ namespace vx48 {
 void takeImport(const CommandContext &context, const ChannelImport::Result &imported, const QString &fileName)
 {
     context.channels.pushEdit(imported.edit);
-    if (!imported.channels.isEmpty())
+    if (!imported.channels.isEmpty()) {
         context.showChannels();
+        // The channels taken may lie far from where the user was: the grid shows the first.
+        context.channels.setCurrentCell({imported.edit.firstRow(), ChannelTable::RxFreqColumn});
+    }
     const QString count = QString::number(imported.channels.size());
     if (imported.refused.isEmpty() && imported.warnings.isEmpty()) {
         context.report(TextId::StatusImported, {count, fileName});

@@ -86,6 +86,8 @@ void showLines(const CommandContext &context, const QList<LinesUnder> &parts)
     QStringList text;
     QStringList details;
     for (const LinesUnder &part : std::as_const(shown)) {
+        if (!text.isEmpty())
+            text.append(QString()); // a blank line between the parts
         text.append(part.headline);
         text.append(part.lines.mid(0, ShownRefusals));
         if (part.lines.size() > ShownRefusals)

@@ -2,6 +2,7 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "WhenModalShows.h"
+#include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
 #include "datafile/DataFile.h"
 #include "datafile/frmImportChannels.h"
@@ -159,6 +160,7 @@ void tst_ChannelImportCommands::channelsLandWhereChosenInOneStep()
     QCOMPARE(rowText(english, 20), "440.00000|440.00000|None|None|Low|Narrow|No||Off|On|Off|THIRD");
     QCOMPARE(rowText(english, 21), "146.52000|146.52000|None|100.0|High|Wide|Yes||Off|Off|Off|FOUR");
     QVERIFY(table().isRowEmpty(3));
+    QCOMPARE(program.window.channelForm().CurrentCell(), (Cell{20, Table::RxFreqColumn}));
     QCOMPARE(program.window.statusBar()->currentMessage(), status);
     QCOMPARE(program.prompter.messages.size(), 1);
     QCOMPARE(program.prompter.messages[0].text, warning);

@@ -169,7 +169,7 @@ void tst_CsvCommands::importIsOneUndoStepAndListsRefusedRows()
     const QString refusedHeadline = "These rows of the CSV file were not taken:";
     const QString warningHeadline = "The channels were taken, but note:";
     QCOMPARE(message.text,
-        refusedHeadline + '\n' + refused.mid(0, 10).join(u'\n') + "\n…\n" + warningHeadline + '\n'
+        refusedHeadline + '\n' + refused.mid(0, 10).join(u'\n') + "\n…\n\n" + warningHeadline + '\n'
             + warnings.join(u'\n'));
     QCOMPARE(message.detail,
         refusedHeadline + '\n' + refused.join(u'\n') + '\n' + warningHeadline + '\n' + warnings.join(u'\n'));
