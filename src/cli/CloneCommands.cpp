@@ -164,6 +164,12 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
         gaveUp = true;
         session.cancel();
     });
+    // Ctrl+C and SIGTERM end the transfer as Cancel does: the radio gets the abort byte.
+    TerminationSignals termination;
+    if (!termination.install(&why, [&session] { session.abort(); })) {
+        printError(why);
+        return false;
+    }
     std::optional<CloneSession::Outcome> outcome;
     QObject::connect(&session, &CloneSession::finished, [&outcome](CloneSession::Outcome result) {
         outcome = result;
@@ -195,6 +201,10 @@ bool runTransfer(const QString &path, MemoryImage &image, const CloneSession::Re
                 ? QStringLiteral("Verify failed: 1 byte differs, at %1").arg(address)
                 : QStringLiteral("Verify failed: %1 bytes differ, first at %2").arg(difference.count).arg(address));
     }
+    if (termination.signalled() && outcome == CloneSession::Outcome::Cancelled)
+        printError(session.abortedWhileVerifying()
+                ? QStringLiteral("stopped while verifying: the write went through, its verify was cancelled")
+                : QStringLiteral("stopped: transfer cancelled (the radio got the abort byte)"));
     const bool completed = outcome == CloneSession::Outcome::Completed;
     if (!completed)
         printTraceLocation(trace);
@@ -292,6 +302,12 @@ int runFleet(const Invocation &call, const MemoryImage &image, const CloneSessio
     bool logged = true;
     QObject::connect(&fleet, &FleetWrite::waitingForRadio,
         [count](int number) { printError(QStringLiteral("waiting for radio %1 of %2").arg(number).arg(count)); });
+    QObject::connect(&fleet, &FleetWrite::previousRadioAnswers, [](int number) {
+        printError(QStringLiteral("radio %1 still answers: take it off the cable and leave the cable free for at least "
+                                  "%2 s before putting the next radio on")
+                       .arg(number)
+                       .arg(FleetWrite::AdvisedAbsenceSeconds));
+    });
     QObject::connect(&fleet, &FleetWrite::radioFinished, [&](const FleetWrite::Radio &radio) {
         if (!refusedShown && fleet.session() && !fleet.session()->refusedChannels().isEmpty()) {
             printRefusedChannels(*fleet.session());
@@ -402,9 +418,11 @@ const CommandTable &cloneCommands()
                 QCommandLineOption(QString::fromLatin1(VerifyName),
                     QStringLiteral("After writing, read the written memory back and compare it.")),
                 valueOption(RadiosName, QStringLiteral("N"),
-                    QStringLiteral("Write N radios one after another on the same cable: after each, wait for the "
-                                   "next one to answer the identification (sent about once a second). One line per "
-                                   "radio and a summary on standard output; exit 0 only when all N were written.")),
+                    QStringLiteral(
+                        "Write N radios one after another on the same cable: after each, wait for the "
+                        "next one to answer the identification (sent twice a second; leave the cable free for at "
+                        "least 2 s between radios). One line per "
+                        "radio and a summary on standard output; exit 0 only when all N were written.")),
                 valueOption(LogName, QStringLiteral("LOG.csv"),
                     QStringLiteral("With --radios: add a CSV row per radio (date, radio, result, retries, verify) "
                                    "to this file, with a header when it is new.")),

@@ -1,14 +1,18 @@
 #include "Console.h"
 
+#include "app/MessageText.h"
+
 #include <cstdio>
 
 namespace vx48::cli {
 
 void printError(const QString &reason)
 {
-    QString line = QString::fromLatin1(ProgramName) + QStringLiteral(": ") + reason;
+    QString text = reason;
     // Reasons from the system may carry line breaks; a script reads one line per failure.
-    line.replace(u'\r', u' ').replace(u'\n', u' ');
+    text.replace(u'\r', u' ').replace(u'\n', u' ');
+    // What a file brought into a message never reaches the terminal as a control sequence.
+    const QString line = QString::fromLatin1(ProgramName) + QStringLiteral(": ") + MessageText::printable(text);
     const QByteArray bytes = line.toUtf8() + '\n';
     std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stderr);
     std::fflush(stderr);

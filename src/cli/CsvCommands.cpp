@@ -23,6 +23,8 @@ constexpr char SkipBadName[] = "skip-bad";
 constexpr char ChannelsName[] = "channels";
 constexpr char AtName[] = "at";
 constexpr int English = 0;
+// The refused rows named on standard error one by one; the others are counted.
+constexpr qsizetype PrintedRefusals = 100;
 
 // The bytes of a channel list file; prints why there are none.
 std::optional<QByteArray> readCsvFile(const QString &path)
@@ -88,12 +90,18 @@ int runImport(const Invocation &call)
     const ChannelCsvExchange::Import imported = ChannelCsvExchange::importCsv(*csv, table, *image, FrequencyLimits{});
     if (!imported.error.isEmpty())
         return failure(QStringLiteral("%1: %2").arg(call.input(), imported.error));
-    for (const auto &refusal : imported.refused)
-        printError(QStringLiteral("%1: %2").arg(call.input(), ChannelImport::describe(refusal, English)));
+    const QStringList refusals = ChannelImport::describeRefusals(imported, English);
+    for (const QString &line : refusals.mid(0, PrintedRefusals))
+        printError(QStringLiteral("%1: %2").arg(call.input(), line));
+    if (imported.refusedCount() > PrintedRefusals) {
+        printError(QStringLiteral("%1: and %2 more row(s) refused, not listed")
+                       .arg(call.input())
+                       .arg(imported.refusedCount() - PrintedRefusals));
+    }
     printImportNotes(call.input(), imported);
-    if (!imported.refused.isEmpty() && !call.isSet(SkipBadName)) {
+    if (imported.refusedCount() > 0 && !call.isSet(SkipBadName)) {
         return failure(QStringLiteral("nothing written: %1 row(s) refused (--skip-bad writes the others)")
-                           .arg(imported.refused.size()));
+                           .arg(imported.refusedCount()));
     }
     if (imported.channels.isEmpty())
         return failure(QStringLiteral("nothing written: no row of %1 could be taken").arg(call.input()));

@@ -3,16 +3,23 @@
 #include "datafile/DataFile.h"
 #include "image/MemoryImage.h"
 #include "link/RadioEmulator.h"
+#include "link/RadioSeries.h"
+#include "link/SerialLink.h"
 
 #include <QDateTime>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
+#include <algorithm>
 #include <csignal>
+#include <functional>
+#include <memory>
 
 using namespace vx48;
 using namespace vx48::test;
@@ -69,6 +76,22 @@ public:
             },
             WaitMs);
     }
+    // Serves events as they come until the program ended (no polling: a virtual radio in this
+    // process reads each byte the moment it arrives); false on a timeout.
+    bool waitServing()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            QEventLoop loop;
+            QTimer timeout;
+            timeout.setSingleShot(true);
+            QObject::connect(&m_process, &QProcess::finished, &loop, &QEventLoop::quit);
+            QObject::connect(&timeout, &QTimer::timeout, &loop, &QEventLoop::quit);
+            timeout.start(WaitMs);
+            loop.exec();
+        }
+        m_out += m_process.readAllStandardOutput();
+        return m_process.state() == QProcess::NotRunning;
+    }
     void signal(int number) { ::kill(pid_t(m_process.processId()), number); }
     // -1 unless it ended by itself.
     int exitCode() const { return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1; }
@@ -95,6 +118,49 @@ QStringList radioLine(const QString &line, int count)
     return {match.captured(1), match.captured(3), match.captured(4)};
 }
 
+qsizetype countOf(const QList<QByteArray> &frames, const QByteArray &frame)
+{
+    return std::count(frames.cbegin(), frames.cend(), frame);
+}
+
+bool isWriteFrame(const QByteArray &frame)
+{
+    return !frame.isEmpty() && frame.front() == 'W';
+}
+
+// A radio that answers everything but what filter drops; it never leaves the cable.
+using FaultOf = std::function<RadioEmulator::ReplyFilter(RadioEmulator &)>;
+
+// The lines and the log of a run that ended.
+struct RunSeen
+{
+    int exitCode = -1;
+    QStringList results; // the result word of each radio line
+    QString summary;
+    QByteArray err;
+    QStringList verifyWords; // the verify column of each log row
+};
+
+RunSeen seenOf(Program &fleet, const QString &logPath, int count)
+{
+    RunSeen seen;
+    seen.exitCode = fleet.exitCode();
+    seen.err = fleet.err();
+    const QStringList lines = fleet.outLines();
+    for (const QString &line : lines.mid(0, lines.size() - 1))
+        seen.results.append(radioLine(line, count).value(1, line));
+    seen.summary = lines.value(lines.size() - 1);
+    QFile log(logPath);
+    if (log.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> rows = log.readAll().split('\n');
+        for (const QByteArray &row : rows.mid(1)) {
+            if (!row.isEmpty())
+                seen.verifyWords.append(QString::fromUtf8(row.split(',').value(4)));
+        }
+    }
+    return seen;
+}
+
 } // namespace
 
 class tst_CliFleet : public QObject
@@ -107,6 +173,12 @@ private slots:
     void writesRadiosInTurn();
     void runEndsEarly_data();
     void runEndsEarly();
+    void sameRadioIsNeverCountedTwice_data();
+    void sameRadioIsNeverCountedTwice();
+    void pulledCableWhileWaitingIsALostPort();
+    void stopEndsTheRadioAsCancelDoes_data();
+    void stopEndsTheRadioAsCancelDoes();
+    void radioThatTakesOneIdentificationPerSession();
 };
 
 void tst_CliFleet::initTestCase()
@@ -261,6 +333,193 @@ void tst_CliFleet::runEndsEarly()
     QVERIFY(end > 0);
     for (const QByteArray &frame : frames.mid(end + 1))
         QCOMPARE(frame, QByteArray("PROG48"));
+}
+
+void tst_CliFleet::sameRadioIsNeverCountedTwice_data()
+{
+    QTest::addColumn<FaultOf>("fault");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QString>("told"); // on standard error
+
+    // The reply to the first identification after the radio's "DONE" is lost.
+    const FaultOf lostReply = [](RadioEmulator &) {
+        return [done = false, dropped = false](const QByteArray &frame, const QByteArray &reply) mutable {
+            done = done || frame == "DONE";
+            if (frame == "PROG48" && done && !dropped) {
+                dropped = true;
+                return QByteArray();
+            }
+            return reply;
+        };
+    };
+    // The radio stops answering halfway through its write; once the write has given it up, it
+    // answers again, but the replies to its first two identifications are lost.
+    const FaultOf failedAndLeftOn = [](RadioEmulator &) {
+        return [writes = 0, aborted = false, lost = 0](const QByteArray &frame, const QByteArray &reply) mutable {
+            if (isWriteFrame(frame) && ++writes > RadioSeries::FailingAfterWrites && !aborted)
+                return QByteArray();
+            aborted = aborted || frame == "E";
+            if (frame == "PROG48" && aborted && lost < 2) {
+                ++lost;
+                return QByteArray();
+            }
+            return reply;
+        };
+    };
+    QTest::newRow("a lost reply after the write") << lostReply << QStringList{"written", "no-radio"}
+                                                  << "radio 1 still answers: take it off the cable and leave the cable "
+                                                     "free for at least 2 s before putting the next radio on";
+    QTest::newRow("a failed radio left on the cable, losing replies")
+        << failedAndLeftOn << QStringList{"failed", "no-radio"} << "";
+}
+
+// A radio left on the cable is written once: neither a lost reply nor its own failure makes it
+// the next radio. Its user is told to take it off.
+void tst_CliFleet::sameRadioIsNeverCountedTwice()
+{
+    QFETCH(FaultOf, fault);
+    QFETCH(QStringList, results);
+    QFETCH(QString, told);
+    QTemporaryDir dir;
+    QVERIFY(DataFile::write(dir.filePath("in.dat"), radioImage()));
+    RadioEmulator radio(radioAt(TestPace, false));
+    QVERIFY(radio.start());
+    radio.setReplyFilter(fault(radio));
+
+    Program fleet(dir.path(),
+        {"write", "--port", radio.devicePath(), "in.dat", "--radios", "2", "--wait", "3", "--log", "log.csv"});
+    QVERIFY(fleet.wait());
+    const RunSeen seen = seenOf(fleet, dir.filePath("log.csv"), 2);
+    QCOMPARE(seen.exitCode, 1);
+    QCOMPARE(seen.results, results);
+    QVERIFY2(seen.err.contains(told.toUtf8()), seen.err.constData());
+    // One write session reached the radio, and nothing was written after it ended.
+    const QList<QByteArray> frames = radio.receivedFrames();
+    const qsizetype end = std::max(frames.indexOf("DONE"), frames.indexOf("E"));
+    QVERIFY(end > 0);
+    QCOMPARE(countOf(frames, "DONE") + countOf(frames, "E"), 1);
+    QVERIFY(std::none_of(frames.cbegin() + end, frames.cend(), isWriteFrame));
+}
+
+// A cable pulled while the run waits for the next radio ends the run at once, as a lost port.
+void tst_CliFleet::pulledCableWhileWaitingIsALostPort()
+{
+    QTemporaryDir dir;
+    QVERIFY(DataFile::write(dir.filePath("in.dat"), radioImage()));
+    auto radio = std::make_unique<RadioEmulator>(radioAt(TestPace, false));
+    QVERIFY(radio->start());
+    Program fleet(dir.path(), {"write", "--port", radio->devicePath(), "in.dat", "--radios", "2", "--wait", "100"});
+    QVERIFY(fleet.wait([&radio] {
+        const QList<QByteArray> &frames = radio->receivedFrames();
+        return frames.size() > 2 && frames.constLast() == "PROG48" && frames.contains("DONE");
+    }));
+    radio.reset(); // the device goes away
+
+    QVERIFY(fleet.wait());
+    const RunSeen seen = seenOf(fleet, dir.filePath("none.csv"), 2);
+    QCOMPARE(seen.exitCode, 1);
+    QCOMPARE(seen.results, (QStringList{"written", "failed"}));
+    QVERIFY2(fleet.outLines().value(1).contains("lost the serial port"), qPrintable(fleet.outLines().value(1)));
+}
+
+void tst_CliFleet::stopEndsTheRadioAsCancelDoes_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<bool>("inVerify"); // the signal comes while the written radio is read back
+    QTest::addColumn<QStringList>("results"); // of a fleet; empty for a single write
+    QTest::addColumn<QStringList>("verifyWords");
+    QTest::addColumn<QByteArray>("told");
+
+    QTest::newRow("Ctrl+C during a fleet's write")
+        << SIGINT << QStringList{"--radios", "2", "--log", "log.csv"} << false << QStringList{"cancelled"}
+        << QStringList{"off"} << QByteArray("vx48-cli: stopped\n");
+    QTest::newRow("Ctrl+C during a fleet's verify")
+        << SIGINT << QStringList{"--radios", "2", "--log", "log.csv", "--verify"} << true << QStringList{"written"}
+        << QStringList{"cancelled"} << QByteArray("vx48-cli: stopped\n");
+    QTest::newRow("SIGTERM during a write") << SIGTERM << QStringList() << false << QStringList() << QStringList()
+                                            << QByteArray("stopped: transfer cancelled (the radio got the abort byte)");
+    QTest::newRow("Ctrl+C during a read") << SIGINT << QStringList{"read"} << false << QStringList() << QStringList()
+                                          << QByteArray("stopped: transfer cancelled (the radio got the abort byte)");
+}
+
+// A signal ends the radio under way as Cancel does: the abort byte goes out after the reply to the
+// frame in flight, and reaches the radio while the port still has the clone line's settings. A
+// radio stopped while its write was read back was written.
+void tst_CliFleet::stopEndsTheRadioAsCancelDoes()
+{
+    QFETCH(int, signal);
+    QFETCH(QStringList, options);
+    QFETCH(bool, inVerify);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, verifyWords);
+    QFETCH(QByteArray, told);
+    QTemporaryDir dir;
+    QVERIFY(DataFile::write(dir.filePath("in.dat"), radioImage()));
+    RadioEmulator radio(radioAt(TestPace, true));
+    QVERIFY(radio.start());
+    // Every reply comes late in its timeout: a signal mostly finds a frame awaiting its reply.
+    const int lateMs = timingAt(TestPace).clone.replyTimeoutMs * 6 / 10;
+    radio.setReplyDelay([lateMs](const QByteArray &frame) { return frame == "PROG48" ? 0 : lateMs; });
+    const bool read = options.value(0) == "read";
+    const QStringList arguments = read ? QStringList{"read", "--port", radio.devicePath(), "-o", "out.dat"}
+                                       : QStringList{"write", "--port", radio.devicePath(), "in.dat"} + options;
+
+    Program cli(dir.path(), arguments);
+    QVERIFY(cli.wait([&radio, inVerify] {
+        const QList<QByteArray> &frames = radio.receivedFrames();
+        const qsizetype done = frames.indexOf("DONE");
+        return inVerify ? done > 0 && frames.size() > done + 10 : frames.size() >= 30;
+    }));
+    cli.signal(signal);
+    QVERIFY(cli.waitServing());
+
+    if (results.isEmpty()) {
+        QCOMPARE(cli.exitCode(), 1);
+        const QByteArray err = cli.err();
+        QVERIFY2(err.contains(told), err.constData());
+    } else {
+        const RunSeen seen = seenOf(cli, dir.filePath("log.csv"), 2);
+        QCOMPARE(seen.exitCode, 1);
+        QCOMPARE(seen.results, results);
+        QCOMPARE(seen.verifyWords, verifyWords);
+        QVERIFY2(seen.err.endsWith(told), seen.err.constData());
+    }
+    const QList<QByteArray> frames = radio.receivedFrames();
+    const qsizetype abort = frames.lastIndexOf("E");
+    QVERIFY(abort > 0);
+    QVERIFY(!radio.cameWhileReplying(abort));
+    QVERIFY(QTest::qWaitFor([&radio, abort] { return radio.frameLine(abort).has_value(); }));
+    QCOMPARE(radio.frameLine(abort)->baudRate, CloneLine.baudRate);
+    QCOMPARE(radio.frameLine(abort)->stopBits, 1);
+    QVERIFY(!QFileInfo::exists(dir.filePath("out.dat")));
+}
+
+// A radio that takes one identification per session is written in the session the waiting
+// identification opened.
+void tst_CliFleet::radioThatTakesOneIdentificationPerSession()
+{
+    QTemporaryDir dir;
+    QVERIFY(DataFile::write(dir.filePath("in.dat"), radioImage()));
+    RadioEmulator radio(radioAt(TestPace, false));
+    QVERIFY(radio.start());
+    radio.setReplyFilter([open = false](const QByteArray &frame, const QByteArray &reply) mutable {
+        if (frame == "PROG48") {
+            if (open)
+                return QByteArray();
+            open = true;
+        }
+        if (frame == "DONE" || frame == "E")
+            open = false;
+        return reply;
+    });
+
+    Program fleet(dir.path(), {"write", "--port", radio.devicePath(), "in.dat", "--radios", "1", "--verify"});
+    QVERIFY(fleet.wait());
+    const RunSeen seen = seenOf(fleet, dir.filePath("none.csv"), 1);
+    QCOMPARE(seen.results, QStringList{"written"});
+    QCOMPARE(seen.exitCode, 0);
+    QCOMPARE(countOf(radio.receivedFrames(), "PROG48"), 2); // the write's and the verify's
 }
 
 QTEST_GUILESS_MAIN(tst_CliFleet)

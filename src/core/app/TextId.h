@@ -299,7 +299,9 @@
     X(DataFileHoldsChannels, 10115)                                                                                    \
     X(FromChannel, 10116)                                                                                              \
     X(ToChannel, 10117)                                                                                                \
-    X(PlaceFromChannel, 10118)
+    X(PlaceFromChannel, 10118)                                                                                         \
+    X(PreviousRadioStillAnswers, 10120)                                                                                \
+    X(MoreRowsRefused, 10121)
 
 namespace vx48 {
 

@@ -1,5 +1,6 @@
 #include "channels/ChannelCsvExchange.h"
 
+#include "app/MessageText.h"
 #include "app/TextId.h"
 #include "app/TextTable.h"
 #include "channels/ChannelCsv.h"
@@ -357,7 +358,8 @@ QString valuePastLastColumn(const CsvRecord &record, qsizetype columnCount, cons
 {
     for (qsizetype index = columnCount; index < record.fields.size(); ++index) {
         if (const QString value = record.fields[index].trimmed(); !value.isEmpty())
-            return table.text(TextId::CsvValuePastLastColumn).arg(QString::number(index + 1), value);
+            return table.text(TextId::CsvValuePastLastColumn)
+                .arg(QString::number(index + 1), MessageText::quoted(value));
     }
     return {};
 }
@@ -425,12 +427,12 @@ private:
 
     QString notANumber(Field field, const QString &given) const
     {
-        return text(TextId::CsvNotANumber).arg(fieldName(field), given);
+        return text(TextId::CsvNotANumber).arg(fieldName(field), MessageText::quoted(given));
     }
 
     QString notUnderstood(Field field, const QString &given) const
     {
-        return text(TextId::CsvNotUnderstood).arg(fieldName(field), given);
+        return text(TextId::CsvNotUnderstood).arg(fieldName(field), MessageText::quoted(given));
     }
 
     QString readFrequencies()
@@ -518,14 +520,14 @@ private:
             if (!sentSide || !decodedSide || (sentSide->isEmpty() && decodedSide->isEmpty()))
                 return notUnderstood(CsvCrossMode, cross);
             if (sentSide->isEmpty())
-                return text(TextId::CsvDecodeOnly).arg(cross);
+                return text(TextId::CsvDecodeOnly).arg(MessageText::quoted(cross));
             sent = *sentSide;
             decoded = *decodedSide;
             sentField = sent == ToneSide ? CsvRToneFreq : CsvDtcsCode;
             decodedField = decoded == ToneSide ? CsvCToneFreq : CsvRxDtcsCode;
         } else if (mode.compare(u"DTCS-R", Qt::CaseInsensitive) == 0
             || mode.compare(u"TSQL-R", Qt::CaseInsensitive) == 0) {
-            return text(TextId::CsvReverseTone).arg(mode);
+            return text(TextId::CsvReverseTone).arg(MessageText::quoted(mode));
         } else {
             return notUnderstood(CsvTone, mode);
         }
@@ -563,7 +565,7 @@ private:
             const QString tone = QStringLiteral("%1.%2").arg(tenths->scaled / 10).arg(tenths->scaled % 10);
             const auto found = tenths->exact ? ctcssPosition(tone) : std::nullopt;
             if (!found)
-                return text(TextId::CsvToneNotInList).arg(given);
+                return text(TextId::CsvToneNotInList).arg(MessageText::quoted(given));
             *position = *found;
             return {};
         }
@@ -624,7 +626,7 @@ private:
         else if (mode.compare(u"NFM", Qt::CaseInsensitive) == 0)
             m_work.setCell(1, Table::BandwidthColumn, text(TextId::Narrow));
         else
-            return text(TextId::CsvNotFm).arg(mode);
+            return text(TextId::CsvNotFm).arg(MessageText::quoted(mode));
         return {};
     }
 
@@ -733,7 +735,7 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
     RowReader reader(table, image, limits, columnOf);
     std::map<int, int> lineOfChannel;
     for (const CsvRecord &record : std::as_const(records)) {
-        const auto refuse = [&result, &record](const QString &reason) { result.refused.append({record.line, reason}); };
+        const auto refuse = [&result, &record](const QString &reason) { result.refuse({record.line, reason}); };
         if (!record.complete) {
             refuse(table.text(TextId::CsvOpenQuote));
             continue;
@@ -749,7 +751,8 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
         const QString location = record.fields.value(columnOf[CsvLocation]).trimmed();
         const int channel = channelNumber(location, table.channelCount());
         if (channel == 0) {
-            refuse(table.text(TextId::CsvBadLocation).arg(location, QString::number(table.channelCount())));
+            refuse(table.text(TextId::CsvBadLocation)
+                       .arg(MessageText::quoted(location), QString::number(table.channelCount())));
             continue;
         }
         if (const auto named = lineOfChannel.find(channel); named != lineOfChannel.cend()) {
@@ -768,7 +771,8 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
         if (!reader.changedName().isEmpty()) {
             result.warnings.append({record.line,
                 table.text(TextId::CsvNameShortened)
-                    .arg(reader.changedName(), QString::number(channel), row[std::size_t(Table::NameColumn)])});
+                    .arg(MessageText::quoted(reader.changedName()), QString::number(channel),
+                        row[std::size_t(Table::NameColumn)])});
         }
     }
     ChannelImport::addChannelWarnings(result, table, image, lineOfChannel);

@@ -25,12 +25,31 @@ QStringList describe(const QList<Note> &notes, int languageIndex)
     return lines;
 }
 
+QStringList describeRefusals(const Result &result, int languageIndex)
+{
+    QStringList lines = describe(result.refused, languageIndex);
+    if (result.unlistedRefusals > 0) {
+        lines.append(TextTable::builtIn()
+                         .text(TextId::MoreRowsRefused, languageIndex)
+                         .arg(QString::number(result.unlistedRefusals)));
+    }
+    return lines;
+}
+
 QString summary(const Result &result, int languageIndex)
 {
     return TextTable::builtIn()
         .text(TextId::ImportSummary, languageIndex)
-        .arg(QString::number(result.channels.size()), QString::number(result.refused.size()),
+        .arg(QString::number(result.channels.size()), QString::number(result.refusedCount()),
             QString::number(result.warnings.size()));
+}
+
+void Result::refuse(const Note &note)
+{
+    if (refused.size() < MaxListedRefusals)
+        refused.append(note);
+    else
+        ++unlistedRefusals;
 }
 
 QString bandWarning(const ChannelTable &table, int channel, const ChannelTable::Row &row, int bandCode)

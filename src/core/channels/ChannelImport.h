@@ -25,23 +25,33 @@ struct Note
 
 struct Result
 {
+    // The most refusals kept with their text: a file of many thousand bad rows is told by its
+    // first ones and a count, in bounded time and memory.
+    static constexpr qsizetype MaxListedRefusals = 1000;
+
     // Why nothing could be read at all; empty when the import could go on.
     QString error;
     // The rows of the channels taken, as one step.
     ChannelRowsEdit edit;
     // The channels taken, in the order they were read.
     QList<int> channels;
-    QList<Note> refused;
+    QList<Note> refused; // the first MaxListedRefusals
+    qsizetype unlistedRefusals = 0; // the others, only counted
     // Channels taken but changed or placed so that their user should know: a name shortened, a
     // name another channel has too, frequencies outside the band of the data file, a tone the
     // data file has no entry for.
     QList<Note> warnings;
+
+    void refuse(const Note &note);
+    qsizetype refusedCount() const { return refused.size() + unlistedRefusals; }
 };
 
 // A note as one line of a report: "Line 5: ...", in the language languageIndex; a note about no
 // one line as it is.
 QString describe(const Note &note, int languageIndex);
 QStringList describe(const QList<Note> &notes, int languageIndex);
+// The refusals as lines, and one more that counts those not listed.
+QStringList describeRefusals(const Result &result, int languageIndex);
 
 // "38 channel(s) taken, 2 row(s) refused, 1 warning(s)", in the language languageIndex.
 QString summary(const Result &result, int languageIndex);

@@ -40,12 +40,27 @@ CloneSession::Request CloneSession::writeRequest(const QByteArray &ident, const 
 
 void CloneSession::start()
 {
-    if (m_request.direction == Direction::Write) {
-        m_prepared = m_image;
-        PrepareWriteCopy(m_prepared, m_request.receiveTexts);
-        m_copy = m_prepared;
-    }
+    prepareWriteCopy();
     startChain(m_request.direction, m_timing.startQuietMs);
+}
+
+void CloneSession::startAfterIdentification(const QByteArray &identReply)
+{
+    prepareWriteCopy();
+    startChain(m_request.direction, m_timing.startQuietMs);
+    if (!acceptIdentReply(identReply))
+        return;
+    // The radio waits for the frame after its identification: no need for a long quiet line.
+    m_link.waitQuiet(m_timing.sendPauseMs, m_timing.quietLimitMs);
+}
+
+void CloneSession::prepareWriteCopy()
+{
+    if (m_request.direction != Direction::Write)
+        return;
+    m_prepared = m_image;
+    PrepareWriteCopy(m_prepared, m_request.receiveTexts);
+    m_copy = m_prepared;
 }
 
 // The identification of a chain goes out once the line has been quiet for quietMs; retries are
@@ -54,6 +69,7 @@ void CloneSession::startChain(Direction chain, int quietMs)
 {
     m_chain = chain;
     m_finished = false;
+    m_abortRequested = false;
     m_outcome = Outcome::Completed;
     m_stepIndex = 0;
     m_retryCount = 0;
@@ -111,7 +127,7 @@ void CloneSession::sendStep()
 
 void CloneSession::onReplied(const QByteArray &reply, qint64 extraBytes)
 {
-    if (m_finished)
+    if (m_finished || abortIfRequested())
         return;
     // More than the reply: a late reply came with it, so which is which is unknown.
     if (extraBytes > 0 || !acceptReply(reply)) {
@@ -204,7 +220,7 @@ bool CloneSession::acceptDataReply(const QByteArray &reply)
 
 void CloneSession::onTimedOut()
 {
-    if (m_finished)
+    if (m_finished || abortIfRequested())
         return;
     ++m_owedReplies;
     resend(m_stepIndex);
@@ -234,7 +250,7 @@ void CloneSession::resend(int step)
 
 void CloneSession::onQuiet(qint64 discarded)
 {
-    if (m_finished || m_awaitingAnswer)
+    if (m_finished || m_awaitingAnswer || abortIfRequested())
         return;
     if (m_afterQuiet == AfterQuiet::OwedReplies) {
         afterOwedReplies(discarded);
@@ -269,10 +285,32 @@ void CloneSession::cancel()
 
 void CloneSession::abort()
 {
-    if (m_finished)
+    if (m_finished || m_abortRequested)
         return;
     m_awaitingAnswer = false;
+    m_abortRequested = true;
+    switch (m_link.state()) {
+    case FrameExchange::State::Pausing:
+    case FrameExchange::State::Awaiting:
+    case FrameExchange::State::Quieting:
+        // The reply under way, or the quiet line, comes first (abortIfRequested).
+        return;
+    case FrameExchange::State::Ending:
+        // "DONE" is leaving the line; the transfer ends with it, unless a read-back follows.
+        return;
+    default:
+        abortIfRequested();
+        return;
+    }
+}
+
+bool CloneSession::abortIfRequested()
+{
+    if (!m_abortRequested || m_finished)
+        return false;
+    m_abortedWhileVerifying = m_chain == Direction::Verify;
     finish(Outcome::Cancelled, CloneFrames::AbortByte);
+    return true;
 }
 
 void CloneSession::finish(Outcome outcome, QByteArrayView lastFrame)
@@ -292,6 +330,13 @@ void CloneSession::onEnded()
             m_image = m_copy;
             break;
         case Direction::Write:
+            if (m_request.verify && m_abortRequested) {
+                // Stopped while "DONE" left the line: the write went through, its read-back is
+                // not started.
+                m_abortedWhileVerifying = true;
+                m_outcome = Outcome::Cancelled;
+                break;
+            }
             if (m_request.verify) {
                 m_readBack = QList<QByteArray>(m_stepTotal);
                 emit verifyStarted();

@@ -83,11 +83,20 @@ public:
         QObject *parent = nullptr);
 
     void start();
+    // Starts a transfer whose identification has been answered already, with identReply, on
+    // the same line (a write to several radios looks for each radio with it): the frames after
+    // the identification follow, as the radio expects within its session. A reply that is no
+    // radio's identification starts as start() does.
+    void startAfterIdentification(const QByteArray &identReply);
     void retry();
     void cancel();
-    // Ends the transfer at once as cancel() does (the abort byte), also while frames are under
-    // way; nothing once it has finished.
+    // Ends the transfer as cancel() does (the abort byte), also while frames are under way: a
+    // frame whose reply is awaited gets its reply (or its timeout) first, so that the abort byte
+    // never crosses it on the line. Nothing once the transfer has finished.
     void abort();
+    // Whether the transfer ended by abort() while its write's read-back was running: the write
+    // itself had gone through.
+    bool abortedWhileVerifying() const { return m_abortedWhileVerifying; }
 
     // Called before asking Retry or Cancel, to reopen a device that was lost (a cable pulled).
     void setReopen(std::function<bool()> reopen) { m_reopen = std::move(reopen); }
@@ -140,6 +149,9 @@ private:
     bool acceptDataReply(const QByteArray &reply);
     void resend(int step);
     void finish(Outcome outcome, QByteArrayView lastFrame);
+    // Ends the transfer with the abort byte when abort() asked for it; false when it did not.
+    bool abortIfRequested();
+    void prepareWriteCopy();
     void setProgress(int value);
     int percentOf(int value) const;
     void scheduleSend();
@@ -179,6 +191,8 @@ private:
     qint64 m_lastSentNs = 0;
     LinkElapsed m_elapsed;
     bool m_awaitingAnswer = false;
+    bool m_abortRequested = false; // abort() came while a reply or a quiet line was awaited
+    bool m_abortedWhileVerifying = false;
     bool m_finished = false;
     Outcome m_outcome = Outcome::Completed;
 

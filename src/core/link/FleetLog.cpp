@@ -8,6 +8,8 @@ QString verifyWord(const FleetWrite::Radio &radio)
 {
     if (!radio.verify)
         return QStringLiteral("off");
+    if (radio.verifyCancelled)
+        return QStringLiteral("cancelled");
     switch (radio.result) {
     case FleetWrite::Result::Written:
         return QStringLiteral("passed");

@@ -13,7 +13,8 @@ namespace vx48 {
 //   2026-03-14 09:26:53,1,written,0,passed
 //
 // result is FleetWrite::resultWord(); verify is "off" when no verify was asked, else "passed",
-// "failed", or "not-run" when the write itself did not get that far.
+// "failed", "not-run" when the write itself did not get that far, or "cancelled" when the run was
+// stopped while a written radio was read back.
 namespace FleetLog {
 
 inline constexpr char Header[] = "date,radio,result,retries,verify";

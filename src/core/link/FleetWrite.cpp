@@ -4,6 +4,8 @@
 #include "link/CloneTransfer.h"
 #include "link/SerialLink.h"
 
+#include <QFileInfo>
+
 #include <algorithm>
 
 namespace vx48 {
@@ -25,6 +27,7 @@ FleetWrite::FleetWrite(QString devicePath, const MemoryImage &image, CloneSessio
     connect(&m_probeTimer, &QTimer::timeout, this, &FleetWrite::probe);
     connect(&m_windowTimer, &QTimer::timeout, this, &FleetWrite::onProbeWindowEnd);
     connect(&m_probePort, &QSerialPort::readyRead, this, [this] { m_answer += m_probePort.readAll(); });
+    connect(&m_probePort, &QSerialPort::errorOccurred, this, &FleetWrite::onProbePortError);
 }
 
 FleetWrite::~FleetWrite() = default;
@@ -38,6 +41,7 @@ void FleetWrite::start()
     m_radios.clear();
     m_number = 1;
     m_needSilence = false;
+    m_silentSinceMs = -1;
     waitForRadio();
 }
 
@@ -96,6 +100,9 @@ QString FleetWrite::resultWord(Result result)
 void FleetWrite::waitForRadio()
 {
     m_waited.start();
+    m_silentSinceMs = -1;
+    m_answeringSinceMs = -1;
+    m_toldStillThere = false;
     emit waitingForRadio(m_number);
     // A radio just written gets the time to leave clone mode before it is asked again.
     m_probeTimer.start(m_needSilence ? m_timing.radioProbeMs : 0);
@@ -106,19 +113,33 @@ void FleetWrite::probe()
 {
     if (m_waited.elapsed() > m_waitLimitMs) {
         m_probePort.close();
-        record(Result::NoRadio, QStringLiteral("no radio answered within %1 s").arg(m_waitLimitMs / 1000));
+        const bool stillThere = m_needSilence && m_answeringSinceMs >= 0;
+        record(Result::NoRadio,
+            stillThere ? QStringLiteral("no other radio answered within %1 s: the radio before was never off the cable "
+                                        "for %2 s")
+                             .arg(m_waitLimitMs / 1000)
+                             .arg(AdvisedAbsenceSeconds)
+                       : QStringLiteral("no radio answered within %1 s").arg(m_waitLimitMs / 1000));
+        finish();
+        return;
+    }
+    // A device that has gone (an adapter unplugged) may leave the open port without an error.
+    if (m_probePort.isOpen() && !QFileInfo::exists(m_devicePath)) {
+        m_probePort.close();
+        record(Result::Failed, QStringLiteral("lost the serial port (%1 has gone)").arg(m_devicePath));
         finish();
         return;
     }
     QString why;
     if (!m_probePort.isOpen() && !openSerialPort(m_probePort, m_devicePath, m_timing.exchange.line.settings, &why)) {
         // Without the port no radio can follow.
-        record(Result::Failed, QStringLiteral("cannot open %1").arg(why));
+        record(Result::Failed, QStringLiteral("lost the serial port: cannot open %1").arg(why));
         finish();
         return;
     }
     m_probePort.readAll();
     m_answer.clear();
+    m_probeSentMs = m_waited.elapsed();
     m_probePort.write(m_request.ident);
     m_probeTimer.start(m_timing.radioProbeMs);
     const int lineMs = m_timing.exchange.line.lineTimeMs(m_request.ident.size() + CloneFrames::IdentReplyLength);
@@ -128,21 +149,59 @@ void FleetWrite::probe()
 
 void FleetWrite::onProbeWindowEnd()
 {
+    if (!m_probePort.isOpen())
+        return;
     m_answer += m_probePort.readAll();
     const bool answered
         = m_answer.size() >= CloneFrames::IdentReplyLength && quint8(m_answer.front()) == CloneFrames::Acknowledge;
-    if (!answered) {
-        m_needSilence = false;
-        return;
-    }
-    if (m_needSilence)
-        return; // the radio written last, still in clone mode
-    m_probeTimer.stop();
-    m_probePort.close();
-    startWrite();
+    if (answered)
+        onAnswer();
+    else
+        onSilence();
 }
 
-void FleetWrite::startWrite()
+void FleetWrite::onAnswer()
+{
+    if (m_needSilence) {
+        // The radio done last, still on the cable (whatever replies it lost meanwhile).
+        m_silentSinceMs = -1;
+        if (m_answeringSinceMs < 0)
+            m_answeringSinceMs = m_probeSentMs;
+        if (!m_toldStillThere && m_waited.elapsed() - m_answeringSinceMs >= m_timing.radioStillThereMs) {
+            m_toldStillThere = true;
+            emit previousRadioAnswers(m_number - 1);
+        }
+        return;
+    }
+    m_probeTimer.stop();
+    m_probePort.close();
+    startWrite(m_answer.left(CloneFrames::IdentReplyLength));
+}
+
+void FleetWrite::onSilence()
+{
+    m_answeringSinceMs = -1;
+    if (m_silentSinceMs < 0)
+        m_silentSinceMs = m_probeSentMs;
+    if (m_waited.elapsed() - m_silentSinceMs >= m_timing.radioAbsenceMs)
+        m_needSilence = false;
+}
+
+// A port that fails while the run waits (its device gone with a pulled cable) ends the run at
+// once: no radio can answer on it any more.
+void FleetWrite::onProbePortError(QSerialPort::SerialPortError error)
+{
+    if (error != QSerialPort::ResourceError || !m_running || m_transfer)
+        return;
+    const QString why = m_probePort.errorString();
+    m_probeTimer.stop();
+    m_windowTimer.stop();
+    m_probePort.close();
+    record(Result::Failed, QStringLiteral("lost the serial port (%1)").arg(why));
+    finish();
+}
+
+void FleetWrite::startWrite(const QByteArray &identReply)
 {
     m_transfer = std::make_unique<CloneTransfer>(m_devicePath, m_image, m_request, m_timing);
     m_failure.clear();
@@ -165,7 +224,7 @@ void FleetWrite::startWrite()
     });
     connect(&session, &CloneSession::finished, this, &FleetWrite::onTransferFinished);
     emit radioStarted(m_number);
-    session.start();
+    session.startAfterIdentification(identReply);
 }
 
 void FleetWrite::onTransferFinished(CloneSession::Outcome outcome)
@@ -183,7 +242,10 @@ void FleetWrite::onTransferFinished(CloneSession::Outcome outcome)
         break;
     }
     case CloneSession::Outcome::Cancelled:
-        record(m_stopping ? Result::Cancelled : Result::Failed, m_failure);
+        if (m_transfer->session().abortedWhileVerifying())
+            record(Result::Written, QStringLiteral("verify cancelled"), true);
+        else
+            record(m_stopping ? Result::Cancelled : Result::Failed, m_failure);
         break;
     }
     // The session is still emitting: it goes once control is back in the event loop.
@@ -196,7 +258,7 @@ void FleetWrite::onTransferFinished(CloneSession::Outcome outcome)
         Qt::QueuedConnection);
 }
 
-void FleetWrite::record(Result result, const QString &problem)
+void FleetWrite::record(Result result, const QString &problem, bool verifyCancelled)
 {
     Radio radio;
     radio.number = m_number;
@@ -204,6 +266,7 @@ void FleetWrite::record(Result result, const QString &problem)
     radio.elapsedMs = result == Result::NoRadio ? 0 : m_writing.elapsed();
     radio.retries = m_transfer ? m_transfer->session().retryCount() : 0;
     radio.verify = m_request.verify;
+    radio.verifyCancelled = verifyCancelled;
     radio.finishedAt = QDateTime::currentDateTime();
     radio.problem = problem;
     m_radios.append(radio);

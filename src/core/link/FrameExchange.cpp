@@ -65,6 +65,7 @@ bool FrameExchange::begin(QString *reason)
     m_lastSentNs = -1;
     m_lastFrameBytes = 0;
     m_lastFrameAnswered = true;
+    m_lineFreeNs = 0;
     clearInput();
     setState(State::Ready);
     return true;
@@ -96,6 +97,11 @@ void FrameExchange::discardInput()
     traceDiscarded(count);
 }
 
+void FrameExchange::noteOnLine(qint64 count)
+{
+    m_lineFreeNs = std::max(m_lineFreeNs, nowNs()) + line().lineTimeNs(count);
+}
+
 void FrameExchange::traceSent(const QByteArray &frame)
 {
     m_lastFrame = frame;
@@ -123,6 +129,7 @@ void FrameExchange::send(const QByteArray &frame, const ReplyWait &wait)
     traceSent(frame);
     m_lastSentNs = nowNs();
     m_lastFrameBytes = frame.size();
+    noteOnLine(frame.size());
     m_lastFrameAnswered = false;
     m_wait = wait;
     m_phase = wait.timing == ReplyWait::Timing::Whole ? Phase::WholeReply : Phase::FirstByte;
@@ -207,6 +214,8 @@ void FrameExchange::takeReply()
         reply = reply.right(m_wait.length);
     }
     m_lastFrameAnswered = true;
+    // A frame that is answered has crossed the line, whatever its line time said.
+    m_lineFreeNs = std::min(m_lineFreeNs, nowNs());
     setState(State::Ready);
     if (m_trace) {
         m_trace->reply(SerialTrace::Direction::Received, reply, m_lastFrame);
@@ -292,6 +301,7 @@ void FrameExchange::end(const QByteArray &lastFrame, int holdMs)
         traceSent(lastFrame);
         m_lastSentNs = nowNs();
         m_lastFrameBytes = lastFrame.size();
+        noteOnLine(lastFrame.size());
         m_lastFrameAnswered = false;
     }
     m_holdUntilNs = lastFrame.isEmpty() ? 0 : m_lastSentNs + qint64(holdMs) * NsPerMs;
@@ -316,9 +326,13 @@ void FrameExchange::pollDrain()
     }
     // The frame's bytes may still sit in the adapter or the UART: they need their line time.
     qint64 closeAtNs = m_holdUntilNs;
-    if (!m_lastFrameAnswered && m_lastSentNs >= 0)
-        closeAtNs
-            = std::max(closeAtNs, now + line().lineTimeNs(m_lastFrameBytes) + qint64(m_timing.lineMarginMs) * NsPerMs);
+    if (!m_lastFrameAnswered && m_lastSentNs >= 0) {
+        // A frame written right behind another (the abort byte behind a frame still crossing)
+        // leaves the line only after it.
+        closeAtNs = std::max(closeAtNs,
+            std::max(now + line().lineTimeNs(m_lastFrameBytes), m_lineFreeNs)
+                + qint64(m_timing.lineMarginMs) * NsPerMs);
+    }
     const int waitMs = msUntil(closeAtNs, now);
     if (waitMs > 0) {
         // The drain is over; only the hold is left.

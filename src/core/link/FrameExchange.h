@@ -133,6 +133,8 @@ private:
     void clearInput();
     void pollDrain();
     void giveBack();
+    // count bytes were written: the line carries them after what it carries already.
+    void noteOnLine(qint64 count);
     void traceSent(const QByteArray &frame);
     void traceDiscarded(qint64 count);
     qint64 nowNs() const { return m_clock.nsecsElapsed(); }
@@ -156,6 +158,7 @@ private:
     qint64 m_lastFrameBytes = 0;
     bool m_lastFrameAnswered = true;
     qint64 m_holdUntilNs = 0;
+    qint64 m_lineFreeNs = 0; // when the bytes written so far have crossed the line at its rate
     qint64 m_drainLimitNs = 0;
 
     LinkElapsed m_clock;

@@ -53,7 +53,8 @@ LinkTiming LinkTiming::scaled(double factor) const
     CloneTiming &clone = timing.clone;
     scale(clone.exchange, factor);
     for (int *ms : {&clone.sendPauseMs, &clone.closePauseMs, &clone.replyTimeoutMs, &clone.lateReplyLimitMs,
-             &clone.settleMs, &clone.startQuietMs, &clone.quietLimitMs, &clone.verifyGapMs, &clone.radioProbeMs})
+             &clone.settleMs, &clone.startQuietMs, &clone.quietLimitMs, &clone.verifyGapMs, &clone.radioProbeMs,
+             &clone.radioAbsenceMs, &clone.radioStillThereMs})
         scale(*ms, factor);
     TestModeTiming &testMode = timing.testMode;
     scale(testMode.exchange, factor);

@@ -58,7 +58,13 @@ struct CloneTiming
     int verifyGapMs = 100;
     // How often a write to several radios sends the identification while it waits for the next
     // radio.
-    int radioProbeMs = 1000;
+    int radioProbeMs = 500;
+    // How long the cable must be without a radio (every identification unanswered all along)
+    // before an answer counts as the next radio: the radio written last has been taken off. A
+    // reply lost now and then, from a radio left on the cable, never makes a silence that long.
+    int radioAbsenceMs = 1500;
+    // How long the radio written last may go on answering before its user is told to take it off.
+    int radioStillThereMs = 10000;
 };
 
 // The test mode's pauses, timeouts and quiet limits.

@@ -158,6 +158,7 @@ void RadioEmulator::clearReceivedFrames()
 {
     m_frames.clear();
     m_frameLines.clear();
+    m_cameWhileReplying.clear();
     m_lineChecks.clear();
     m_lineTimer.stop();
 }
@@ -230,6 +231,7 @@ void RadioEmulator::handleFrame(const QByteArray &frame, qint64 arrivalNs)
     const qint64 arrivedWholeNs = lineStartNs + frame.size() * byteTimeNs();
     m_inputLineFreeAtNs = arrivedWholeNs;
     m_frameLines.append(std::nullopt);
+    m_cameWhileReplying.append(!m_pendingBytes.empty() && m_pendingBytes.back().dueNs > lineStartNs);
     // A short frame may be due before a long one received just before it.
     const auto place = std::upper_bound(m_lineChecks.begin(), m_lineChecks.end(), arrivedWholeNs,
         [](qint64 dueNs, const LineCheck &check) { return dueNs < check.dueNs; });

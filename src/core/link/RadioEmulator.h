@@ -90,6 +90,10 @@ public:
     // (as in receivedFrames()) reached the radio at the radio's rate; nullopt until then.
     std::optional<LineSettings> frameLine(qsizetype index) const;
 
+    // Whether frame index (as in receivedFrames()) began to arrive while a reply of the radio was
+    // still leaving on the line: the program did not wait for that reply before sending it.
+    bool cameWhileReplying(qsizetype index) const { return m_cameWhileReplying.value(index, false); }
+
     // Whether test mode has been entered and not ended.
     bool inTestMode() const;
     // The value set live for a tuning code since test mode was entered; nullopt when none was.
@@ -151,6 +155,7 @@ private:
     QByteArray m_input;
     QList<QByteArray> m_frames;
     QList<std::optional<LineSettings>> m_frameLines;
+    QList<bool> m_cameWhileReplying;
     ReplyFilter m_replyFilter;
     ReplyDelay m_replyDelay;
     WriteFilter m_writeFilter;

@@ -25,7 +25,7 @@ public:
     {
         int count = 1;
         int takeOffMs = 1500;
-        int absentMs = 3000;
+        int absentMs = 4000;
         int failingRadio = 0; // 1..count; 0 for none
     };
 

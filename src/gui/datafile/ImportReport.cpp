@@ -18,15 +18,15 @@ void takeImport(const CommandContext &context, const ChannelImport::Result &impo
         context.channels.setCurrentCell({imported.edit.firstRow(), ChannelTable::RxFreqColumn});
     }
     const QString count = QString::number(imported.channels.size());
-    if (imported.refused.isEmpty() && imported.warnings.isEmpty()) {
+    if (imported.refusedCount() == 0 && imported.warnings.isEmpty()) {
         context.report(TextId::StatusImported, {count, fileName});
         return;
     }
     context.report(TextId::StatusImportedWithNotes,
-        {count, fileName, QString::number(imported.refused.size()), QString::number(imported.warnings.size())});
+        {count, fileName, QString::number(imported.refusedCount()), QString::number(imported.warnings.size())});
     const int language = context.state.LanguageIndex;
     EditCommands::showLines(context,
-        {{context.state.text(TextId::CsvRowsNotTaken), ChannelImport::describe(imported.refused, language)},
+        {{context.state.text(TextId::CsvRowsNotTaken), ChannelImport::describeRefusals(imported, language)},
             {context.state.text(TextId::ImportWarningsFollow), ChannelImport::describe(imported.warnings, language)}});
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/AppState.h"
 #include "app/CommandContext.h"
+#include "app/MessageText.h"
 #include "app/ProductName.h"
 #include "app/Prompter.h"
 #include "app/TextId.h"
@@ -20,8 +21,25 @@ namespace vx48::EditCommands {
 
 namespace {
 
-// Lines of the refusals shown in the message itself; all of them are behind its details button.
-constexpr int ShownRefusals = 10;
+// Lines of the refusals shown in the message itself; all of them (up to many) are behind its
+// details button.
+constexpr qsizetype ShownRefusals = 10;
+constexpr qsizetype DetailedRefusals = 1000;
+// The longest line a message shows: a message box lays out long lines slowly.
+constexpr qsizetype LongestLine = 300;
+
+// The first count lines, each printable and at most LongestLine characters, and "…" for the rest.
+QStringList boundedLines(const QStringList &lines, qsizetype count)
+{
+    QStringList bounded;
+    for (const QString &line : lines.mid(0, count)) {
+        bounded.append(line.size() > LongestLine ? MessageText::printable(QStringView(line).left(LongestLine)) + u'…'
+                                                 : MessageText::printable(line));
+    }
+    if (lines.size() > count)
+        bounded.append(QStringLiteral("…"));
+    return bounded;
+}
 
 void reportRefusals(const CommandContext &context, const QList<ChannelClipboard::Refusal> &refused)
 {
@@ -89,13 +107,11 @@ void showLines(const CommandContext &context, const QList<LinesUnder> &parts)
         if (!text.isEmpty())
             text.append(QString()); // a blank line between the parts
         text.append(part.headline);
-        text.append(part.lines.mid(0, ShownRefusals));
-        if (part.lines.size() > ShownRefusals)
-            text.append(QStringLiteral("…"));
+        text.append(boundedLines(part.lines, ShownRefusals));
         // The headlines tell the parts apart once there are several.
         if (shown.size() > 1)
             details.append(part.headline);
-        details.append(part.lines);
+        details.append(boundedLines(part.lines, DetailedRefusals));
     }
     context.prompter.ask(&context.window,
         {QMessageBox::Warning, ProductName, text.join(u'\n'), QMessageBox::Ok, QMessageBox::NoButton,

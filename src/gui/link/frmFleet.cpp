@@ -146,6 +146,10 @@ void frmFleet::start()
     connect(m_fleet.get(), &FleetWrite::waitingForRadio, this, [this](int number) {
         m_status->setText(m_state.text(TextId::WaitingForRadio).arg(number).arg(m_fleet->count()));
     });
+    connect(m_fleet.get(), &FleetWrite::previousRadioAnswers, this, [this](int number) {
+        m_status->setText(
+            m_state.text(TextId::PreviousRadioStillAnswers).arg(number).arg(FleetWrite::AdvisedAbsenceSeconds));
+    });
     connect(m_fleet.get(), &FleetWrite::radioStarted, this, &frmFleet::showProgress);
     connect(m_fleet.get(), &FleetWrite::radioFinished, this, &frmFleet::showRadio);
     connect(m_fleet.get(), &FleetWrite::finished, this, &frmFleet::onFinished);
@@ -224,6 +228,8 @@ QString frmFleet::verifyText(const FleetWrite::Radio &radio) const
 {
     if (!radio.verify)
         return m_state.text(TextId::FleetVerifyOff);
+    if (radio.verifyCancelled)
+        return m_state.text(TextId::FleetCancelled);
     switch (radio.result) {
     case FleetWrite::Result::Written:
         return m_state.text(TextId::FleetVerifyPassed);

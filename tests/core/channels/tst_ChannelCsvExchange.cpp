@@ -124,6 +124,9 @@ private slots:
     void importWarnsAboutChannelsTaken();
     void importReplacesOnlyNamedChannels();
     void importIntoChineseTable();
+    void refusalsQuoteValuesShortAndPrintable_data();
+    void refusalsQuoteValuesShortAndPrintable();
+    void manyRefusalsAreCountedNotKept();
     void unreadableFiles_data();
     void unreadableFiles();
 };
@@ -511,6 +514,57 @@ void tst_ChannelCsvExchange::importIntoChineseTable()
         image);
     QCOMPARE(imported.refused, QStringList{"第 2 行：CTCSS 哑音 69.4 Hz 不在本机的哑音列表中"});
     QCOMPARE(rowText(imported.table, 2), "145.50000|146.10000|88.5|88.5|中|窄带|否|关|关|关|关|");
+}
+
+void tst_ChannelCsvExchange::refusalsQuoteValuesShortAndPrintable_data()
+{
+    QTest::addColumn<QByteArray>("line"); // after the full header, on line 2
+    QTest::addColumn<QString>("report");
+    const QByteArray noTone = ",88.5,88.5,023,NN,023,Tone->Tone";
+    const QByteArray longValue(100'000, 'x');
+    QTest::newRow("a long location") << longValue + ",,145.5,,0," + noTone + ",FM,25.00,,5.0W,,,,,"
+                                     << "Line 2: Location \"" + QString(60, u'x')
+            + "…\" is not a channel number 1..128";
+    QTest::newRow("a long mode") << "7,,145.5,,0," + noTone + "," + longValue + ",25.00,,5.0W,,,,,"
+                                 << "Line 2: Mode \"" + QString(60, u'x') + "…\": the radio is FM only (FM or NFM)";
+    QTest::newRow("terminal controls") << QByteArray("7,,145.5,,0," + noTone + ",FM,25.00,\x1b[2J\xc2\x9b,5.0W,,,,,")
+                                       << "Line 2: Skip \"\\x1B[2J\\x9B\" is not understood";
+    QTest::newRow("text direction") << QByteArray("7,,14\xe2\x80\xae"
+                                                  "5.5,,0,"
+        + noTone + ",FM,25.00,,5.0W,,,,,")
+                                    << "Line 2: Frequency \"14\\u202E5.5\" is not a number";
+}
+
+// A refusal quotes what the file holds briefly and without anything a terminal or a message box
+// would act on.
+void tst_ChannelCsvExchange::refusalsQuoteValuesShortAndPrintable()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, report);
+    const MemoryImage image = imageWithNonstandardTones();
+    Imported imported(image);
+    importInto(imported, Header + "\n" + line + "\n", image);
+    QCOMPARE(imported.refused, QStringList{report});
+}
+
+// A list of very many bad rows keeps the first refusals with their reasons and counts the rest.
+void tst_ChannelCsvExchange::manyRefusalsAreCountedNotKept()
+{
+    QByteArray csv = Header + "\n";
+    constexpr int BadRows = 5000;
+    for (int k = 0; k < BadRows; ++k)
+        csv += "0,,145.5\n";
+    csv += "3,,145.5\n";
+    const MemoryImage image = imageWithNonstandardTones();
+    const Imported table(image);
+    const auto result = ChannelCsvExchange::importCsv(csv, table.table, image, {});
+    QCOMPARE(result.refused.size(), ChannelImport::Result::MaxListedRefusals);
+    QCOMPARE(result.refusedCount(), BadRows);
+    QCOMPARE(result.channels, QList<int>{3});
+    const QStringList lines = ChannelImport::describeRefusals(result, 0);
+    QCOMPARE(lines.size(), ChannelImport::Result::MaxListedRefusals + 1);
+    QCOMPARE(lines.constLast(), QStringLiteral("and %1 more rows refused, not listed").arg(BadRows - 1000));
+    QCOMPARE(ChannelImport::summary(result, 0), "1 channel(s) taken, 5000 row(s) refused, 1 warning(s)");
 }
 
 void tst_ChannelCsvExchange::unreadableFiles_data()
