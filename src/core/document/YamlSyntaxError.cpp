@@ -106,9 +106,10 @@ LeftOpen leftOpen(const QString &text)
                 open.quote = Opening{l + 1, int(k) + 1, c};
             } else if ((c == u'[' || c == u'{') && startsToken(before)) {
                 open.brackets.append({l + 1, int(k) + 1, c});
-            } else if (!open.brackets.isEmpty() && open.brackets.last().character == (c == u']' ? u'[' : u'{')
-                && (c == u']' || c == u'}')) {
-                open.brackets.removeLast();
+            } else if (c == u']' || c == u'}') {
+                const QChar opening = c == u']' ? u'[' : u'{';
+                if (!open.brackets.isEmpty() && open.brackets.last().character == opening)
+                    open.brackets.removeLast();
             }
         }
     }
@@ -166,7 +167,7 @@ Refusal syntaxRefusal(QByteArrayView text, const QString &parserMessage, int lin
     if (!structure && !endInQuote)
         return refusal;
     const LeftOpen open = leftOpen(QString::fromUtf8(text));
-    std::optional<Opening> opening
+    const std::optional<Opening> opening
         = endInQuote ? open.quote : unclosedBracket(open.brackets, parserMessage, refusal.line, refusal.column);
     if (opening) {
         refusal.line = opening->line;
