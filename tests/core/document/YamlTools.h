@@ -17,13 +17,16 @@ struct YamlToolRun
     QByteArray err;
 };
 
-// The script in mode with its further arguments, given input on standard input.
+// The script in mode with its further arguments, given input on standard input. It runs at the
+// lowest priority: the suite runs side by side with tests that pace virtual radios, and Python's
+// work must not take their processor time.
 inline YamlToolRun runYamlTool(const QStringList &arguments, const QByteArray &input)
 {
     QProcess process;
-    process.start(QStringLiteral(VX48_PYTHON3), QStringList{QStringLiteral(VX48_YAML_TOOLS)} + arguments);
+    process.start(QStringLiteral("nice"),
+        QStringList{"-n", "19", QStringLiteral(VX48_PYTHON3), QStringLiteral(VX48_YAML_TOOLS)} + arguments);
     if (!process.waitForStarted())
-        return {false, {}, "cannot start " VX48_PYTHON3};
+        return {false, {}, "cannot start nice -n 19 " VX48_PYTHON3};
     process.write(input);
     process.closeWriteChannel();
     process.waitForFinished(-1);
