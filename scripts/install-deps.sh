@@ -14,8 +14,8 @@ packages=(
     poppler-utils
     # bench/startup_compare.sh: peak memory of each start.
     time
-    # The radio document (YAML).
-    libyaml-cpp-dev
+    # The radio document (YAML), and the YAML libraries its tests pass documents through.
+    libyaml-cpp-dev python3 python3-yaml python3-ruamel.yaml
     # The Debian package (dpkg-shlibdeps, which needs file) and the checks of the installed files.
     dpkg-dev file desktop-file-utils groff-base
     "$@"

@@ -16,6 +16,8 @@ namespace vx48::cli {
 namespace {
 
 constexpr char PortName[] = "port";
+// The differences are printed in English, whatever the program's language.
+constexpr int English = 0;
 
 // The radio on --port compared with the file: the file is read first, so that nothing is sent
 // for a file that cannot be compared.
@@ -62,7 +64,7 @@ int runDiff(const Invocation &call)
     const QList<ImageDifference> &differences = *found;
     QString text;
     for (const ImageDifference &difference : differences)
-        text += differenceLine(difference) + u'\n';
+        text += differenceLine(difference, English) + u'\n';
     if (!writeStdout(text.toUtf8()))
         return failure(QStringLiteral("cannot write to standard output"));
     return differences.isEmpty() ? ExitSuccess : ExitFailure;

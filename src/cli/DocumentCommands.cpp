@@ -14,6 +14,9 @@ namespace vx48::cli {
 
 namespace {
 
+// The command line speaks English.
+constexpr int English = 0;
+
 int runExport(const Invocation &call)
 {
     const auto image = readDataFile(call.input());
@@ -42,7 +45,7 @@ int runImport(const Invocation &call)
     const RadioDocument::Import imported = RadioDocument::fromYaml(yaml);
     if (!imported.image) {
         for (const RadioDocument::Refusal &refusal : imported.refused)
-            printError(QStringLiteral("%1: %2").arg(call.input(), refusal.text()));
+            printError(QStringLiteral("%1: %2").arg(call.input(), refusal.text(English)));
         return failure(QStringLiteral("nothing written: %1 value(s) refused").arg(imported.refused.size()));
     }
     return writeDataFile(call.output(), *imported.image);

@@ -97,12 +97,13 @@ void tst_CliDocument::refusedDocumentWritesNothing_data()
                       "  - {number: 1, rx_mhz: 446.1, tx_tone: 99.9}\n"
                       "settings:\n"
                       "  power_on_password: \"27182\"\n")
-        << QByteArray("vx48-cli: doc.yaml: channels[0].tx_tone: 99.9 is not in the tone list\n"
+        << QByteArray("vx48-cli: doc.yaml: channels[0] (channel 1).tx_tone: 99.9 is not in the tone list\n"
                       "vx48-cli: doc.yaml: settings.power_on_password: is not a password of up to 4 digits\n"
                       "vx48-cli: nothing written: 2 value(s) refused\n");
     QTest::newRow("not YAML") << QByteArray("model: [UHF\n")
-                              << QByteArray("vx48-cli: doc.yaml: line 2, column 1: end of sequence flow not found\n"
-                                            "vx48-cli: nothing written: 1 value(s) refused\n");
+                              << QByteArray(
+                                     "vx48-cli: doc.yaml: line 1, column 8: a list opened with [ is not closed with ]\n"
+                                     "vx48-cli: nothing written: 1 value(s) refused\n");
     QTest::newRow("larger than a document can be") << QByteArray(RadioDocument::MaxFileSize + 1,
         '#') << QByteArray("vx48-cli: doc.yaml is larger than a radio document can be\n");
 }

@@ -301,7 +301,65 @@
     X(ToChannel, 10117)                                                                                                \
     X(PlaceFromChannel, 10118)                                                                                         \
     X(PreviousRadioStillAnswers, 10120)                                                                                \
-    X(MoreRowsRefused, 10121)
+    X(MoreRowsRefused, 10121)                                                                                          \
+    X(DocumentNotSectionMap, 10200)                                                                                    \
+    X(DocumentNotFieldMap, 10201)                                                                                      \
+    X(DocumentUnknownField, 10202)                                                                                     \
+    X(DocumentFieldTwice, 10203)                                                                                       \
+    X(DocumentNotSingleValue, 10204)                                                                                   \
+    X(DocumentNotOneOf, 10205)                                                                                         \
+    X(DocumentNotInToneList, 10206)                                                                                    \
+    X(DocumentNotFrequency, 10207)                                                                                     \
+    X(DocumentFrequencyOutside, 10208)                                                                                 \
+    X(DocumentModelMissing, 10209)                                                                                     \
+    X(DocumentCtcssEntryInvalid, 10210)                                                                                \
+    X(DocumentDcsEntryInvalid, 10211)                                                                                  \
+    X(DocumentMessageInvalid, 10212)                                                                                   \
+    X(DocumentPasswordInvalid, 10213)                                                                                  \
+    X(DocumentNotChannelList, 10214)                                                                                   \
+    X(DocumentChannelListedTwice, 10215)                                                                               \
+    X(DocumentValueMissing, 10216)                                                                                     \
+    X(DocumentNotChannelNumber, 10217)                                                                                 \
+    X(DocumentNonstandardUnusable, 10218)                                                                              \
+    X(DocumentNameInvalid, 10219)                                                                                      \
+    X(DocumentNotByteList, 10220)                                                                                      \
+    X(DocumentNotHexBytes, 10221)                                                                                      \
+    X(DocumentBytesOutside, 10222)                                                                                     \
+    X(DocumentMaskLength, 10223)                                                                                       \
+    X(DocumentChannelPlace, 10224)                                                                                     \
+    X(DocumentTextPlace, 10225)                                                                                        \
+    X(YamlNotValid, 10240)                                                                                             \
+    X(YamlListNotClosed, 10241)                                                                                        \
+    X(YamlMapNotClosed, 10242)                                                                                         \
+    X(YamlClosesNothing, 10243)                                                                                        \
+    X(YamlIndentBreaksList, 10244)                                                                                     \
+    X(YamlIndentBreaksMap, 10245)                                                                                      \
+    X(YamlListEntryMisplaced, 10246)                                                                                   \
+    X(YamlColonMisplaced, 10247)                                                                                       \
+    X(YamlKeyMisplaced, 10248)                                                                                         \
+    X(YamlTabIndent, 10249)                                                                                            \
+    X(YamlQuoteNotClosed, 10250)                                                                                       \
+    X(YamlDocumentMarkInQuote, 10251)                                                                                  \
+    X(YamlCharacterNotAllowed, 10252)                                                                                  \
+    X(YamlUnknownEscape, 10253)                                                                                        \
+    X(YamlEscapeNotHex, 10254)                                                                                         \
+    X(YamlEscapeNotUnicode, 10255)                                                                                     \
+    X(YamlValueStartNotAllowed, 10256)                                                                                 \
+    X(YamlAliasUndefined, 10257)                                                                                       \
+    X(YamlAliasWithoutName, 10258)                                                                                     \
+    X(YamlAnchorWithoutName, 10259)                                                                                    \
+    X(YamlTwoAnchors, 10260)                                                                                           \
+    X(YamlTwoTags, 10261)                                                                                              \
+    X(YamlBlockTextHeader, 10262)                                                                                      \
+    X(YamlVersionNotRead, 10263)                                                                                       \
+    X(DiffChannelField, 10300)                                                                                         \
+    X(DiffChannelAdded, 10301)                                                                                         \
+    X(DiffChannelRemoved, 10302)                                                                                       \
+    X(DiffSetting, 10303)                                                                                              \
+    X(DiffKey, 10304)                                                                                                  \
+    X(DiffNonstandard, 10305)                                                                                          \
+    X(DiffSecretChanged, 10306)                                                                                        \
+    X(DiffEmptyValue, 10307)
 
 namespace vx48 {
 

@@ -1,24 +1,31 @@
 #include "compare/DiffText.h"
 
+#include "app/TextTable.h"
 #include "channels/ChannelCsv.h"
 
 namespace vx48 {
 
 namespace {
 
+QString textOf(TextId id, int languageIndex)
+{
+    return TextTable::builtIn().text(id, languageIndex);
+}
+
 // An empty text shows as (empty); blanks at either end are made visible with quotes.
-QString valueText(const QString &text)
+QString valueText(const QString &text, int languageIndex)
 {
     if (text.isEmpty())
-        return QStringLiteral("(empty)");
+        return textOf(TextId::DiffEmptyValue, languageIndex);
     if (text.front().isSpace() || text.back().isSpace())
         return u'"' + text + u'"';
     return text;
 }
 
-QString change(const ImageDifference &difference)
+QString change(const ImageDifference &difference, int languageIndex)
 {
-    return valueText(difference.before) + QStringLiteral(" -> ") + valueText(difference.after);
+    return valueText(difference.before, languageIndex) + QStringLiteral(" -> ")
+        + valueText(difference.after, languageIndex);
 }
 
 QString csvCells(const QStringList &cells)
@@ -50,23 +57,26 @@ QString bytesLine(const ImageDifference &difference)
 
 } // namespace
 
-QString differenceLine(const ImageDifference &difference)
+QString differenceLine(const ImageDifference &difference, int languageIndex)
 {
     using Kind = ImageDifference::Kind;
+    const QString channel = QString::number(difference.channel);
+    const auto line = [languageIndex](TextId id) { return textOf(id, languageIndex); };
     switch (difference.kind) {
     case Kind::ChannelCell:
-        return QStringLiteral("channel %1 %2: %3").arg(difference.channel).arg(difference.name, change(difference));
+        return line(TextId::DiffChannelField).arg(channel, difference.name, change(difference, languageIndex));
     case Kind::ChannelAdded:
-        return QStringLiteral("channel %1 added: %2").arg(difference.channel).arg(csvCells(difference.cells));
+        return line(TextId::DiffChannelAdded).arg(channel, csvCells(difference.cells));
     case Kind::ChannelRemoved:
-        return QStringLiteral("channel %1 removed: %2").arg(difference.channel).arg(csvCells(difference.cells));
+        return line(TextId::DiffChannelRemoved).arg(channel, csvCells(difference.cells));
     case Kind::Setting:
-        return QStringLiteral("setting %1: %2")
-            .arg(difference.name, difference.secret ? QStringLiteral("changed") : change(difference));
+        return line(TextId::DiffSetting)
+            .arg(difference.name,
+                difference.secret ? line(TextId::DiffSecretChanged) : change(difference, languageIndex));
     case Kind::Key:
-        return QStringLiteral("key %1: %2").arg(difference.name, change(difference));
+        return line(TextId::DiffKey).arg(difference.name, change(difference, languageIndex));
     case Kind::Nonstandard:
-        return QStringLiteral("nonstandard %1: %2").arg(difference.name, change(difference));
+        return line(TextId::DiffNonstandard).arg(difference.name, change(difference, languageIndex));
     case Kind::Bytes:
         return bytesLine(difference);
     }

@@ -7,6 +7,7 @@
 #include "channels/ChannelTable.h"
 #include "document/BytePatch.h"
 #include "document/DocumentKeys.h"
+#include "document/YamlSyntaxError.h"
 #include "image/DecimalText.h"
 #include "image/FrequencyCodec.h"
 #include "image/ToneCodes.h"
@@ -23,6 +24,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace vx48::DocumentReader {
 
@@ -56,6 +58,29 @@ QString listOf(const QStringList &items)
     return items.join(QStringLiteral(", "));
 }
 
+// A choice of two, Off or On, No or Yes, may also come as the true or false that YAML tools write
+// for it; any other text stays as it is.
+QString spelledChoice(const QString &typed, const QStringList &items)
+{
+    const bool isTrue = typed.compare(u"true", Qt::CaseInsensitive) == 0;
+    if (items.size() != 2 || (!isTrue && typed.compare(u"false", Qt::CaseInsensitive) != 0))
+        return typed;
+    for (const auto &[no, yes] : {std::pair(u"Off", u"On"), std::pair(u"No", u"Yes")}) {
+        if (items.contains(no) && items.contains(yes))
+            return QString::fromUtf16(isTrue ? yes : no);
+    }
+    return typed;
+}
+
+// An address as written (0x0E96) or as a YAML tool writes the number back (3734).
+std::optional<int> addressOf(const QString &text)
+{
+    bool isNumber = false;
+    const int address
+        = text.startsWith(u"0x", Qt::CaseInsensitive) ? text.mid(2).toInt(&isNumber, 16) : text.toInt(&isNumber, 10);
+    return isNumber ? std::optional(address) : std::nullopt;
+}
+
 class Reader
 {
 public:
@@ -68,7 +93,7 @@ public:
     void read(const YAML::Node &root, BytesSection bytes)
     {
         if (!root.IsMap()) {
-            refuse({}, QStringLiteral("the document is not a map of sections (model, band, channels, ...)"));
+            refuse({}, TextId::DocumentNotSectionMap);
             return;
         }
         checkKeys(root, {}, Keys::sections());
@@ -82,22 +107,25 @@ public:
     }
 
 private:
-    void refuse(const QString &path, const QString &reason) { m_refused.append({path, reason}); }
+    void refuse(const QString &path, TextId reason, const QStringList &arguments = {})
+    {
+        m_refused.append({path, 0, 0, 0, reason, arguments});
+    }
 
     // Refuses keys outside known and keys given twice; false when node is not a map.
     bool checkKeys(const YAML::Node &node, const QString &path, const QStringList &known)
     {
         if (!node.IsMap()) {
-            refuse(path, QStringLiteral("is not a map of fields"));
+            refuse(path, TextId::DocumentNotFieldMap);
             return false;
         }
         QSet<QString> seen;
         for (auto it = node.begin(); it != node.end(); ++it) {
             const QString key = it->first.IsScalar() ? qText(it->first.Scalar()) : QString();
             if (!known.contains(key))
-                refuse(member(path, key), QStringLiteral("is not a field here (known: %1)").arg(listOf(known)));
+                refuse(member(path, key), TextId::DocumentUnknownField, {listOf(known)});
             else if (seen.contains(key))
-                refuse(member(path, key), QStringLiteral("is given twice"));
+                refuse(member(path, key), TextId::DocumentFieldTwice);
             seen.insert(key);
         }
         return true;
@@ -109,7 +137,7 @@ private:
         if (node.IsNull())
             return QString();
         if (!node.IsScalar()) {
-            refuse(path, QStringLiteral("is not a single value"));
+            refuse(path, TextId::DocumentNotSingleValue);
             return std::nullopt;
         }
         return qText(node.Scalar());
@@ -118,11 +146,12 @@ private:
     // The text of a value that must be one of items.
     std::optional<QString> choice(const YAML::Node &node, const QString &path, const QStringList &items)
     {
-        const std::optional<QString> chosen = text(node, path);
-        if (!chosen)
+        const std::optional<QString> typed = text(node, path);
+        if (!typed)
             return std::nullopt;
-        if (!items.contains(*chosen)) {
-            refuse(path, QStringLiteral("%1 is not one of: %2").arg(*chosen, listOf(items)));
+        const QString chosen = spelledChoice(*typed, items);
+        if (!items.contains(chosen)) {
+            refuse(path, TextId::DocumentNotOneOf, {chosen, listOf(items)});
             return std::nullopt;
         }
         return chosen;
@@ -132,7 +161,7 @@ private:
     {
         const std::optional<QString> chosen = text(node, path);
         if (chosen && !toneList.contains(*chosen)) {
-            refuse(path, QStringLiteral("%1 is not in the tone list").arg(*chosen));
+            refuse(path, TextId::DocumentNotInToneList, {*chosen});
             return std::nullopt;
         }
         return chosen;
@@ -145,13 +174,12 @@ private:
         if (!typed)
             return std::nullopt;
         if (!isDecimal(*typed)) {
-            refuse(path, QStringLiteral("%1 is not a frequency in MHz").arg(*typed));
+            refuse(path, TextId::DocumentNotFrequency, {*typed});
             return std::nullopt;
         }
         if (applyFrequencyLimits(withoutLeadingZeros(*typed), Limits).outOfRange) {
-            refuse(path,
-                QStringLiteral("%1 is outside %2 to %3 MHz")
-                    .arg(*typed, frequencyText(Limits.checkLow.tenHz()), frequencyText(Limits.checkHigh.tenHz())));
+            refuse(path, TextId::DocumentFrequencyOutside,
+                {*typed, frequencyText(Limits.checkLow.tenHz()), frequencyText(Limits.checkHigh.tenHz())});
             return std::nullopt;
         }
         return typed;
@@ -162,7 +190,7 @@ private:
         const QStringList models{QStringLiteral("VHF"), QStringLiteral("UHF")};
         const YAML::Node modelNode = root[Keys::Model.toStdString()];
         if (!modelNode) {
-            refuse(Keys::Model, QStringLiteral("is missing (VHF or UHF)"));
+            refuse(Keys::Model, TextId::DocumentModelMissing);
             return ModelChoice::bandCode(ModelChoice::Model::Uhf, -1);
         }
         const std::optional<QString> modelText = choice(modelNode, Keys::Model, models);
@@ -211,9 +239,9 @@ private:
                 continue;
             if (!nonstandardValueFits(kind, *typed)) {
                 refuse(entryPath,
-                    kind == NonstandardKind::Ctcss
-                        ? QStringLiteral("%1 is not a tone of 60.0 to 260.0 Hz").arg(*typed)
-                        : QStringLiteral("%1 is not a DCS code of 1 to 3 octal digits").arg(*typed));
+                    kind == NonstandardKind::Ctcss ? TextId::DocumentCtcssEntryInvalid
+                                                   : TextId::DocumentDcsEntryInvalid,
+                    {*typed});
                 continue;
             }
             entries[std::size_t(entry - 1)] = committedText(kind, *typed);
@@ -274,9 +302,7 @@ private:
                 if (const auto message = text(value, fieldPath)) {
                     if (message->size() > ImageMap::MessageLength
                         || !std::all_of(message->cbegin(), message->cend(), MessageCharset::isTypable))
-                        refuse(fieldPath,
-                            QStringLiteral("%1 is not a message of up to 5 letters, digits, blanks, \"_\" or \"-\"")
-                                .arg(*message));
+                        refuse(fieldPath, TextId::DocumentMessageInvalid, {*message});
                     else
                         setFieldText(settings, field, message->toUpper());
                 }
@@ -286,7 +312,7 @@ private:
                 static const QRegularExpression digits(QStringLiteral("^[0-9]{0,4}$"));
                 const auto password = text(value, fieldPath);
                 if (password && !digits.match(*password).hasMatch())
-                    refuse(fieldPath, QStringLiteral("is not a password of up to 4 digits"));
+                    refuse(fieldPath, TextId::DocumentPasswordInvalid);
                 else if (password)
                     setFieldText(settings, field, paddedPassword(*password));
                 break;
@@ -361,7 +387,7 @@ private:
         if (!list || list.IsNull())
             return;
         if (!list.IsSequence()) {
-            refuse(Keys::Channels, QStringLiteral("is not a list of channels"));
+            refuse(Keys::Channels, TextId::DocumentNotChannelList);
             return;
         }
         ChannelTable table;
@@ -369,14 +395,23 @@ private:
         QSet<int> numbers;
         for (std::size_t i = 0; i < list.size(); ++i) {
             const QString path = QStringLiteral("%1[%2]").arg(Keys::Channels).arg(i);
+            const qsizetype firstRefusal = m_refused.size();
             if (const std::optional<int> n = readChannel(list[i], path, table)) {
                 if (numbers.contains(*n))
-                    refuse(member(path, Keys::Number), QStringLiteral("channel %1 is listed twice").arg(*n));
+                    refuse(member(path, Keys::Number), TextId::DocumentChannelListedTwice, {QString::number(*n)});
                 numbers.insert(*n);
+                nameChannel(firstRefusal, *n);
             }
         }
         for (const int n : numbers)
             table.storeRow(m_image, n);
+    }
+
+    // The refusals from first on lie in channel n.
+    void nameChannel(qsizetype first, int n)
+    {
+        for (qsizetype k = first; k < m_refused.size(); ++k)
+            m_refused[k].channel = n;
     }
 
     // Fills row n of table as typing the channel's fields would; the channel number, or no value
@@ -392,7 +427,7 @@ private:
             return n; // listed twice: refused by the caller
         const YAML::Node receive = node[Keys::RxMhz.toStdString()];
         if (!receive) {
-            refuse(member(path, Keys::RxMhz), QStringLiteral("is missing"));
+            refuse(member(path, Keys::RxMhz), TextId::DocumentValueMissing);
             return n;
         }
         const auto receiveText = frequency(receive, member(path, Keys::RxMhz));
@@ -424,7 +459,7 @@ private:
         const QString numberPath = member(path, Keys::Number);
         const YAML::Node number = node[Keys::Number.toStdString()];
         if (!number) {
-            refuse(numberPath, QStringLiteral("is missing"));
+            refuse(numberPath, TextId::DocumentValueMissing);
             return std::nullopt;
         }
         const std::optional<QString> typed = text(number, numberPath);
@@ -433,8 +468,7 @@ private:
         bool isNumber = false;
         const int n = typed->toInt(&isNumber);
         if (!isNumber || n < 1 || n > table.channelCount()) {
-            refuse(
-                numberPath, QStringLiteral("%1 is not a channel number 1 to %2").arg(*typed).arg(table.channelCount()));
+            refuse(numberPath, TextId::DocumentNotChannelNumber, {*typed, QString::number(table.channelCount())});
             return std::nullopt;
         }
         return n;
@@ -450,7 +484,7 @@ private:
             return;
         const ChoiceCommit commit = commitChoice(table, m_image, column, *chosen);
         if (commit.refusedNonstandard) {
-            refuse(path, QStringLiteral("%1 is a nonstandard tone that is not set or not switched on").arg(*chosen));
+            refuse(path, TextId::DocumentNonstandardUnusable, {*chosen});
             return;
         }
         table.setRow(n, rowWithChoice(table, n, column, commit.text));
@@ -466,7 +500,7 @@ private:
                   return c == u' ' || ChannelNameCharset::codeOf(c.toUpper()) != ChannelNameCharset::BlankCode;
               });
         if (!fits) {
-            refuse(path, QStringLiteral("%1 is not a name of up to 5 letters, digits, blanks or \"-\"").arg(*name));
+            refuse(path, TextId::DocumentNameInvalid, {*name});
             return;
         }
         table.setRow(n, ChannelEditRules::commitText(table, n, ChannelTable::NameColumn, *name, Limits).row);
@@ -477,7 +511,7 @@ private:
         if (!list || list.IsNull())
             return;
         if (!list.IsSequence()) {
-            refuse(Keys::Bytes, QStringLiteral("is not a list of byte entries"));
+            refuse(Keys::Bytes, TextId::DocumentNotByteList);
             return;
         }
         BytePatch patch;
@@ -499,16 +533,16 @@ private:
                 return std::nullopt;
             const std::optional<QByteArray> bytes = bytesOfHexText(*typed);
             if (!bytes)
-                refuse(fieldPath, QStringLiteral("%1 is not bytes in hex (\"0E FF\")").arg(*typed));
+                refuse(fieldPath, TextId::DocumentNotHexBytes, {*typed});
             return bytes;
         };
         const QString addressPath = member(path, Keys::Address);
         const std::optional<QString> addressText
             = node[Keys::Address.toStdString()] ? text(node[Keys::Address.toStdString()], addressPath) : std::nullopt;
         if (!node[Keys::Address.toStdString()])
-            refuse(addressPath, QStringLiteral("is missing"));
+            refuse(addressPath, TextId::DocumentValueMissing);
         if (!node[Keys::Hex.toStdString()]) {
-            refuse(member(path, Keys::Hex), QStringLiteral("is missing"));
+            refuse(member(path, Keys::Hex), TextId::DocumentValueMissing);
             return std::nullopt;
         }
         const std::optional<QByteArray> values = hexBytes(Keys::Hex);
@@ -516,21 +550,17 @@ private:
             = node[Keys::Mask.toStdString()] ? hexBytes(Keys::Mask) : std::optional(QByteArray());
         if (!addressText || !values || !masks)
             return std::nullopt;
-        bool isNumber = false;
-        const int address = addressText->toInt(&isNumber, 0);
-        if (!isNumber || address < 0 || address + values->size() > MemoryImage::Size) {
-            refuse(addressPath,
-                QStringLiteral("%1 with %2 byte(s) does not lie inside 0x0000 to 0x0FFF")
-                    .arg(*addressText)
-                    .arg(values->size()));
+        const std::optional<int> address = addressOf(*addressText);
+        if (!address || *address < 0 || *address + values->size() > MemoryImage::Size) {
+            refuse(addressPath, TextId::DocumentBytesOutside, {*addressText, QString::number(values->size())});
             return std::nullopt;
         }
         if (!masks->isEmpty() && masks->size() != values->size()) {
-            refuse(member(path, Keys::Mask),
-                QStringLiteral("has %1 byte(s) where hex has %2").arg(masks->size()).arg(values->size()));
+            refuse(member(path, Keys::Mask), TextId::DocumentMaskLength,
+                {QString::number(masks->size()), QString::number(values->size())});
             return std::nullopt;
         }
-        return BytePatchEntry{address, *values, masks->isEmpty() ? QByteArray(values->size(), char(0xFF)) : *masks};
+        return BytePatchEntry{*address, *values, masks->isEmpty() ? QByteArray(values->size(), char(0xFF)) : *masks};
     }
 
     MemoryImage &m_image;
@@ -546,11 +576,8 @@ Result read(QByteArrayView yaml, BytesSection bytes)
     try {
         root = YAML::Load(std::string(yaml.data(), std::size_t(yaml.size())));
     } catch (const YAML::Exception &error) {
-        result.refused.append({{},
-            QStringLiteral("line %1, column %2: %3")
-                .arg(error.mark.line + 1)
-                .arg(error.mark.column + 1)
-                .arg(QString::fromStdString(error.msg))});
+        result.refused.append(
+            RadioDocument::syntaxRefusal(yaml, QString::fromStdString(error.msg), error.mark.line, error.mark.column));
         return result;
     }
     Reader(result).read(root, bytes);

@@ -5,6 +5,7 @@
 #include "app/TextId.h"
 #include "channels/ChannelTable.h"
 #include "document/DocumentKeys.h"
+#include "document/YamlScalar.h"
 #include "image/BandByte.h"
 #include "image/RecordView.h"
 #include "settings/FunctionSettings.h"
@@ -32,7 +33,8 @@ QString headerComment(const QString &writer)
 {
     return QStringLiteral("%1 radio document: the whole memory of one radio, field by field.\n"
                           "Written by %2. Frequencies are in MHz; tones and choices are the texts of the\n"
-                          "program's English lists. A field left out keeps the value of a new radio of the band.\n"
+                          "program's English lists, in quotes where YAML could read them as numbers or yes/no.\n"
+                          "A field left out keeps the value of a new radio of the band.\n"
                           "\"bytes\" holds what no field above describes and is applied last: each entry sets\n"
                           "the bits of mask (every bit when it has no mask) of the bytes from address on to hex.")
         .arg(ProductName, writer);
@@ -73,14 +75,19 @@ public:
 private:
     bool kept(const QString &key) const { return !m_options.dropped.contains(key); }
 
+    // A text: quoted where a YAML library could read it as anything else ("Off", "05", "0123",
+    // "88.5"), so that it stays the same text when a tool reads the document and writes it back.
     void value(const QString &key, const QString &text)
     {
-        m_out << YAML::Key << utf8(key) << YAML::Value << utf8(text);
+        m_out << YAML::Key << utf8(key) << YAML::Value;
+        if (YamlScalar::mayReadAsNonString(text))
+            m_out << YAML::DoubleQuoted;
+        m_out << utf8(text);
     }
-    // Digit strings whose leading zeros count, which a YAML reader could take for a number.
-    void quotedValue(const QString &key, const QString &text)
+    // A frequency or an address: a number to every YAML reader, written plain.
+    void number(const QString &key, const QString &text)
     {
-        m_out << YAML::Key << utf8(key) << YAML::Value << YAML::DoubleQuoted << utf8(text);
+        m_out << YAML::Key << utf8(key) << YAML::Value << utf8(text);
     }
     void beginSection(const QString &key) { m_out << YAML::Key << utf8(key) << YAML::Value << YAML::BeginMap; }
 
@@ -110,7 +117,11 @@ private:
                 {Keys::Bcl, ChannelTable::BclColumn}, {Keys::Vox, ChannelTable::VoxColumn},
                 {Keys::Option, ChannelTable::OptionColumn}, {Keys::Name, ChannelTable::NameColumn}};
             for (const auto &[key, column] : fields) {
-                if (kept(channelKey(n, key)))
+                if (!kept(channelKey(n, key)))
+                    continue;
+                if (column == ChannelTable::RxFreqColumn || column == ChannelTable::TxFreqColumn)
+                    number(key, table.cell(n, column));
+                else
                     value(key, table.cell(n, column));
             }
             m_out << YAML::EndMap;
@@ -131,7 +142,7 @@ private:
             case VfoField::Kind::Frequency:
                 // A VFO without a frequency is left to the bytes section.
                 if (record.hasFrequency())
-                    value(key, vfo.frequency);
+                    number(key, vfo.frequency);
                 break;
             case VfoField::Kind::ReceiveTone:
                 value(key, items(field, English).value(vfo.receiveTone));
@@ -166,7 +177,7 @@ private:
             case GeneralField::Kind::Password:
                 // Only a password that is set is written.
                 if (!fieldText(settings, field).isEmpty())
-                    quotedValue(key, fieldText(settings, field));
+                    value(key, fieldText(settings, field));
                 break;
             }
         }
@@ -201,10 +212,7 @@ private:
                 const QString &text = entries[std::size_t(entry - 1)];
                 if (text.isEmpty() || !kept(Keys::Nonstandard + u'.' + section + u'.' + name))
                     continue;
-                if (kind == NonstandardKind::Dcs)
-                    quotedValue(name, text);
-                else
-                    value(name, text);
+                value(name, text);
             }
             m_out << YAML::EndMap;
         }
@@ -218,7 +226,7 @@ private:
         m_out << YAML::Key << utf8(Keys::Bytes) << YAML::Value << YAML::BeginSeq;
         for (const BytePatchEntry &entry : m_options.bytes) {
             m_out << YAML::Flow << YAML::BeginMap;
-            value(Keys::Address,
+            number(Keys::Address,
                 QStringLiteral("0x") + QStringLiteral("%1").arg(entry.address, 4, 16, QChar(u'0')).toUpper());
             value(Keys::Hex, hexText(entry.values));
             if (!entry.hasFullMasks())

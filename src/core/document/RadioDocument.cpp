@@ -44,11 +44,6 @@ QSet<QString> everyNamedSection()
 
 } // namespace
 
-QString Refusal::text() const
-{
-    return path.isEmpty() ? reason : path + QStringLiteral(": ") + reason;
-}
-
 QByteArray toYaml(const MemoryImage &image, const QString &writer)
 {
     DocumentWriter::Options options{writer, {}, {}};

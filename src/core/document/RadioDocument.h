@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/Refusal.h"
 #include "image/MemoryImage.h"
 
 #include <QByteArray>
@@ -24,17 +25,6 @@ namespace RadioDocument {
 
 // The largest document read: a full one is some tens of kilobytes.
 inline constexpr qsizetype MaxFileSize = 1024 * 1024;
-
-// A value that was not taken: where it is in the document ("channels[3].tx_tone", list
-// positions counted from 0) and why.
-struct Refusal
-{
-    QString path;
-    QString reason;
-
-    // "path: reason", or the reason alone for the document as a whole.
-    QString text() const;
-};
 
 struct Import
 {

@@ -41,7 +41,7 @@ void importDocument(const CommandContext &context)
     if (!imported.image) {
         QStringList lines;
         for (const RadioDocument::Refusal &refusal : imported.refused)
-            lines.append(refusal.text());
+            lines.append(refusal.text(context.state.LanguageIndex));
         EditCommands::showRefusedLines(context, context.state.text(TextId::DocumentValuesRefused), lines);
         return;
     }

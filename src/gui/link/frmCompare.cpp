@@ -29,7 +29,7 @@ frmCompare::frmCompare(AppState &state, const QList<ImageDifference> &difference
     m_summary->setWordWrap(true);
     QStringList lines;
     for (const ImageDifference &difference : differences)
-        lines.append(differenceLine(difference));
+        lines.append(differenceLine(difference, state.LanguageIndex));
     m_lines->setReadOnly(true);
     m_lines->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

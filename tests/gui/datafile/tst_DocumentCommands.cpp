@@ -41,6 +41,7 @@ private slots:
     void menuEntriesFollowTheCsvEntries_data();
     void menuEntriesFollowTheCsvEntries();
     void exportThenImportGivesTheImageBackAsOneUndoStep();
+    void refusedDocumentChangesNothing_data();
     void refusedDocumentChangesNothing();
     void cancelAtTheUnsavedQuestionReadsNothing();
 
@@ -164,10 +165,28 @@ void tst_DocumentCommands::exportThenImportGivesTheImageBackAsOneUndoStep()
     QCOMPARE(rowText(table(), 1), LoadedOld);
 }
 
+void tst_DocumentCommands::refusedDocumentChangesNothing_data()
+{
+    QTest::addColumn<int>("languageIndex");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("English") << 0 << "The radio document was not taken; these values were refused:"
+                             << "channels[0] (channel 4).power: Max is not one of: High, Mid, Low\n"
+                                "channels[1].number: 200 is not a channel number 1 to 128";
+    QTest::newRow("Chinese") << 1 << QStringLiteral("未导入对讲机文档，以下值被拒绝：")
+                             << QStringLiteral("channels[0]（信道 4）.power：Max 不是以下之一：High, Mid, Low\n"
+                                               "channels[1].number：200 不是 1 至 128 的信道号");
+}
+
+// The refusals are told in the interface language; nothing changes.
 void tst_DocumentCommands::refusedDocumentChangesNothing()
 {
-    Program &program = start();
+    QFETCH(int, languageIndex);
+    QFETCH(QString, title);
+    QFETCH(QString, refused);
+    Program &program = start(languageIndex);
     const MemoryImage before = program.image;
+    const QString channel1 = rowText(table(), 1);
     QVERIFY(writeFile(path("bad.yaml"),
         "model: VHF\n"
         "channels:\n"
@@ -180,12 +199,10 @@ void tst_DocumentCommands::refusedDocumentChangesNothing()
     QCOMPARE(program.prompter.messages.size(), 1);
     const Prompter::Message &message = program.prompter.messages[0];
     QCOMPARE(message.icon, QMessageBox::Warning);
-    const QString refused = "channels[0].power: Max is not one of: High, Mid, Low\n"
-                            "channels[1].number: 200 is not a channel number 1 to 128";
-    QCOMPARE(message.text, "The radio document was not taken; these values were refused:\n" + refused);
+    QCOMPARE(message.text, title + u'\n' + refused);
     QCOMPARE(message.detail, refused);
     COMPARE_IMAGES(program.image, before);
-    QCOMPARE(rowText(table(), 1), LoadedOld);
+    QCOMPARE(rowText(table(), 1), channel1);
     QVERIFY(!program.window.undoStack().canUndo());
 }
 
