@@ -14,6 +14,9 @@ namespace vx48::cli {
 
 namespace {
 
+// The refused values named on standard error one by one; the others are counted.
+constexpr qsizetype PrintedRefusals = 100;
+
 // The command line speaks English.
 constexpr int English = 0;
 
@@ -44,9 +47,14 @@ int runImport(const Invocation &call)
     }
     const RadioDocument::Import imported = RadioDocument::fromYaml(yaml);
     if (!imported.image) {
-        for (const RadioDocument::Refusal &refusal : imported.refused)
+        for (const RadioDocument::Refusal &refusal : imported.refused.mid(0, PrintedRefusals))
             printError(QStringLiteral("%1: %2").arg(call.input(), refusal.text(English)));
-        return failure(QStringLiteral("nothing written: %1 value(s) refused").arg(imported.refused.size()));
+        if (imported.refusedCount() > PrintedRefusals) {
+            printError(QStringLiteral("%1: and %2 more value(s) refused, not listed")
+                           .arg(call.input())
+                           .arg(imported.refusedCount() - PrintedRefusals));
+        }
+        return failure(QStringLiteral("nothing written: %1 value(s) refused").arg(imported.refusedCount()));
     }
     return writeDataFile(call.output(), *imported.image);
 }

@@ -359,7 +359,12 @@
     X(DiffKey, 10304)                                                                                                  \
     X(DiffNonstandard, 10305)                                                                                          \
     X(DiffSecretChanged, 10306)                                                                                        \
-    X(DiffEmptyValue, 10307)
+    X(DiffEmptyValue, 10307)                                                                                           \
+    X(DocumentTagged, 10130)                                                                                           \
+    X(DocumentTooDeep, 10131)                                                                                          \
+    X(DocumentTooManyValues, 10132)                                                                                    \
+    X(DocumentFrequencyNotExact, 10133)                                                                                \
+    X(MoreValuesRefused, 10134)
 
 namespace vx48 {
 

@@ -1,5 +1,6 @@
 #include "document/DocumentReader.h"
 
+#include "app/MessageText.h"
 #include "app/ModelChoice.h"
 #include "app/TextId.h"
 #include "channels/ChannelEditRules.h"
@@ -7,6 +8,7 @@
 #include "channels/ChannelTable.h"
 #include "document/BytePatch.h"
 #include "document/DocumentKeys.h"
+#include "document/DocumentShape.h"
 #include "document/YamlSyntaxError.h"
 #include "image/DecimalText.h"
 #include "image/FrequencyCodec.h"
@@ -53,6 +55,46 @@ bool isDecimal(const QString &text)
     return decimal.match(text).hasMatch();
 }
 
+// A value of the document as a refusal quotes it: briefly, and printable.
+QString shown(const QString &value)
+{
+    return MessageText::quoted(value);
+}
+
+// Whether a node carries no tag but the ones that say what it is anyway: a tag would make a value
+// something else than its text ("!!binary QUJD" is not the name QUJD).
+bool hasPlainTag(const YAML::Node &node)
+{
+    const std::string &tag = node.Tag();
+    if (tag.empty() || tag == "?" || tag == "!")
+        return true;
+    switch (node.Type()) {
+    case YAML::NodeType::Scalar:
+        return tag == "tag:yaml.org,2002:str";
+    case YAML::NodeType::Map:
+        return tag == "tag:yaml.org,2002:map";
+    case YAML::NodeType::Sequence:
+        return tag == "tag:yaml.org,2002:seq";
+    default:
+        return tag == "tag:yaml.org,2002:null";
+    }
+}
+
+// A tag as a document writes it: "!!binary" for the standard "tag:yaml.org,2002:binary".
+QString tagAsWritten(const std::string &tag)
+{
+    static const QString standard = QStringLiteral("tag:yaml.org,2002:");
+    const QString text = QString::fromStdString(tag);
+    return text.startsWith(standard) ? QStringLiteral("!!") + text.mid(standard.size()) : text;
+}
+
+// Whether a document's value is held exactly by the frequency text held (as a cell shows it).
+bool heldExactly(const QString &typed, const QString &held)
+{
+    constexpr int MegahertzDecimals = 5; // a frequency is a count of 10 Hz
+    return DecimalText::parse(typed).compare(ChannelTable::frequencyOfCell(held), MegahertzDecimals) == 0;
+}
+
 QString listOf(const QStringList &items)
 {
     return items.join(QStringLiteral(", "));
@@ -87,6 +129,7 @@ public:
     explicit Reader(Result &result)
         : m_image(result.image)
         , m_refused(result.refused)
+        , m_unlisted(result.unlistedRefusals)
     {
     }
 
@@ -109,12 +152,26 @@ public:
 private:
     void refuse(const QString &path, TextId reason, const QStringList &arguments = {})
     {
-        m_refused.append({path, 0, 0, 0, reason, arguments});
+        if (m_refused.size() < MaxListedRefusals)
+            m_refused.append({path, 0, 0, 0, reason, arguments});
+        else
+            ++m_unlisted;
+    }
+
+    // Refuses a node with a tag; false then.
+    bool untagged(const YAML::Node &node, const QString &path)
+    {
+        if (hasPlainTag(node))
+            return true;
+        refuse(path, TextId::DocumentTagged, {shown(tagAsWritten(node.Tag()))});
+        return false;
     }
 
     // Refuses keys outside known and keys given twice; false when node is not a map.
     bool checkKeys(const YAML::Node &node, const QString &path, const QStringList &known)
     {
+        if (!untagged(node, path))
+            return false;
         if (!node.IsMap()) {
             refuse(path, TextId::DocumentNotFieldMap);
             return false;
@@ -123,7 +180,7 @@ private:
         for (auto it = node.begin(); it != node.end(); ++it) {
             const QString key = it->first.IsScalar() ? qText(it->first.Scalar()) : QString();
             if (!known.contains(key))
-                refuse(member(path, key), TextId::DocumentUnknownField, {listOf(known)});
+                refuse(member(path, shown(key)), TextId::DocumentUnknownField, {listOf(known)});
             else if (seen.contains(key))
                 refuse(member(path, key), TextId::DocumentFieldTwice);
             seen.insert(key);
@@ -134,6 +191,8 @@ private:
     // The text of a single value; an empty value reads as an empty text.
     std::optional<QString> text(const YAML::Node &node, const QString &path)
     {
+        if (!untagged(node, path))
+            return std::nullopt;
         if (node.IsNull())
             return QString();
         if (!node.IsScalar()) {
@@ -151,7 +210,7 @@ private:
             return std::nullopt;
         const QString chosen = spelledChoice(*typed, items);
         if (!items.contains(chosen)) {
-            refuse(path, TextId::DocumentNotOneOf, {chosen, listOf(items)});
+            refuse(path, TextId::DocumentNotOneOf, {shown(chosen), listOf(items)});
             return std::nullopt;
         }
         return chosen;
@@ -161,7 +220,7 @@ private:
     {
         const std::optional<QString> chosen = text(node, path);
         if (chosen && !toneList.contains(*chosen)) {
-            refuse(path, TextId::DocumentNotInToneList, {*chosen});
+            refuse(path, TextId::DocumentNotInToneList, {shown(*chosen)});
             return std::nullopt;
         }
         return chosen;
@@ -174,12 +233,12 @@ private:
         if (!typed)
             return std::nullopt;
         if (!isDecimal(*typed)) {
-            refuse(path, TextId::DocumentNotFrequency, {*typed});
+            refuse(path, TextId::DocumentNotFrequency, {shown(*typed)});
             return std::nullopt;
         }
         if (applyFrequencyLimits(withoutLeadingZeros(*typed), Limits).outOfRange) {
             refuse(path, TextId::DocumentFrequencyOutside,
-                {*typed, frequencyText(Limits.checkLow.tenHz()), frequencyText(Limits.checkHigh.tenHz())});
+                {shown(*typed), frequencyText(Limits.checkLow.tenHz()), frequencyText(Limits.checkHigh.tenHz())});
             return std::nullopt;
         }
         return typed;
@@ -241,7 +300,7 @@ private:
                 refuse(entryPath,
                     kind == NonstandardKind::Ctcss ? TextId::DocumentCtcssEntryInvalid
                                                    : TextId::DocumentDcsEntryInvalid,
-                    {*typed});
+                    {shown(*typed)});
                 continue;
             }
             entries[std::size_t(entry - 1)] = committedText(kind, *typed);
@@ -302,7 +361,7 @@ private:
                 if (const auto message = text(value, fieldPath)) {
                     if (message->size() > ImageMap::MessageLength
                         || !std::all_of(message->cbegin(), message->cend(), MessageCharset::isTypable))
-                        refuse(fieldPath, TextId::DocumentMessageInvalid, {*message});
+                        refuse(fieldPath, TextId::DocumentMessageInvalid, {shown(*message)});
                     else
                         setFieldText(settings, field, message->toUpper());
                 }
@@ -330,6 +389,7 @@ private:
             return;
         // The frequency last: the step gives its grid.
         std::optional<QString> typedFrequency;
+        QString frequencyPath;
         for (const VfoField &field : vfoFields()) {
             const QString key = Keys::keyOfName(field.name);
             const YAML::Node value = node[key.toStdString()];
@@ -340,6 +400,7 @@ private:
             switch (field.kind) {
             case VfoField::Kind::Frequency:
                 typedFrequency = frequency(value, fieldPath);
+                frequencyPath = fieldPath;
                 break;
             case VfoField::Kind::ReceiveTone:
                 if (const auto chosen = tone(value, fieldPath, entries))
@@ -356,8 +417,13 @@ private:
                 break;
             }
         }
-        if (typedFrequency)
-            vfo.frequency = settledFrequency(*typedFrequency, vfo.step);
+        if (typedFrequency) {
+            const QString held = settledFrequency(*typedFrequency, vfo.step);
+            if (heldExactly(*typedFrequency, held))
+                vfo.frequency = held;
+            else
+                refuse(frequencyPath, TextId::DocumentFrequencyNotExact, {shown(*typedFrequency), held});
+        }
     }
 
     void readKeys(const YAML::Node &node)
@@ -384,7 +450,7 @@ private:
 
     void readChannels(const YAML::Node &list)
     {
-        if (!list || list.IsNull())
+        if (!list || list.IsNull() || !untagged(list, Keys::Channels))
             return;
         if (!list.IsSequence()) {
             refuse(Keys::Channels, TextId::DocumentNotChannelList);
@@ -433,11 +499,11 @@ private:
         const auto receiveText = frequency(receive, member(path, Keys::RxMhz));
         if (!receiveText)
             return n;
-        using namespace ChannelEditRules;
-        table.setRow(*n, commitText(table, *n, ChannelTable::RxFreqColumn, *receiveText, Limits).row);
+        if (!typeFrequency(table, *n, ChannelTable::RxFreqColumn, *receiveText, member(path, Keys::RxMhz)))
+            return n;
         if (const YAML::Node transmit = node[Keys::TxMhz.toStdString()]) {
             if (const auto transmitText = frequency(transmit, member(path, Keys::TxMhz)))
-                table.setRow(*n, commitText(table, *n, ChannelTable::TxFreqColumn, *transmitText, Limits).row);
+                typeFrequency(table, *n, ChannelTable::TxFreqColumn, *transmitText, member(path, Keys::TxMhz));
         }
         const std::pair<QString, int> choices[]
             = {{Keys::RxTone, ChannelTable::DecodeColumn}, {Keys::TxTone, ChannelTable::EncodeColumn},
@@ -454,6 +520,20 @@ private:
         return n;
     }
 
+    // Types the frequency into its cell, as the channel list's import does: refused, with the
+    // value the channel would take, when the cell would not hold it exactly.
+    bool typeFrequency(ChannelTable &table, int n, int column, const QString &typed, const QString &path)
+    {
+        const ChannelTable::Row row = ChannelEditRules::commitText(table, n, column, typed, Limits).row;
+        const QString held = row[std::size_t(column)];
+        if (!heldExactly(typed, held)) {
+            refuse(path, TextId::DocumentFrequencyNotExact, {shown(typed), held});
+            return false;
+        }
+        table.setRow(n, row);
+        return true;
+    }
+
     std::optional<int> channelNumber(const YAML::Node &node, const QString &path, const ChannelTable &table)
     {
         const QString numberPath = member(path, Keys::Number);
@@ -468,7 +548,8 @@ private:
         bool isNumber = false;
         const int n = typed->toInt(&isNumber);
         if (!isNumber || n < 1 || n > table.channelCount()) {
-            refuse(numberPath, TextId::DocumentNotChannelNumber, {*typed, QString::number(table.channelCount())});
+            refuse(
+                numberPath, TextId::DocumentNotChannelNumber, {shown(*typed), QString::number(table.channelCount())});
             return std::nullopt;
         }
         return n;
@@ -484,7 +565,7 @@ private:
             return;
         const ChoiceCommit commit = commitChoice(table, m_image, column, *chosen);
         if (commit.refusedNonstandard) {
-            refuse(path, TextId::DocumentNonstandardUnusable, {*chosen});
+            refuse(path, TextId::DocumentNonstandardUnusable, {shown(*chosen)});
             return;
         }
         table.setRow(n, rowWithChoice(table, n, column, commit.text));
@@ -500,7 +581,7 @@ private:
                   return c == u' ' || ChannelNameCharset::codeOf(c.toUpper()) != ChannelNameCharset::BlankCode;
               });
         if (!fits) {
-            refuse(path, TextId::DocumentNameInvalid, {*name});
+            refuse(path, TextId::DocumentNameInvalid, {shown(*name)});
             return;
         }
         table.setRow(n, ChannelEditRules::commitText(table, n, ChannelTable::NameColumn, *name, Limits).row);
@@ -508,7 +589,7 @@ private:
 
     void readBytes(const YAML::Node &list)
     {
-        if (!list || list.IsNull())
+        if (!list || list.IsNull() || !untagged(list, Keys::Bytes))
             return;
         if (!list.IsSequence()) {
             refuse(Keys::Bytes, TextId::DocumentNotByteList);
@@ -533,7 +614,7 @@ private:
                 return std::nullopt;
             const std::optional<QByteArray> bytes = bytesOfHexText(*typed);
             if (!bytes)
-                refuse(fieldPath, TextId::DocumentNotHexBytes, {*typed});
+                refuse(fieldPath, TextId::DocumentNotHexBytes, {shown(*typed)});
             return bytes;
         };
         const QString addressPath = member(path, Keys::Address);
@@ -552,7 +633,7 @@ private:
             return std::nullopt;
         const std::optional<int> address = addressOf(*addressText);
         if (!address || *address < 0 || *address + values->size() > MemoryImage::Size) {
-            refuse(addressPath, TextId::DocumentBytesOutside, {*addressText, QString::number(values->size())});
+            refuse(addressPath, TextId::DocumentBytesOutside, {shown(*addressText), QString::number(values->size())});
             return std::nullopt;
         }
         if (!masks->isEmpty() && masks->size() != values->size()) {
@@ -565,6 +646,7 @@ private:
 
     MemoryImage &m_image;
     QList<Refusal> &m_refused;
+    qsizetype &m_unlisted;
 };
 
 } // namespace
@@ -572,6 +654,10 @@ private:
 Result read(QByteArrayView yaml, BytesSection bytes)
 {
     Result result;
+    if (const auto problem = DocumentShape::check(yaml)) {
+        result.refused.append({{}, 0, problem->line, problem->column, problem->reason, problem->arguments});
+        return result;
+    }
     YAML::Node root;
     try {
         root = YAML::Load(std::string(yaml.data(), std::size_t(yaml.size())));

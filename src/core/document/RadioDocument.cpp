@@ -1,5 +1,6 @@
 #include "document/RadioDocument.h"
 
+#include "app/TextTable.h"
 #include "document/BytePatch.h"
 #include "document/DocumentKeys.h"
 #include "document/DocumentReader.h"
@@ -68,8 +69,20 @@ Import fromYaml(QByteArrayView yaml)
 {
     DocumentReader::Result read = DocumentReader::read(yaml, DocumentReader::BytesSection::Apply);
     if (!read.refused.isEmpty())
-        return {std::nullopt, read.refused};
-    return {read.image, {}};
+        return {std::nullopt, read.refused, read.unlistedRefusals};
+    return {read.image, {}, 0};
+}
+
+QStringList Import::refusalLines(int languageIndex) const
+{
+    QStringList lines;
+    for (const Refusal &refusal : refused)
+        lines.append(refusal.text(languageIndex));
+    if (unlistedRefusals > 0) {
+        lines.append(
+            TextTable::builtIn().text(TextId::MoreValuesRefused, languageIndex).arg(QString::number(unlistedRefusals)));
+    }
+    return lines;
 }
 
 } // namespace vx48::RadioDocument

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -29,7 +30,13 @@ inline constexpr qsizetype MaxFileSize = 1024 * 1024;
 struct Import
 {
     std::optional<MemoryImage> image; // no value when anything was refused
-    QList<Refusal> refused;
+    QList<Refusal> refused; // the first ones, when there are very many
+    qsizetype unlistedRefusals = 0; // the others, only counted
+
+    qsizetype refusedCount() const { return refused.size() + unlistedRefusals; }
+    // The refusals as lines in the language languageIndex, and one more that counts those not
+    // listed.
+    QStringList refusalLines(int languageIndex) const;
 };
 
 // The document of image; writer names the program and version in the comments at the top.

@@ -39,10 +39,8 @@ void importDocument(const CommandContext &context)
 
     const RadioDocument::Import imported = RadioDocument::fromYaml(*yaml);
     if (!imported.image) {
-        QStringList lines;
-        for (const RadioDocument::Refusal &refusal : imported.refused)
-            lines.append(refusal.text(context.state.LanguageIndex));
-        EditCommands::showRefusedLines(context, context.state.text(TextId::DocumentValuesRefused), lines);
+        EditCommands::showRefusedLines(context, context.state.text(TextId::DocumentValuesRefused),
+            imported.refusalLines(context.state.LanguageIndex));
         return;
     }
     context.image = *imported.image;

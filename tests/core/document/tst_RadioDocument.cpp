@@ -1,3 +1,4 @@
+#include "document/DocumentReader.h"
 #include "document/RadioDocument.h"
 
 #include "../../TestSupport.h"
@@ -119,6 +120,7 @@ private slots:
     void notYamlIsToldInPlainWords();
     void refusalsFollowTheLanguage_data();
     void refusalsFollowTheLanguage();
+    void manyRefusalsAreCountedNotKept();
     void handWrittenDocumentGivesTheTypedChannels();
 };
 
@@ -163,9 +165,6 @@ void tst_RadioDocument::editedFieldsChangeTheImageAsTyping_data()
 
     QTest::newRow("receive frequency, short form") << QByteArray("rx_mhz: 146.52000") << QByteArray("rx_mhz: 146.55")
                                                    << retypeChannel(2, {{Table::RxFreqColumn, "146.55000"}});
-    QTest::newRow("transmit frequency off the grid snaps")
-        << QByteArray("tx_mhz: 147.60000") << QByteArray("tx_mhz: 147.6011")
-        << retypeChannel(7, {{Table::TxFreqColumn, "147.60000"}});
     QTest::newRow("transmit tone") << QByteArray("tx_tone: \"88.5\"") << QByteArray("tx_tone: D023N")
                                    << retypeChannel(2, {{Table::EncodeColumn, "D023N"}});
     QTest::newRow("nonstandard tone that is set") << QByteArray("tx_tone: D754N") << QByteArray("tx_tone: DT001N")
@@ -183,9 +182,6 @@ void tst_RadioDocument::editedFieldsChangeTheImageAsTyping_data()
                              << changeSettings([](auto &settings) { settings.timeOutTimer = 7; });
     QTest::newRow("numbered setting") << QByteArray("vox_delay: 2.0 s") << QByteArray("vox_delay: 0.5 s")
                                       << changeSettings([](auto &settings) { settings.voxDelay = 0; });
-    QTest::newRow("VFO frequency on the step's grid")
-        << QByteArray("frequency: 146.00000") << QByteArray("frequency: 146.0112")
-        << changeSettings([](auto &settings) { settings.vfo[1].frequency = QStringLiteral("146.01000"); });
     QTest::newRow("VFO power beside carried bits")
         << QByteArray("tx_power: High\n  bandwidth: Wide\n  squelch: \"5\"\nvfo_b")
         << QByteArray("tx_power: Low\n  bandwidth: Wide\n  squelch: \"5\"\nvfo_b")
@@ -345,6 +341,40 @@ void tst_RadioDocument::refusedValuesAreNamedByPath_data()
     QTest::newRow("address neither hex nor decimal")
         << QByteArray("bytes:\n") << QByteArray("bytes:\n  - {address: 0o17, hex: \"00\"}\n")
         << QStringList{"bytes[0].address: 0o17 with 1 byte(s) does not lie inside 0x0000 to 0x0FFF"};
+    QTest::newRow("a tag on a value") << QByteArray("name: CALL") << QByteArray("name: !!binary QUJD")
+                                      << QStringList{
+                                             "channels[0] (channel 1).name: has the YAML tag !!binary, which is "
+                                             "not taken: write the value without it"};
+    QTest::newRow("a tag of one's own") << QByteArray("power: Low") << QByteArray("power: !foo Low")
+                                        << QStringList{"channels[1] (channel 2).power: has the YAML tag !foo, which is "
+                                                       "not taken: write the value without it"};
+    QTest::newRow("a tag on a section")
+        << QByteArray("keys:") << QByteArray("keys: !!python/object:os.system")
+        << QStringList{
+               "keys: has the YAML tag !!python/object:os.system, which is not taken: write the value without it"};
+    // As the channel list's import does: a frequency is never moved to the grid silently.
+    QTest::newRow("a frequency off the grids")
+        << QByteArray("rx_mhz: 145.50000") << QByteArray("rx_mhz: 145.501")
+        << QStringList{"channels[0] (channel 1).rx_mhz: 145.501 MHz cannot be held exactly; it would be stored as "
+                       "145.50000"};
+    QTest::newRow("a frequency finer than 10 Hz")
+        << QByteArray("tx_mhz: 146.02000") << QByteArray("tx_mhz: 146.020001")
+        << QStringList{"channels[1] (channel 2).tx_mhz: 146.020001 MHz cannot be held exactly; it would be stored as "
+                       "146.02000"};
+    QTest::newRow("a transmit frequency off the receive frequency's grid")
+        << QByteArray("tx_mhz: 147.60000") << QByteArray("tx_mhz: 147.6011")
+        << QStringList{"channels[2] (channel 7).tx_mhz: 147.6011 MHz cannot be held exactly; it would be stored as "
+                       "147.60000"};
+    QTest::newRow("a VFO frequency off its step's grid")
+        << QByteArray("frequency: 146.00000") << QByteArray("frequency: 146.0112")
+        << QStringList{"vfo_b.frequency: 146.0112 MHz cannot be held exactly; it would be stored as 146.01000"};
+    QTest::newRow("a long value quoted briefly")
+        << QByteArray("name: CALL") << "name: " + QByteArray(5000, 'x')
+        << QStringList{"channels[0] (channel 1).name: " + QString(60, u'x')
+               + "… is not a name of up to 5 letters, digits, blanks or \"-\""};
+    QTest::newRow("control characters shown escaped")
+        << QByteArray("power: Low") << QByteArray("power: \"\\e[2J\"")
+        << QStringList{"channels[1] (channel 2).power: \\x1B[2J is not one of: High, Mid, Low"};
     // A list left open is told where it opens, not where the parser lost its way.
     QTest::newRow("not YAML") << QByteArray("channels:") << QByteArray("channels: [")
                               << QStringList{"line 10, column 11: a list opened with [ is not closed with ]"};
@@ -406,6 +436,15 @@ void tst_RadioDocument::notYamlIsToldInPlainWords_data()
         << QByteArray("%YAML 2.0\n---\nmodel: UHF\n")
         << "line 1, column 1: the document asks for a YAML version that this program does not "
            "read";
+    QTest::newRow("nested deeper than a document") << "a: " + QByteArray(40, '[') + QByteArray(40, ']')
+                                                   << "line 1, column 19: the document nests deeper than 16 levels, "
+                                                      "which no radio's document does";
+    QByteArray manyValues;
+    for (int k = 0; k < 60'000; ++k)
+        manyValues += "- 1\n";
+    QTest::newRow("more values than a document") << manyValues
+                                                 << "line 50000, column 3: the document holds more than 50000 values, "
+                                                    "which no radio's document does";
     QTest::newRow("parser's words kept")
         << QByteArray("%TAG !x!\n---\nmodel: UHF\n")
         << "line 1, column 1: not valid YAML: TAG directives must have exactly two arguments";
@@ -419,6 +458,23 @@ void tst_RadioDocument::notYamlIsToldInPlainWords()
     QVERIFY(!imported.image.has_value());
     QCOMPARE(imported.refused.size(), 1);
     QCOMPARE(imported.refused.constFirst().text(English), refusal);
+}
+
+// A document of very many bad values keeps the first refusals with their reasons and counts the
+// rest.
+void tst_RadioDocument::manyRefusalsAreCountedNotKept()
+{
+    QByteArray yaml = "model: UHF\nband: 400 - 470(MHz)\nsettings:\n";
+    constexpr int Unknown = 3000;
+    for (int k = 0; k < Unknown; ++k)
+        yaml += "  field" + QByteArray::number(k) + ": 1\n";
+    const RadioDocument::Import imported = RadioDocument::fromYaml(yaml);
+    QVERIFY(!imported.image.has_value());
+    QCOMPARE(imported.refused.size(), DocumentReader::MaxListedRefusals);
+    QCOMPARE(imported.refusedCount(), Unknown);
+    const QStringList lines = imported.refusalLines(English);
+    QCOMPARE(lines.size(), DocumentReader::MaxListedRefusals + 1);
+    QCOMPARE(lines.constLast(), QStringLiteral("and %1 more values refused, not listed").arg(Unknown - 1000));
 }
 
 // The program tells a refusal in its interface language: the sentences translate, while the
