@@ -299,7 +299,18 @@
     X(DataFileHoldsChannels, 10115)                                                                                    \
     X(FromChannel, 10116)                                                                                              \
     X(ToChannel, 10117)                                                                                                \
-    X(PlaceFromChannel, 10118)
+    X(PlaceFromChannel, 10118)                                                                                         \
+    X(TuneEnterFailed, 10410)                                                                                          \
+    X(TuneReadFailed, 10411)                                                                                           \
+    X(TuneSetFailed, 10412)                                                                                            \
+    X(TuneLiveEndFailed, 10413)                                                                                        \
+    X(TuneStoreFailed, 10414)                                                                                          \
+    X(TuneNoReply, 10415)                                                                                              \
+    X(TuneRefused, 10416)                                                                                              \
+    X(TuneBadReply, 10417)                                                                                             \
+    X(TuneStrayBytes, 10418)                                                                                           \
+    X(TuneMayNotBeStored, 10419)                                                                                       \
+    X(TuneValueNotSet, 10420)
 
 namespace vx48 {
 

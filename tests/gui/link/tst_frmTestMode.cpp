@@ -115,6 +115,9 @@ private slots:
     void runAdjustAndLeave();
     void slidingEndsWithRadioAtShownValue();
     void silentRadioReturnsToIdle();
+    void unacknowledgedFrameIsTold_data();
+    void unacknowledgedFrameIsTold();
+    void valueNeverStoredShowsNotSet();
     void portThatCannotOpen();
     void escapeActsAsSecondButton();
     void splitterMovesOnRelease();
@@ -348,6 +351,80 @@ void tst_frmTestMode::silentRadioReturnsToIdle()
     QCOMPARE(fixture.close()->text(), QStringLiteral("&Close"));
     QVERIFY(fixture.tree()->isEnabled());
     QVERIFY(fixture.run()->isEnabled());
+    QCOMPARE(fixture.prompter.messages.size(), 1);
+    QCOMPARE(
+        fixture.prompter.messages.at(0).text, QStringLiteral("The radio did not enter test mode: it does not answer"));
+}
+
+// A frame the radio does not acknowledge is told in a message naming it and what came; a store
+// never looks done: the message says the radio may not hold the value.
+void tst_frmTestMode::unacknowledgedFrameIsTold_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QByteArray>("frame"); // the first bytes of the frame whose reply changes
+    QTest::addColumn<QByteArray>("reply"); // empty: none
+    QTest::addColumn<QString>("message");
+    QTest::newRow("store refused") << 0 << QByteArray("W") << QByteArray("\x15")
+                                   << "The radio did not confirm storing the value 77: it refused (NAK)\n\n"
+                                      "The radio may not hold the value 77. Run reads the value it holds.";
+    QTest::newRow("store refused, Chinese")
+        << 1 << QByteArray("W") << QByteArray("\x15")
+        << "对讲机未确认保存数据 77：对讲机拒绝（NAK）\n\n对讲机中可能没有保存数据 77。按“运行”可读取对讲机中的数据。";
+    QTest::newRow("done unanswered") << 0 << QByteArray("done") << QByteArray()
+                                     << "The radio did not confirm the end of the live setting: it does not answer\n\n"
+                                        "The radio may not hold the value 77. Run reads the value it holds.";
+    QTest::newRow("live value answered with garbage")
+        << 0 << QByteArray("A") << QByteArray("\x60")
+        << "The radio did not take the value 77: it answered 60 instead of its acknowledgement";
+}
+
+void tst_frmTestMode::unacknowledgedFrameIsTold()
+{
+    QFETCH(int, language);
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, message);
+    Fixture fixture;
+    fixture.state.LanguageIndex = quint8(language);
+    fixture.radio->setReplyFilter([&](const QByteArray &received, const QByteArray &normal) {
+        return received.startsWith(frame) ? reply : normal;
+    });
+    fixture.clickNode(fixture.node(5));
+    QTest::mouseClick(fixture.run(), Qt::LeftButton);
+    QVERIFY(fixture.settled());
+    fixture.type(QStringLiteral("77\r"));
+    QVERIFY(fixture.settled());
+    if (fixture.session().state() == State::Live)
+        QTest::mouseClick(fixture.run(), Qt::LeftButton);
+    QVERIFY(fixture.settled());
+
+    QCOMPARE(fixture.session().state(), State::Idle);
+    QCOMPARE(fixture.prompter.messages.size(), 1);
+    QCOMPARE(fixture.prompter.messages.at(0).icon, QMessageBox::Critical);
+    QCOMPARE(fixture.prompter.messages.at(0).text, message);
+    QCOMPARE(fixture.run()->text(), fixture.state.text(TextId::Run));
+    QVERIFY(fixture.tree()->isEnabled());
+}
+
+// Erased memory (FF FF) holds no value: the box says "not set" instead of showing 0, Escape
+// brings that back, and a typed value is sent.
+void tst_frmTestMode::valueNeverStoredShowsNotSet()
+{
+    Fixture fixture;
+    fixture.clickNode(fixture.node(4));
+    QTest::mouseClick(fixture.run(), Qt::LeftButton);
+    QVERIFY(fixture.settled());
+    QCOMPARE(fixture.session().state(), State::Live);
+    QCOMPARE(fixture.text()->text(), QString());
+    QCOMPARE(fixture.text()->placeholderText(), QStringLiteral("not set"));
+    QCOMPARE(fixture.slider()->value(), 0);
+
+    fixture.type(QStringLiteral("300\r"));
+    QVERIFY(fixture.settled());
+    QCOMPARE(fixture.radio->liveTuningValue(fixture.session().point().code()), std::optional(300));
+    QCOMPARE(fixture.text()->text(), QStringLiteral("300"));
+    QTest::keyClick(fixture.text(), Qt::Key_Escape);
+    QCOMPARE(fixture.text()->text(), QString());
     QVERIFY(fixture.prompter.messages.isEmpty());
 }
 
