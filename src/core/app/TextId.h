@@ -300,6 +300,12 @@
     X(FromChannel, 10116)                                                                                              \
     X(ToChannel, 10117)                                                                                                \
     X(PlaceFromChannel, 10118)                                                                                         \
+    X(OutputIsDevice, 10400)                                                                                           \
+    X(OutputIsFifo, 10401)                                                                                             \
+    X(OutputIsSocket, 10402)                                                                                           \
+    X(OutputIsInput, 10403)                                                                                            \
+    X(OutputIsOtherOutput, 10404)                                                                                      \
+    X(NotRegularFile, 10405)                                                                                           \
     X(TuneEnterFailed, 10410)                                                                                          \
     X(TuneReadFailed, 10411)                                                                                           \
     X(TuneSetFailed, 10412)                                                                                            \

@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include "SpecialFile.h"
+#endif
+
 using namespace vx48;
 using namespace vx48::test;
 
@@ -17,6 +21,8 @@ private slots:
     void passwordMasked();
     void sessionsAreAppended();
     void fileThatCannotBeOpened();
+    void specialFileIsRefused_data();
+    void specialFileIsRefused();
 };
 
 void tst_SerialTrace::passwordMasked_data()
@@ -99,6 +105,34 @@ void tst_SerialTrace::fileThatCannotBeOpened()
     QVERIFY(!trace.isOpen());
     QCOMPARE(trace.path(), QString());
     trace.frame(SerialTrace::Direction::Sent, "DONE"); // goes nowhere, harms nothing
+}
+
+void tst_SerialTrace::specialFileIsRefused_data()
+{
+    QTest::addColumn<bool>("socket"); // else a FIFO that nobody reads
+    QTest::newRow("FIFO without a reader") << false;
+    QTest::newRow("socket") << true;
+}
+
+// Opening a FIFO without a reader for writing would wait for one forever: a trace is refused at
+// once instead, and never written into anything but a regular file.
+void tst_SerialTrace::specialFileIsRefused()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, socket);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace");
+    SpecialFile special(path, socket ? SpecialFile::Kind::Socket : SpecialFile::Kind::Fifo);
+    QVERIFY(special.made());
+    SerialTrace trace;
+    QString why;
+    QVERIFY(!trace.open(path, "read", "/dev/ttyS0", &why));
+    QVERIFY2(why.startsWith(path + u':'), qPrintable(why));
+    QVERIFY(!trace.isOpen());
+    QVERIFY(special.isStill());
+#else
+    QSKIP("FIFOs and sockets are Unix files");
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_SerialTrace)

@@ -1,8 +1,10 @@
 #include "LinkPace.h"
 #include "ProgramFixture.h"
 #include "ScriptedPrompter.h"
+#include "SpecialFile.h"
 #include "TestSupport.h"
 #include "app/AppState.h"
+#include "datafile/DataFile.h"
 #include "link/RadioEmulator.h"
 #include "link/TestModeSession.h"
 #include "link/frmTestMode.h"
@@ -22,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <optional>
 
 using namespace vx48;
 
@@ -122,6 +125,8 @@ private slots:
     void escapeActsAsSecondButton();
     void splitterMovesOnRelease();
     void programTracesTestMode();
+    void traceFileThatMayNotBeWritten_data();
+    void traceFileThatMayNotBeWritten();
 };
 
 void tst_frmTestMode::captionsAndTree_data()
@@ -527,6 +532,75 @@ void tst_frmTestMode::programTracesTestMode()
     }
     QCOMPARE(sent, (QStringList{"54 45 53 54 34 38", "54 00 02 00", "64 6F 6E 65", "44 4F 4E 45"}));
     QCOMPARE(lines.size(), 4 + 3); // and the three replies
+}
+
+void tst_frmTestMode::traceFileThatMayNotBeWritten_data()
+{
+    QTest::addColumn<bool>("fifo"); // else a symbolic link to the data file that is open
+    QTest::newRow("FIFO without a reader") << true;
+    QTest::newRow("the open data file") << false;
+}
+
+// Opening a FIFO that nobody reads would hang the program, and a trace in the open data file
+// would damage it: the program says why there is no trace and runs the test mode without one.
+void tst_frmTestMode::traceFileThatMayNotBeWritten()
+{
+    QFETCH(bool, fifo);
+    QTemporaryDir dir;
+    test::setProgramPace(test::TestPace);
+    RadioEmulator radio(test::radioAt(test::TestPace, true));
+    QVERIFY(radio.start());
+    const QString settingsPath = dir.filePath("vx48.ini");
+    const QString data = dir.filePath("radio.dat");
+    MemoryImage image;
+    InitMemoryImage(image);
+    QVERIFY(DataFile::write(data, image));
+    const QByteArray dataBefore = test::readFile(data);
+    const QString trace = dir.filePath(fifo ? "trace.fifo" : "trace.dat");
+    std::optional<test::SpecialFile> special;
+    if (fifo) {
+        special.emplace(trace, test::SpecialFile::Kind::Fifo);
+        QVERIFY(special->made());
+    } else {
+        QVERIFY(QFile::link(data, trace));
+    }
+    {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        settings.setValue("PortMap/COM1", radio.devicePath());
+        settings.setValue("Diagnostics/TraceFile", trace);
+    }
+    Program program(settingsPath);
+    program.prompter.openNames.enqueue(data);
+    click(program, "miFile", "miOpen");
+    bool driven = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *window = program.window.findChild<frmTestMode *>();
+        QVERIFY(window);
+        QTest::mouseClick(window->findChild<QPushButton *>("CmdDev0"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor(
+            [window] { return window->session().isLive() && !window->session().exchange().device(); }, 10000));
+        auto *close = window->findChild<QPushButton *>("CmdDev1");
+        QTest::mouseClick(close, Qt::LeftButton); // Cancel
+        QVERIFY(QTest::qWaitFor(
+            [window] { return window->session().state() == State::Idle && !window->session().exchange().device(); },
+            10000));
+        QTest::mouseClick(close, Qt::LeftButton); // Close
+        driven = true;
+    });
+
+    program.window.dispatch("miTestMode");
+
+    QVERIFY(driven);
+    QCOMPARE(program.prompter.messages.size(), 1);
+    const Prompter::Message &message = program.prompter.messages.at(0);
+    QCOMPARE(message.text, program.state.text(TextId::TraceNotOpened));
+    QCOMPARE(message.detail,
+        fifo ? trace + " is a named pipe (FIFO), not a file: nothing is written to it."
+             : trace + " is the same file as the input " + data
+                + ": writing to it would damage the input, so nothing is written.");
+    QCOMPARE(radio.receivedFrames().size(), 4); // identification, read, "done", "DONE"
+    QVERIFY(!special || special->isStill());
+    QCOMPARE(test::readFile(data), dataBefore);
 }
 
 QTEST_MAIN(tst_frmTestMode)
