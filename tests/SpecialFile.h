@@ -48,9 +48,7 @@ public:
     // Whether the path still holds a file of its kind (not a regular file moved over it).
     bool isStill() const
     {
-        struct stat info
-        {
-        };
+        struct stat info = {};
         if (::lstat(m_path.constData(), &info) != 0)
             return false;
         return m_kind == Kind::Fifo ? S_ISFIFO(info.st_mode) : S_ISSOCK(info.st_mode);
@@ -66,9 +64,7 @@ private:
 // Whether /dev/null is still the null character device; the tests only ever look at it.
 inline bool devNullIsIntact()
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return ::stat("/dev/null", &info) == 0 && S_ISCHR(info.st_mode);
 }
 

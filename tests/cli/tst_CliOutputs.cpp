@@ -37,9 +37,7 @@ bool isOneErrorLine(const QByteArray &err)
 
 bool isCharacterDevice(const QString &path)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISCHR(info.st_mode);
 }
 

@@ -31,9 +31,7 @@ QString plannedLocation(const QString &path)
 
 std::optional<struct stat> statOf(const QString &path)
 {
-    struct stat info
-    {
-    };
+    struct stat info = {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return std::nullopt;
     return info;
@@ -139,18 +137,18 @@ bool openForAppend(QFile &file, const QString &path, QIODevice::OpenMode extra, 
             *error = reason;
         return false;
     };
+    const QString notRegular = TextTable::builtIn().text(TextId::NotRegularFile, 0);
     // Without O_NONBLOCK, opening a FIFO that nobody reads waits for a reader forever; with it the
-    // open fails at once, or succeeds on a FIFO with a reader, which fstat then refuses.
+    // open fails at once (ENXIO, as for a socket), or succeeds on a FIFO with a reader, which fstat
+    // then refuses.
     const int fd
         = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
     if (fd < 0)
-        return fail(qt_error_string(errno));
-    struct stat info
-    {
-    };
+        return fail(errno == ENXIO ? notRegular : qt_error_string(errno));
+    struct stat info = {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         ::close(fd);
-        return fail(TextTable::builtIn().text(TextId::NotRegularFile, 0));
+        return fail(notRegular);
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {

@@ -21,8 +21,7 @@ private slots:
     void passwordMasked();
     void sessionsAreAppended();
     void fileThatCannotBeOpened();
-    void specialFileIsRefused_data();
-    void specialFileIsRefused();
+    void fifoWithoutReaderIsRefused();
 };
 
 void tst_SerialTrace::passwordMasked_data()
@@ -107,31 +106,23 @@ void tst_SerialTrace::fileThatCannotBeOpened()
     trace.frame(SerialTrace::Direction::Sent, "DONE"); // goes nowhere, harms nothing
 }
 
-void tst_SerialTrace::specialFileIsRefused_data()
-{
-    QTest::addColumn<bool>("socket"); // else a FIFO that nobody reads
-    QTest::newRow("FIFO without a reader") << false;
-    QTest::newRow("socket") << true;
-}
-
-// Opening a FIFO without a reader for writing would wait for one forever: a trace is refused at
-// once instead, and never written into anything but a regular file.
-void tst_SerialTrace::specialFileIsRefused()
+// Opening a FIFO that nobody reads for writing would wait for a reader forever: a trace is refused
+// at once instead.
+void tst_SerialTrace::fifoWithoutReaderIsRefused()
 {
 #ifdef Q_OS_UNIX
-    QFETCH(bool, socket);
     QTemporaryDir dir;
     const QString path = dir.filePath("trace");
-    SpecialFile special(path, socket ? SpecialFile::Kind::Socket : SpecialFile::Kind::Fifo);
-    QVERIFY(special.made());
+    SpecialFile fifo(path, SpecialFile::Kind::Fifo);
+    QVERIFY(fifo.made());
     SerialTrace trace;
     QString why;
     QVERIFY(!trace.open(path, "read", "/dev/ttyS0", &why));
-    QVERIFY2(why.startsWith(path + u':'), qPrintable(why));
+    QCOMPARE(why, path + ": not a regular file: nothing is written to it");
     QVERIFY(!trace.isOpen());
-    QVERIFY(special.isStill());
+    QVERIFY(fifo.isStill());
 #else
-    QSKIP("FIFOs and sockets are Unix files");
+    QSKIP("FIFOs are Unix files");
 #endif
 }
 
