@@ -201,8 +201,8 @@ const CommandTable &tuneCommands()
         {QStringLiteral("tune"),
             QStringLiteral("tune --port DEV --item A1..A6 [--freq low|high] [--width 25|12.5] [--set N [--no-store]] "
                            "[--trace FILE]"),
-            QStringLiteral("Read a tuning value of the radio in test mode (printed on standard output); with --set, "
-                           "set it live and store it."),
+            QStringLiteral("Read a tuning value of the radio in test mode (printed on standard output; \"not set\" "
+                           "when the radio never stored one); with --set, set it live and store it."),
             0,
             {valueOption(PortName, QStringLiteral("DEV"), QStringLiteral("The serial device of the radio.")),
                 valueOption(ItemName, QStringLiteral("A1..A6"),
