@@ -27,7 +27,7 @@ QString fileNameOf(const QString &path)
 
 // A data file is never saved over a device, a FIFO or a socket (OutputPath.h); the message says
 // why. True when path may be written.
-bool mayBeSavedAs(const CommandContext &context, const QString &path)
+bool maySaveTo(const CommandContext &context, const QString &path)
 {
     const auto refusal = OutputPath::check(path, OutputPath::Use::Replace);
     if (!refusal)
@@ -134,7 +134,7 @@ bool SaveDataAs(const CommandContext &context)
 {
     const QString path
         = context.prompter.saveFileName(&context.window, context.state.FileName, QString::fromLatin1(DataFile::Filter));
-    if (path.isEmpty() || !mayBeSavedAs(context, path))
+    if (path.isEmpty() || !maySaveTo(context, path))
         return false;
     context.state.FileName = path;
     return WriteDataFile(context);
@@ -142,7 +142,7 @@ bool SaveDataAs(const CommandContext &context)
 
 bool WriteDataFile(const CommandContext &context)
 {
-    if (!mayBeSavedAs(context, context.state.FileName))
+    if (!maySaveTo(context, context.state.FileName))
         return false;
     QString error;
     if (!DataFile::write(context.state.FileName, context.image, &error)) {
