@@ -6,6 +6,7 @@
 
 #include "app/RegKeys.h"
 #include "channels/ChannelTable.h"
+#include "datafile/OutputPath.h"
 #include "datafile/ReadBackups.h"
 #include "datafile/SafeFileWriter.h"
 #include "image/MemoryImage.h"
@@ -270,12 +271,8 @@ QString fleetSummary(const FleetWrite &fleet)
 // A log that cannot be appended to is refused before any radio is written.
 bool canAppend(const QString &path, QString *why)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        *why = file.errorString();
-        return false;
-    }
-    return true;
+    QFile file;
+    return OutputPath::openForAppend(file, path, {}, why);
 }
 
 // Writes the image into count radios in turn; exit 0 only when every one was written.

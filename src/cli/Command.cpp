@@ -5,6 +5,7 @@
 #include "app/TextId.h"
 #include "app/TextTable.h"
 #include "datafile/DataFile.h"
+#include "datafile/OutputPath.h"
 #include "image/MemoryImage.h"
 
 #include <algorithm>
@@ -14,6 +15,21 @@ namespace vx48::cli {
 namespace {
 
 constexpr char OutputName[] = "output";
+
+// The options through which commands name the files they write, and how each is written.
+struct OutputOption
+{
+    const char *name;
+    OutputPath::Use use;
+};
+constexpr OutputOption OutputOptions[] = {
+    {OutputName, OutputPath::Use::Replace},
+    {"save", OutputPath::Use::Replace},
+    {"trace", OutputPath::Use::Append},
+    {"log", OutputPath::Use::Append},
+};
+// The options that name files a command reads, besides its input files.
+constexpr const char *InputOptions[] = {"into", "image"};
 
 QCommandLineOption helpOption()
 {
@@ -89,6 +105,44 @@ QString argumentProblem(const Command &command, const QCommandLineParser &parser
     return {};
 }
 
+QStringList inputFiles(const Command &command, const QCommandLineParser &parser)
+{
+    QStringList inputs = parser.positionalArguments();
+    for (const char *name : InputOptions) {
+        if (command.hasOption(name) && parser.isSet(QString::fromLatin1(name)))
+            inputs.append(parser.value(QString::fromLatin1(name)));
+    }
+    return inputs;
+}
+
+// Why an output file of the command line may not be written (OutputPath.h), naming its option;
+// empty when every one may. Checked before the command runs, so nothing is sent or written then.
+QString outputProblem(const Command &command, const QCommandLineParser &parser)
+{
+    std::vector<std::pair<const OutputOption *, QString>> outputs;
+    for (const OutputOption &option : OutputOptions) {
+        const QString path
+            = command.hasOption(option.name) ? parser.value(QString::fromLatin1(option.name)) : QString();
+        if (!path.isEmpty())
+            outputs.emplace_back(&option, path);
+    }
+    const QStringList inputs = inputFiles(command, parser);
+    for (const auto &[option, path] : outputs) {
+        QStringList others;
+        for (const auto &other : outputs) {
+            if (other.first != option)
+                others.append(other.second);
+        }
+        if (const auto refusal = OutputPath::check(path, option->use, inputs, others)) {
+            const QString name = qstrcmp(option->name, OutputName) == 0
+                ? QStringLiteral("-o")
+                : QStringLiteral("--%1").arg(QString::fromLatin1(option->name));
+            return QStringLiteral("%1: %2").arg(name, refusal->text(0));
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 bool Command::hasOption(const char *name) const
@@ -148,6 +202,8 @@ int runCommand(const Command &command, const QStringList &arguments)
         return writeStdout(helpText(command).toUtf8()) ? ExitSuccess : ExitFailure;
     if (const QString problem = argumentProblem(command, parser); !problem.isEmpty())
         return usageError(command, problem);
+    if (const QString problem = outputProblem(command, parser); !problem.isEmpty())
+        return failure(problem);
     return command.run(Invocation(command, parser));
 }
 

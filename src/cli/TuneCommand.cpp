@@ -143,9 +143,9 @@ int runTune(const Invocation &call)
     SerialTrace trace;
     if (!openTrace(call, trace, QStringLiteral("tune"), request->port, &status))
         return status;
-    // A failure says where the trace is.
-    const auto failed = [&trace](const QString &reason) {
-        const int status = failure(reason);
+    // A failed chain says which frame the radio did not acknowledge, and where the trace is.
+    const auto failed = [&trace, &request](const TestModeSession &session) {
+        const int status = failure(QStringLiteral("test mode on %1: %2").arg(request->port, session.failure().text(0)));
         printTraceLocation(trace);
         return status;
     };
@@ -163,11 +163,12 @@ int runTune(const Invocation &call)
     case ChainResult::PortError:
         return ExitFailure;
     case ChainResult::Failed:
-        return failed(QStringLiteral("the radio does not answer on %1 (test mode)").arg(request->port));
+        return failed(session);
     case ChainResult::Done:
         break;
     }
-    if (!writeStdout(QByteArray::number(session.value()) + '\n'))
+    const QByteArray shown = session.valueIsSet() ? QByteArray::number(session.value()) : QByteArray("not set");
+    if (!writeStdout(shown + '\n'))
         return failure(QStringLiteral("cannot write to standard output"));
 
     if (request->value) {
@@ -175,8 +176,7 @@ int runTune(const Invocation &call)
         case ChainResult::PortError:
             return ExitFailure;
         case ChainResult::Failed:
-            return failed(
-                QStringLiteral("the radio did not take the value %1 on %2").arg(*request->value).arg(request->port));
+            return failed(session);
         case ChainResult::Done:
             break;
         }
@@ -186,9 +186,7 @@ int runTune(const Invocation &call)
     case ChainResult::PortError:
         return ExitFailure;
     case ChainResult::Failed:
-        return failed(QStringLiteral("the radio did not confirm %1 on %2")
-                          .arg(storing ? QStringLiteral("storing the value") : QStringLiteral("leaving test mode"),
-                              request->port));
+        return failed(session);
     case ChainResult::Done:
         break;
     }
@@ -203,8 +201,8 @@ const CommandTable &tuneCommands()
         {QStringLiteral("tune"),
             QStringLiteral("tune --port DEV --item A1..A6 [--freq low|high] [--width 25|12.5] [--set N [--no-store]] "
                            "[--trace FILE]"),
-            QStringLiteral("Read a tuning value of the radio in test mode (printed on standard output); with --set, "
-                           "set it live and store it."),
+            QStringLiteral("Read a tuning value of the radio in test mode (printed on standard output; \"not set\" "
+                           "when the radio never stored one); with --set, set it live and store it."),
             0,
             {valueOption(PortName, QStringLiteral("DEV"), QStringLiteral("The serial device of the radio.")),
                 valueOption(ItemName, QStringLiteral("A1..A6"),

@@ -70,6 +70,9 @@ private slots:
     void rejectsBadArguments();
     void tracesOfBothSides();
     void lateReplyAcrossTunes();
+    void refusedFrameFails_data();
+    void refusedFrameFails();
+    void valueNeverStoredIsNotSet();
 
 private:
     QString path(const QString &name) const { return m_dir->filePath(name); }
@@ -314,6 +317,96 @@ void tst_CliTune::lateReplyAcrossTunes()
         QVERIFY2(isOneErrorLine(second.err), second.err.constData());
         QCOMPARE(second.out, QByteArray());
     }
+}
+
+namespace {
+
+// The frames of a tune --set that the radio acknowledges with one byte, and the identification.
+bool isFrameOf(const QByteArray &frame, const QByteArray &which)
+{
+    if (which == "ident")
+        return frame == "TEST48";
+    if (which == "done")
+        return frame == "done";
+    return frame.startsWith(which); // "A" a live set, "W" a store
+}
+
+} // namespace
+
+// A reply other than the acknowledgement stops tune at the frame it answers: exit 1, one line
+// naming what the radio did not do and what came, and no frame after that one.
+void tst_CliTune::refusedFrameFails_data()
+{
+    QTest::addColumn<QByteArray>("frame"); // "ident", "A", "done" or "W"
+    QTest::addColumn<QByteArray>("reply"); // in place of the radio's own; empty: none
+    QTest::addColumn<QByteArray>("step");
+    QTest::addColumn<QByteArray>("fault");
+    QTest::addColumn<bool>("readPrinted");
+
+    const QByteArray nak("\x15");
+    const QByteArray notEntered("did not enter test mode");
+    const QByteArray notTaken("did not take the value 77");
+    const QByteArray notEnded("did not confirm the end of the live setting");
+    const QByteArray notStored("did not confirm storing the value 77");
+    const QByteArray refused("it refused (NAK)");
+    const QByteArray silent("it does not answer");
+    QTest::newRow("identification NAK") << QByteArray("ident") << nak << notEntered << refused << false;
+    QTest::newRow("identification garbage")
+        << QByteArray("ident") << QByteArray(18, 'Z') << notEntered << QByteArray("it answered 5A 5A") << false;
+    QTest::newRow("identification silence") << QByteArray("ident") << QByteArray() << notEntered << silent << false;
+    QTest::newRow("live set NAK") << QByteArray("A") << nak << notTaken << refused << true;
+    QTest::newRow("live set garbage") << QByteArray("A") << QByteArray("\x41") << notTaken
+                                      << QByteArray("it answered 41 instead of its acknowledgement") << true;
+    QTest::newRow("live set silence") << QByteArray("A") << QByteArray() << notTaken << silent << true;
+    QTest::newRow("done NAK") << QByteArray("done") << nak << notEnded << refused << true;
+    QTest::newRow("done garbage") << QByteArray("done") << QByteArray(1, '\0') << notEnded
+                                  << QByteArray("it answered 00 instead") << true;
+    QTest::newRow("done silence") << QByteArray("done") << QByteArray() << notEnded << silent << true;
+    QTest::newRow("store NAK") << QByteArray("W") << nak << notStored << refused << true;
+    QTest::newRow("store garbage") << QByteArray("W") << QByteArray("\xFF") << notStored
+                                   << QByteArray("it answered FF instead") << true;
+    QTest::newRow("store silence") << QByteArray("W") << QByteArray() << notStored << silent << true;
+}
+
+void tst_CliTune::refusedFrameFails()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, reply);
+    QFETCH(QByteArray, step);
+    QFETCH(QByteArray, fault);
+    QFETCH(bool, readPrinted);
+    RadioEmulator radio(radioAt(TestPace, true));
+    QVERIFY(radio.start());
+    radio.setReplyFilter([&](const QByteArray &received, const QByteArray &normal) {
+        return isFrameOf(received, frame) ? reply : normal;
+    });
+
+    const Result result = tuneServing({"--port", radio.devicePath(), "--item", "A5", "--set", "77"});
+
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(isOneErrorLine(result.err), result.err.constData());
+    QVERIFY2(result.err.contains(step) && result.err.contains(fault), result.err.constData());
+    QCOMPARE(result.out, readPrinted ? QByteArray("255\n") : QByteArray());
+    QVERIFY(!radio.receivedFrames().isEmpty());
+    QVERIFY2(
+        isFrameOf(radio.receivedFrames().constLast(), frame), radio.receivedFrames().constLast().toHex().constData());
+}
+
+// Erased memory (FF FF) holds no deviation value: tune says so rather than printing a number, and
+// a value set and stored is read back.
+void tst_CliTune::valueNeverStoredIsNotSet()
+{
+    RadioEmulator radio(radioAt(TestPace, true));
+    QVERIFY(radio.start());
+    const QStringList deviation{"--port", radio.devicePath(), "--item", "A4", "--freq", "high"};
+
+    Result result = tuneServing(deviation + QStringList{"--set", "0"});
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray("not set\n"));
+    QCOMPARE(radio.storedTuningValue(TuningPoint{4, TestFrequency::High}.code()), 0);
+    result = tuneServing(deviation);
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(result.out, QByteArray("0\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_CliTune)

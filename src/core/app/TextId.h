@@ -364,7 +364,24 @@
     X(DocumentTooDeep, 10131)                                                                                          \
     X(DocumentTooManyValues, 10132)                                                                                    \
     X(DocumentFrequencyNotExact, 10133)                                                                                \
-    X(MoreValuesRefused, 10134)
+    X(MoreValuesRefused, 10134)                                                                                        \
+    X(OutputIsDevice, 10400)                                                                                           \
+    X(OutputIsFifo, 10401)                                                                                             \
+    X(OutputIsSocket, 10402)                                                                                           \
+    X(OutputIsInput, 10403)                                                                                            \
+    X(OutputIsOtherOutput, 10404)                                                                                      \
+    X(NotRegularFile, 10405)                                                                                           \
+    X(TuneEnterFailed, 10410)                                                                                          \
+    X(TuneReadFailed, 10411)                                                                                           \
+    X(TuneSetFailed, 10412)                                                                                            \
+    X(TuneLiveEndFailed, 10413)                                                                                        \
+    X(TuneStoreFailed, 10414)                                                                                          \
+    X(TuneNoReply, 10415)                                                                                              \
+    X(TuneRefused, 10416)                                                                                              \
+    X(TuneBadReply, 10417)                                                                                             \
+    X(TuneStrayBytes, 10418)                                                                                           \
+    X(TuneMayNotBeStored, 10419)                                                                                       \
+    X(TuneValueNotSet, 10420)
 
 namespace vx48 {
 

@@ -1,5 +1,8 @@
 #include "datafile/SafeFileWriter.h"
 
+#include "app/TextTable.h"
+#include "datafile/OutputPath.h"
+
 #include <QSaveFile>
 
 namespace vx48 {
@@ -20,10 +23,22 @@ bool writeAll(QSaveFile &file, QByteArrayView bytes)
     return true;
 }
 
+// The new file would be moved over a device, a FIFO or a socket, turning it into a plain file.
+bool refuseSpecialFile(const QString &path, QString *error)
+{
+    if (!OutputPath::check(path, OutputPath::Use::Replace))
+        return false;
+    if (error)
+        *error = TextTable::builtIn().text(TextId::NotRegularFile, 0);
+    return true;
+}
+
 } // namespace
 
 bool writeFileSafely(const QString &path, QByteArrayView bytes, QString *error)
 {
+    if (refuseSpecialFile(path, error))
+        return false;
     QSaveFile file(path);
     // Unbuffered, so that a short write shows in write()'s result; a buffered flush can lose it
     // and let commit() succeed with a truncated file.
@@ -37,6 +52,8 @@ bool writeFileSafely(const QString &path, QByteArrayView bytes, QString *error)
 
 bool canWriteFileSafely(const QString &path, QString *error)
 {
+    if (refuseSpecialFile(path, error))
+        return false;
     QSaveFile file(path);
     if (file.open(QIODevice::WriteOnly)) {
         file.cancelWriting();

@@ -1,5 +1,7 @@
 #include "link/FleetLog.h"
 
+#include "datafile/OutputPath.h"
+
 #include <QFile>
 
 namespace vx48::FleetLog {
@@ -32,12 +34,9 @@ QString row(const FleetWrite::Radio &radio)
 
 bool append(const QString &path, const FleetWrite::Radio &radio, QString *error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        if (error)
-            *error = file.errorString();
+    QFile file;
+    if (!OutputPath::openForAppend(file, path, {}, error))
         return false;
-    }
     QByteArray text;
     if (file.size() == 0)
         text += QByteArray(Header) + '\n';

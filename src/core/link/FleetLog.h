@@ -22,8 +22,9 @@ inline constexpr char Header[] = "date,radio,result,retries,verify";
 QString row(const FleetWrite::Radio &radio);
 QString verifyWord(const FleetWrite::Radio &radio);
 
-// Appends the radio's row, and the header first when the file is new or empty. False with the
-// system's reason in *error.
+// Appends the radio's row, and the header first when the file is new or empty. Never waits on a
+// FIFO and writes only into a regular file (OutputPath::openForAppend). False with the reason in
+// *error.
 bool append(const QString &path, const FleetWrite::Radio &radio, QString *error = nullptr);
 
 } // namespace FleetLog

@@ -1,5 +1,6 @@
 #include "link/SerialTrace.h"
 
+#include "datafile/OutputPath.h"
 #include "image/ImageMap.h"
 #include "link/CloneFrames.h"
 
@@ -54,13 +55,15 @@ bool SerialTrace::open(const QString &path, const QString &command, const QStrin
 {
     if (m_file.isOpen())
         m_file.close();
-    m_file.setFileName(path);
+    m_path.clear();
     // Unbuffered: every line goes to the system at once, so it is there after a crash.
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text | QIODevice::Unbuffered)) {
+    QString why;
+    if (!OutputPath::openForAppend(m_file, path, QIODevice::Text | QIODevice::Unbuffered, &why)) {
         if (error)
-            *error = QStringLiteral("%1: %2").arg(path, m_file.errorString());
+            *error = QStringLiteral("%1: %2").arg(path, why);
         return false;
     }
+    m_path = QFileInfo(path).absoluteFilePath();
     m_clock.start();
     const QString header
         = QStringLiteral("# %1 %2, port %3\n")
@@ -71,7 +74,7 @@ bool SerialTrace::open(const QString &path, const QString &command, const QStrin
 
 QString SerialTrace::path() const
 {
-    return m_file.isOpen() ? QFileInfo(m_file.fileName()).absoluteFilePath() : QString();
+    return m_file.isOpen() ? m_path : QString();
 }
 
 QString SerialTrace::frameText(QByteArrayView frame)

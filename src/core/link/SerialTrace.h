@@ -32,7 +32,8 @@ public:
     SerialTrace &operator=(const SerialTrace &) = delete;
 
     // Opens the file for appending and writes the header of a new session (command and port).
-    // False with the system's reason in *error.
+    // Never waits on a FIFO and writes only into a regular file (OutputPath::openForAppend).
+    // False with the reason in *error.
     bool open(const QString &path, const QString &command, const QString &port, QString *error = nullptr);
     bool isOpen() const { return m_file.isOpen(); }
     // The file as the user should look for it (absolute); empty while not open.
@@ -53,6 +54,7 @@ private:
     void writeLine(QChar mark, const QString &text);
 
     QFile m_file;
+    QString m_path; // absolute, as opened
     QElapsedTimer m_clock;
 };
 

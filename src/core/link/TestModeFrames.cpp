@@ -1,5 +1,7 @@
 #include "link/TestModeFrames.h"
 
+#include "link/CloneFrames.h"
+
 #include <algorithm>
 
 namespace vx48::TestModeFrames {
@@ -137,6 +139,23 @@ std::optional<int> valueOfReadReply(int item, QByteArrayView reply)
     if (reply.size() != ReadReplyLength || quint8(reply.front()) != Acknowledge)
         return std::nullopt;
     return decodeValue(item, quint8(reply[1]), quint8(reply[2]));
+}
+
+bool isUnsetReadReply(QByteArrayView reply)
+{
+    return reply.size() == ReadReplyLength && quint8(reply[0]) == Acknowledge && quint8(reply[1]) == Erased
+        && quint8(reply[2]) == Erased;
+}
+
+bool isEnterReply(QByteArrayView reply)
+{
+    return reply.size() == EnterReplyLength && quint8(reply.front()) == Acknowledge
+        && BandLimits::fromIdentReply(reply.toByteArray()).isPlausible();
+}
+
+bool isAcknowledgement(QByteArrayView reply)
+{
+    return reply.size() == AckReplyLength && quint8(reply.front()) == Acknowledge;
 }
 
 } // namespace vx48::TestModeFrames

@@ -11,15 +11,16 @@ namespace vx48 {
 // The frames of the radio's test mode, in which the factory tuning values are read, set live
 // and stored. One definition for the test-mode session and the virtual radio.
 //
-//   enter         the 6 bytes of TestModeIdent                   reply: 18 bytes
+//   enter         the 6 bytes of TestModeIdent                   reply: 18 bytes, 06 first
 //   read value    54 code 02 00  ("T")                            reply: 06 b1 b2
-//   set value     41 code d1 d2  ("A")                            reply: 1 byte
-//   leave live    64 6F 6E 65    ("done")                         reply: 1 byte
-//   store value   57 len AE addrLo d1 d2  ("W"; always 6 bytes)   reply: 1 byte
+//   set value     41 code d1 d2  ("A")                            reply: 06
+//   leave live    64 6F 6E 65    ("done")                         reply: 06
+//   store value   57 len AE addrLo d1 d2  ("W"; always 6 bytes)   reply: 06
 //   end           44 4F 4E 45    ("DONE")                         no reply
 //
-// Only the read reply's bytes mean something: 06, then b1 b2 (the value); of the other replies
-// only the length counts.
+// 06 acknowledges a frame; a radio that refuses one answers 15 (NAK). The enter reply is a clone
+// identification's reply: 06, nine bytes of no meaning, the band limits. The read reply carries
+// the value as b1 b2; FF FF there is erased memory: the value was never stored.
 //
 // Tuning items, their codes and the radio addresses of their stored values:
 //
@@ -55,7 +56,9 @@ inline constexpr int StoreFrameLength = 6;
 inline constexpr int EnterReplyLength = 18;
 inline constexpr int ReadReplyLength = 3;
 inline constexpr int AckReplyLength = 1;
-inline constexpr quint8 Acknowledge = 0x06; // the first byte of a read reply
+inline constexpr quint8 Acknowledge = 0x06; // the first byte of every reply
+inline constexpr quint8 NegativeAcknowledge = 0x15; // NAK
+inline constexpr quint8 Erased = 0xFF;
 
 // The tuning value of an item at a test frequency and bandwidth.
 struct TuningPoint
@@ -92,6 +95,13 @@ QByteArray storeFrame(const TuningPoint &point, int value);
 
 // The value of a read reply; nullopt unless it has ReadReplyLength bytes and starts with 06.
 std::optional<int> valueOfReadReply(int item, QByteArrayView reply);
+// Whether a read reply says the value was never stored: 06 FF FF.
+bool isUnsetReadReply(QByteArrayView reply);
+// Whether reply answers the identification: EnterReplyLength bytes, 06 first, and band limits
+// a radio can have.
+bool isEnterReply(QByteArrayView reply);
+// Whether reply is the acknowledgement of a set, leave or store frame: 06 alone.
+bool isAcknowledgement(QByteArrayView reply);
 
 } // namespace TestModeFrames
 

@@ -7,11 +7,25 @@ namespace vx48 {
 namespace {
 
 using namespace TestModeFrames;
+using Step = TestModeFailure::Step;
+using Fault = TestModeFailure::Fault;
 
 // The sub-steps of Storing and Leaving.
 constexpr int LeaveLiveStep = 0;
 constexpr int StoreStep = 1;
 constexpr int EndStep = 2;
+
+Step firstStepOf(TestModeSession::State chain)
+{
+    switch (chain) {
+    case TestModeSession::State::Entering:
+        return Step::Enter;
+    case TestModeSession::State::Setting:
+        return Step::Set;
+    default:
+        return Step::LeaveLive;
+    }
+}
 
 } // namespace
 
@@ -77,11 +91,19 @@ void TestModeSession::changeValue(int value)
     emit valueChanged(value);
 }
 
+void TestModeSession::changeValueSet(bool set)
+{
+    if (set == m_valueSet)
+        return;
+    m_valueSet = set;
+    emit valueSetChanged(set);
+}
+
 void TestModeSession::setValue(int value)
 {
-    const int before = m_value;
     changeValue(value);
-    if (m_value != before && m_state == State::Live)
+    changeValueSet(true);
+    if (m_state == State::Live && owesValue())
         startChain(State::Setting);
 }
 
@@ -94,7 +116,7 @@ void TestModeSession::run()
 void TestModeSession::store()
 {
     if (m_state == State::Live || m_state == State::Setting)
-        startChain(State::Storing);
+        startChain(m_valueSet ? State::Storing : State::Leaving);
 }
 
 void TestModeSession::leave()
@@ -142,6 +164,8 @@ void TestModeSession::openChain()
         emit portError(reason);
         return;
     }
+    // Bytes that come before the first frame are told as the first frame's.
+    m_step = firstStepOf(m_state);
     m_watch = Watch::ChainStart;
     m_link.waitQuiet(m_state == State::Entering ? m_timing.runQuietMs : m_timing.chainQuietMs, m_timing.quietLimitMs);
 }
@@ -157,15 +181,16 @@ void TestModeSession::onQuiet(qint64 discarded)
         // Bytes after the read reply: it may have been a stray byte and the first bytes of the
         // real one.
         if (discarded > 0)
-            endChain(false);
+            failChain(Fault::StrayBytes);
         else
             takeReadValue();
         return;
     }
 }
 
-void TestModeSession::sendFrame(const QByteArray &frame, int replyLength)
+void TestModeSession::sendFrame(TestModeFailure::Step step, const QByteArray &frame, int replyLength)
 {
+    m_step = step;
     FrameExchange::ReplyWait wait;
     wait.length = replyLength;
     wait.timing = FrameExchange::ReplyWait::Timing::FromFirstByte;
@@ -181,26 +206,26 @@ void TestModeSession::sendFrame()
     // Bytes that came since the line was found quiet or the last reply was taken answer no frame:
     // that reply may have been a stray one, and the real one is still arriving.
     if (m_link.unexpectedInput() > 0) {
-        endChain(false);
+        failChain(Fault::StrayBytes);
         return;
     }
     switch (m_state) {
     case State::Entering:
-        sendFrame(m_ident, EnterReplyLength);
+        sendFrame(Step::Enter, m_ident, EnterReplyLength);
         return;
     case State::Reading:
-        sendFrame(readFrame(m_point), ReadReplyLength);
+        sendFrame(Step::Read, readFrame(m_point), ReadReplyLength);
         return;
     case State::Setting:
         m_sentValue = m_value;
-        sendFrame(setFrame(m_point, m_value), AckReplyLength);
+        sendFrame(Step::Set, setFrame(m_point, m_value), AckReplyLength);
         return;
     case State::Storing:
     case State::Leaving:
         if (m_subStep == LeaveLiveStep)
-            sendFrame(LeaveFrame.toByteArray(), AckReplyLength);
+            sendFrame(Step::LeaveLive, LeaveFrame.toByteArray(), AckReplyLength);
         else if (m_subStep == StoreStep)
-            sendFrame(storeFrame(m_point, m_value), AckReplyLength);
+            sendFrame(Step::Store, storeFrame(m_point, m_value), AckReplyLength);
         else
             endChain(true, EndFrame);
         return;
@@ -209,11 +234,16 @@ void TestModeSession::sendFrame()
     }
 }
 
-// Only the read reply's content counts; of the others, that they came whole and alone.
+// Every reply comes whole and alone and is the one its frame awaits: the read reply with the
+// value, the acknowledgement of any other frame.
 void TestModeSession::onReplied(const QByteArray &reply, qint64 extraBytes)
 {
     if (extraBytes > 0) {
-        endChain(false);
+        failChain(Fault::StrayBytes, reply);
+        return;
+    }
+    if (!isAwaitedReply(reply)) {
+        failChain(TestModeFailure::faultOf(reply), reply);
         return;
     }
     switch (m_state) {
@@ -222,10 +252,6 @@ void TestModeSession::onReplied(const QByteArray &reply, qint64 extraBytes)
         m_sendTimer.start(0);
         return;
     case State::Reading:
-        if (!valueOfReadReply(m_point.item, reply)) {
-            endChain(false);
-            return;
-        }
         m_readReply = reply;
         m_watch = Watch::ReadReply;
         m_link.waitQuiet(m_timing.readSettleMs, m_timing.readSettleMs);
@@ -243,21 +269,45 @@ void TestModeSession::onReplied(const QByteArray &reply, qint64 extraBytes)
         m_sendTimer.start(0);
         return;
     default:
-        endChain(false);
+        failChain(Fault::StrayBytes, reply);
         return;
+    }
+}
+
+bool TestModeSession::isAwaitedReply(const QByteArray &reply) const
+{
+    switch (m_step) {
+    case Step::Enter:
+        return isEnterReply(reply);
+    case Step::Read:
+        return valueOfReadReply(m_point.item, reply).has_value();
+    default:
+        return isAcknowledgement(reply);
     }
 }
 
 void TestModeSession::takeReadValue()
 {
-    changeValue(*valueOfReadReply(m_point.item, m_readReply));
+    const bool set = !isUnsetReadReply(m_readReply);
+    changeValue(set ? *valueOfReadReply(m_point.item, m_readReply) : 0);
+    changeValueSet(set);
+    m_lastReadSet = set;
     m_lastReadValue = m_value;
-    m_sentValue = m_value;
+    m_sentValue = set ? m_value : NoValue;
     endChain(true);
 }
 
+// What did come of the reply tells a refusal from silence.
 void TestModeSession::onTimedOut()
 {
+    QIODevice *device = m_link.device();
+    const QByteArray received = device && device->isOpen() ? device->peek(device->bytesAvailable()) : QByteArray();
+    failChain(TestModeFailure::faultOf(received), received);
+}
+
+void TestModeSession::failChain(TestModeFailure::Fault fault, const QByteArray &received)
+{
+    m_failure = {m_step, fault, received, m_step == Step::Set ? m_sentValue : m_value};
     endChain(false);
 }
 
@@ -279,7 +329,7 @@ void TestModeSession::onEnded()
     setState(live ? State::Live : State::Idle);
     emit chainEnded(chain, m_exchangeOk);
     // A change that came while the chain ran has not reached the radio yet.
-    if (m_state == State::Live && m_value != m_sentValue)
+    if (m_state == State::Live && owesValue())
         startChain(State::Setting);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/FrameExchange.h"
+#include "link/TestModeFailure.h"
 #include "link/TestModeFrames.h"
 
 #include <QByteArray>
@@ -33,7 +34,14 @@ namespace vx48 {
 // that gave up on a reply. A reply with more bytes than awaited, bytes that arrive between a
 // reply and the next frame, a read reply that does not start with 06, or bytes right after the
 // read reply (watched for a moment before the value is taken) end the chain as failed, as a
-// missing reply does.
+// missing reply does. So does any reply but the acknowledgement: an enter reply that is not the
+// identification reply (06 first, band limits a radio can have), a set, "done" or store reply
+// other than 06 alone (15 from a radio that refuses the frame, any other byte). failure() then
+// tells which frame failed and what came instead: a chain that ends failed never counts as done.
+//
+// A read reply of FF FF means the radio never stored the value: the value is then not set
+// (valueIsSet() false, value() 0) until one is chosen, and OK stores nothing but leaves test
+// mode as Cancel does.
 //
 // The value is the one the window shows. A change while Live starts a set chain; a change
 // during a chain only moves the value, and when that chain ends in Live with a value other than
@@ -73,12 +81,19 @@ public:
     int value() const { return m_value; }
     // Limited to 0..maximum(). While Live a change is sent to the radio at once.
     void setValue(int value);
-    // The value last read from the radio (0 before the first read).
+    // The value last read from the radio (0 before the first read, and when it held none).
     int lastReadValue() const { return m_lastReadValue; }
+    // Whether the last read found a stored value (FF FF: never stored).
+    bool lastReadIsSet() const { return m_lastReadSet; }
+    // Whether value() is a value: false after a read found none, until a value is chosen.
+    bool valueIsSet() const { return m_valueSet; }
+    // Why the last chain that failed did (its frame and what came instead of the reply).
+    const TestModeFailure &failure() const { return m_failure; }
 
     // Idle: enters test mode and reads the value.
     void run();
-    // Live (or while a value is being set): stores the shown value and leaves test mode.
+    // Live (or while a value is being set): stores the shown value and leaves test mode; without
+    // a value set, leaves test mode without storing.
     void store();
     // Any state but Idle, Storing and Leaving: leaves test mode without storing.
     void leave();
@@ -99,6 +114,7 @@ public:
 signals:
     void stateChanged(vx48::TestModeSession::State state);
     void valueChanged(int value);
+    void valueSetChanged(bool set);
     void maximumChanged(int maximum);
     // The port could not be opened: the system's description.
     void portError(const QString &reason);
@@ -112,14 +128,21 @@ private:
     void startChain(State state);
     void openChain();
     void sendFrame();
-    void sendFrame(const QByteArray &frame, int replyLength);
+    void sendFrame(TestModeFailure::Step step, const QByteArray &frame, int replyLength);
     void onReplied(const QByteArray &reply, qint64 extraBytes);
     void onQuiet(qint64 discarded);
+    // Whether reply is the one the frame last sent awaits: the enter reply, a read reply with a
+    // value, the acknowledgement of any other frame.
+    bool isAwaitedReply(const QByteArray &reply) const;
     void takeReadValue();
     void onTimedOut();
     void onEnded();
     void endChain(bool ok, QByteArrayView lastFrame = {});
+    void failChain(TestModeFailure::Fault fault, const QByteArray &received = {});
     void changeValue(int value);
+    void changeValueSet(bool set);
+    // A value is chosen that the radio does not have live.
+    bool owesValue() const { return m_valueSet && m_value != m_sentValue; }
 
     QByteArray m_ident;
     const TestModeTiming m_timing;
@@ -131,7 +154,12 @@ private:
     TuningPoint m_point;
     int m_value = 0;
     int m_lastReadValue = 0;
-    int m_sentValue = 0; // the value the radio has live (read or set)
+    bool m_lastReadSet = true;
+    bool m_valueSet = true;
+    int m_sentValue = 0; // the value the radio has live (read or set); NoValue when unknown
+    static constexpr int NoValue = -1;
+    TestModeFailure::Step m_step = TestModeFailure::Step::Enter; // of the frame last sent
+    TestModeFailure m_failure;
     bool m_exchangeOk = false;
     // What the line watch running now is for.
     enum class Watch { ChainStart, ReadReply };

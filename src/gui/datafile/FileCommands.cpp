@@ -9,6 +9,7 @@
 #include "channels/ChannelForm.h"
 #include "channels/ChannelTable.h"
 #include "datafile/DataFile.h"
+#include "datafile/OutputPath.h"
 #include "image/MemoryImage.h"
 #include "image/MemoryMapCommands.h"
 
@@ -22,6 +23,18 @@ namespace {
 QString fileNameOf(const QString &path)
 {
     return QFileInfo(path).fileName();
+}
+
+// A data file is never saved over a device, a FIFO or a socket (OutputPath.h); the message says
+// why. True when path may be written.
+bool maySaveTo(const CommandContext &context, const QString &path)
+{
+    const auto refusal = OutputPath::check(path, OutputPath::Use::Replace);
+    if (!refusal)
+        return true;
+    context.prompter.ask(
+        &context.window, {QMessageBox::Warning, ProductName, refusal->text(context.state.LanguageIndex)});
+    return false;
 }
 
 } // namespace
@@ -121,7 +134,7 @@ bool SaveDataAs(const CommandContext &context)
 {
     const QString path
         = context.prompter.saveFileName(&context.window, context.state.FileName, QString::fromLatin1(DataFile::Filter));
-    if (path.isEmpty())
+    if (path.isEmpty() || !maySaveTo(context, path))
         return false;
     context.state.FileName = path;
     return WriteDataFile(context);
@@ -129,6 +142,8 @@ bool SaveDataAs(const CommandContext &context)
 
 bool WriteDataFile(const CommandContext &context)
 {
+    if (!maySaveTo(context, context.state.FileName))
+        return false;
     QString error;
     if (!DataFile::write(context.state.FileName, context.image, &error)) {
         context.prompter.ask(&context.window, {QMessageBox::Warning, ProductName, error});

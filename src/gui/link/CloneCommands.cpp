@@ -7,6 +7,7 @@
 #include "app/RegKeys.h"
 #include "app/TextId.h"
 #include "datafile/FileCommands.h"
+#include "datafile/OutputPath.h"
 #include "datafile/ReadBackups.h"
 #include "image/MemoryMapCommands.h"
 #include "link/CloneSession.h"
@@ -66,16 +67,29 @@ bool confirmWrite(const CommandContext &context, bool *verify)
     return true;
 }
 
-// Opens the trace file of the settings, if one is set; one that cannot be opened is said, and the
+// The data file open in the program, when it has one.
+QStringList openDataFiles(const CommandContext &context)
+{
+    const QString &name = context.state.FileName;
+    return name == QLatin1String("Untitled.dat") ? QStringList() : QStringList{name};
+}
+
+// Opens the trace file of the settings, if one is set; one that cannot be opened, or may not be
+// written (a device, a FIFO, a socket, the open data file: OutputPath.h), is said, and the
 // transfer runs without it.
 void openTrace(const CommandContext &context, SerialTrace &trace, const QString &command, const QString &port)
 {
     const QString path = LinkSettings::traceFile(context.regKeys.filePath());
+    if (path.isEmpty())
+        return;
     QString why;
-    if (!path.isEmpty() && !trace.open(path, command, port, &why))
-        context.prompter.ask(&context.window,
-            {QMessageBox::Warning, ProductName, context.state.text(TextId::TraceNotOpened), QMessageBox::Ok,
-                QMessageBox::NoButton, why});
+    if (const auto refusal = OutputPath::check(path, OutputPath::Use::Append, openDataFiles(context)))
+        why = refusal->text(context.state.LanguageIndex);
+    else if (trace.open(path, command, port, &why))
+        return;
+    context.prompter.ask(&context.window,
+        {QMessageBox::Warning, ProductName, context.state.text(TextId::TraceNotOpened), QMessageBox::Ok,
+            QMessageBox::NoButton, why});
 }
 
 QString portLabel(const CommandContext &context, const QString &devicePath)

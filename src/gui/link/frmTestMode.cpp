@@ -4,6 +4,7 @@
 #include "app/ProductName.h"
 #include "app/Prompter.h"
 #include "app/TextId.h"
+#include "link/SerialTrace.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>
@@ -76,7 +77,12 @@ frmTestMode::frmTestMode(AppState &state, std::function<QString()> devicePath, c
     connect(&m_session, &TestModeSession::valueChanged, this, &frmTestMode::showValue);
     connect(&m_session, &TestModeSession::maximumChanged, this, &frmTestMode::showMaximum);
     connect(&m_session, &TestModeSession::stateChanged, this, &frmTestMode::showState);
+    connect(&m_session, &TestModeSession::valueSetChanged, this, [this] { showValue(m_session.value()); });
     connect(&m_session, &TestModeSession::portError, this, &frmTestMode::reportPortError);
+    connect(&m_session, &TestModeSession::chainEnded, this, [this](State chain, bool ok) {
+        if (!ok)
+            reportFailedChain(chain);
+    });
 
     m_tree->setCurrentItem(m_tree->topLevelItem(0)->child(0));
     showMaximum(m_session.maximum());
@@ -195,6 +201,7 @@ QWidget *frmTestMode::createValueControls()
     m_text = new QLineEdit(frame);
     m_text->setObjectName(QStringLiteral("TxtDev"));
     m_text->setMaxLength(ValueDigits);
+    m_text->setPlaceholderText(m_state.text(TextId::TuneValueNotSet));
     // Typed keys are filtered below; the validator keeps pasted text to digits too.
     m_text->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,3}")), m_text));
     m_text->setFixedWidth(m_text->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
@@ -269,7 +276,7 @@ void frmTestMode::showValue(int value)
     const QSignalBlocker upDownBlock(m_upDown);
     m_slider->setValue(value);
     m_upDown->setValue(value);
-    m_text->setText(QString::number(value));
+    m_text->setText(m_session.valueIsSet() ? QString::number(value) : QString());
 }
 
 void frmTestMode::showMaximum(int maximum)
@@ -294,9 +301,12 @@ void frmTestMode::showState(State state)
         widget->setEnabled(idle);
 }
 
-// The number typed (empty: 0), limited to the maximum; the text shows what was taken.
+// The number typed (empty: 0, or nothing while no value is set), limited to the maximum; the
+// text shows what was taken.
 void frmTestMode::takeTypedValue()
 {
+    if (m_text->text().isEmpty() && !m_session.valueIsSet())
+        return;
     m_session.setValue(m_text->text().toInt());
     m_text->setText(QString::number(m_session.value()));
 }
@@ -312,7 +322,7 @@ bool frmTestMode::filterTextKey(QKeyEvent *event)
         m_text->selectAll();
         return true;
     case Qt::Key_Escape:
-        m_text->setText(QString::number(m_session.lastReadValue()));
+        m_text->setText(m_session.lastReadIsSet() ? QString::number(m_session.lastReadValue()) : QString());
         m_text->selectAll();
         return true;
     case Qt::Key_Backspace:
@@ -383,6 +393,17 @@ void frmTestMode::closeEvent(QCloseEvent *event)
 void frmTestMode::reportPortError(const QString &reason)
 {
     m_prompter.ask(this, {QMessageBox::Critical, ProductName, reason, QMessageBox::Ok});
+}
+
+void frmTestMode::reportFailedChain(State chain)
+{
+    const TestModeFailure &failure = m_session.failure();
+    QString text = failure.text(m_state.LanguageIndex);
+    if (chain == State::Storing)
+        text += QStringLiteral("\n\n") + m_state.text(TextId::TuneMayNotBeStored).arg(failure.value);
+    if (const SerialTrace *trace = m_session.trace())
+        text += QStringLiteral("\n\n") + m_state.text(TextId::TraceLocation).arg(trace->path());
+    m_prompter.ask(this, {QMessageBox::Critical, ProductName, text, QMessageBox::Ok});
 }
 
 } // namespace vx48

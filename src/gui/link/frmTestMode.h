@@ -45,8 +45,13 @@ class Prompter;
 // The text box takes digits and Backspace; Enter (or leaving it, or a click on "FraDev") takes
 // the number, limited to the slider's maximum; Escape puts back the value last read.
 //
+// A value the radio never stored (FF FF) shows as an empty text box saying "not set", with the
+// slider at its minimum, until a value is chosen.
+//
 // devicePath gives the serial device at the start of each exchange chain. A port that does not
-// open is reported in a message box with the system's description.
+// open is reported in a message box with the system's description; a chain the radio did not
+// acknowledge, in a message naming the frame and what came instead (for a store, that the radio
+// may not hold the value) and where the serial trace is.
 class frmTestMode : public QDialog
 {
     Q_OBJECT
@@ -78,6 +83,7 @@ private:
     void takeTypedValue();
     bool filterTextKey(QKeyEvent *event);
     void reportPortError(const QString &reason);
+    void reportFailedChain(TestModeSession::State chain);
 
     AppState &m_state;
     Prompter &m_prompter;

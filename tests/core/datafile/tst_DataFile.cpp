@@ -1,6 +1,7 @@
 #include "TestSupport.h"
 #include "datafile/DataCompressor.h"
 #include "datafile/DataFile.h"
+#include "datafile/SafeFileWriter.h"
 
 #include <QDir>
 #include <QRandomGenerator>
@@ -18,6 +19,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "SpecialFile.h"
 #endif
 
 using namespace vx48;
@@ -112,6 +115,8 @@ private slots:
     void readStatus();
     void failedWriteKeepsPreviousFile();
     void writeIntoMissingDirectoryFails();
+    void writeNeverReplacesSpecialFiles_data();
+    void writeNeverReplacesSpecialFiles();
 };
 
 void tst_DataFile::plainRecordLayout()
@@ -281,6 +286,40 @@ void tst_DataFile::writeIntoMissingDirectoryFails()
     QString error;
     QVERIFY(!DataFile::write(dir.filePath("no/such/dir/radio.dat"), freshImage(), &error));
     QVERIFY(!error.isEmpty());
+}
+
+void tst_DataFile::writeNeverReplacesSpecialFiles_data()
+{
+    QTest::addColumn<bool>("socket"); // else a FIFO
+    QTest::newRow("FIFO") << false;
+    QTest::newRow("socket") << true;
+}
+
+// The new file would be moved over the FIFO or socket and take its place: neither the check before
+// a long operation nor the write itself let that happen.
+void tst_DataFile::writeNeverReplacesSpecialFiles()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(bool, socket);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("radio.dat");
+    SpecialFile special(path, socket ? SpecialFile::Kind::Socket : SpecialFile::Kind::Fifo);
+    QVERIFY(special.made());
+
+    QString checkError;
+    QString writeError;
+    QVERIFY(!canWriteFileSafely(path, &checkError));
+    QVERIFY(!DataFile::write(path, freshImage(), &writeError));
+
+    const QString reason = QStringLiteral("not a regular file: nothing is written to it");
+    QCOMPARE(checkError, reason);
+    QCOMPARE(writeError, reason);
+    QVERIFY(special.isStill());
+    QCOMPARE(
+        QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System), QStringList{"radio.dat"});
+#else
+    QSKIP("FIFOs and sockets are Unix files");
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_DataFile)

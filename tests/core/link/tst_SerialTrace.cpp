@@ -5,6 +5,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_UNIX
+#include "SpecialFile.h"
+#endif
+
 using namespace vx48;
 using namespace vx48::test;
 
@@ -17,6 +21,7 @@ private slots:
     void passwordMasked();
     void sessionsAreAppended();
     void fileThatCannotBeOpened();
+    void fifoWithoutReaderIsRefused();
 };
 
 void tst_SerialTrace::passwordMasked_data()
@@ -99,6 +104,26 @@ void tst_SerialTrace::fileThatCannotBeOpened()
     QVERIFY(!trace.isOpen());
     QCOMPARE(trace.path(), QString());
     trace.frame(SerialTrace::Direction::Sent, "DONE"); // goes nowhere, harms nothing
+}
+
+// Opening a FIFO that nobody reads for writing would wait for a reader forever: a trace is refused
+// at once instead.
+void tst_SerialTrace::fifoWithoutReaderIsRefused()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString path = dir.filePath("trace");
+    SpecialFile fifo(path, SpecialFile::Kind::Fifo);
+    QVERIFY(fifo.made());
+    SerialTrace trace;
+    QString why;
+    QVERIFY(!trace.open(path, "read", "/dev/ttyS0", &why));
+    QCOMPARE(why, path + ": not a regular file: nothing is written to it");
+    QVERIFY(!trace.isOpen());
+    QVERIFY(fifo.isStill());
+#else
+    QSKIP("FIFOs are Unix files");
+#endif
 }
 
 QTEST_GUILESS_MAIN(tst_SerialTrace)

@@ -107,6 +107,9 @@ private slots:
     void dragEndsWithRadioAtShownValue();
     void portThatCannotOpen();
     void controlsLockedOutsideIdle();
+    void unacknowledgedFrameFailsItsChain_data();
+    void unacknowledgedFrameFailsItsChain();
+    void erasedValueIsNotSet();
 };
 
 void tst_TestModeSession::valueBytes_data()
@@ -416,6 +419,111 @@ void tst_TestModeSession::controlsLockedOutsideIdle()
     QCOMPARE(bench.nextChain(), std::make_pair(State::Leaving, true));
     QVERIFY(session.pressClose());
     QCOMPARE(bench.framesHex(), (QStringList{"ident", "54010200", "646f6e65", "444f4e45"}));
+}
+
+namespace {
+
+using Step = TestModeFailure::Step;
+using Fault = TestModeFailure::Fault;
+
+} // namespace
+
+// Every frame but the read has its acknowledgement (the identification reply, or 06): anything
+// else ends the chain as failed at that frame, nothing more is sent, and failure() tells what came.
+void tst_TestModeSession::unacknowledgedFrameFailsItsChain_data()
+{
+    QTest::addColumn<QByteArray>("frame"); // the frame whose reply the radio changes
+    QTest::addColumn<QByteArray>("reply"); // empty: none
+    QTest::addColumn<State>("chain");
+    QTest::addColumn<Step>("step");
+    QTest::addColumn<Fault>("fault");
+
+    const QByteArray nak("\x15");
+    const QByteArray set = QByteArray::fromHex("41074d00");
+    const QByteArray done("done");
+    const QByteArray store = QByteArray::fromHex("5701aeee4d00");
+    // 06 first, but band limits no radio has (all zero).
+    const QByteArray badBands = '\x06' + QByteArray(17, '\0');
+    QTest::newRow("identification NAK") << Ident << nak << State::Entering << Step::Enter << Fault::Refused;
+    QTest::newRow("identification without bands")
+        << Ident << badBands << State::Entering << Step::Enter << Fault::BadReply;
+    QTest::newRow("identification silence")
+        << Ident << QByteArray() << State::Entering << Step::Enter << Fault::NoReply;
+    QTest::newRow("live set NAK") << set << nak << State::Setting << Step::Set << Fault::Refused;
+    QTest::newRow("live set garbage") << set << QByteArray("?") << State::Setting << Step::Set << Fault::BadReply;
+    QTest::newRow("live set silence") << set << QByteArray() << State::Setting << Step::Set << Fault::NoReply;
+    QTest::newRow("done NAK") << done << nak << State::Storing << Step::LeaveLive << Fault::Refused;
+    QTest::newRow("done garbage") << done << QByteArray("\x07") << State::Storing << Step::LeaveLive << Fault::BadReply;
+    QTest::newRow("done silence") << done << QByteArray() << State::Storing << Step::LeaveLive << Fault::NoReply;
+    QTest::newRow("store NAK") << store << nak << State::Storing << Step::Store << Fault::Refused;
+    QTest::newRow("store garbage") << store << QByteArray("\x86") << State::Storing << Step::Store << Fault::BadReply;
+    QTest::newRow("store silence") << store << QByteArray() << State::Storing << Step::Store << Fault::NoReply;
+}
+
+void tst_TestModeSession::unacknowledgedFrameFailsItsChain()
+{
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, reply);
+    QFETCH(State, chain);
+    QFETCH(Step, step);
+    QFETCH(Fault, fault);
+    Bench bench;
+    QVERIFY(bench.started);
+    TestModeSession &session = *bench.session;
+    QVERIFY(session.setItem(5));
+    bench.radio->setReplyFilter(
+        [&](const QByteArray &received, const QByteArray &normal) { return received == frame ? reply : normal; });
+    QSignalSpy acknowledged(&session, &TestModeSession::valueSet);
+
+    session.run();
+    if (chain != State::Entering) {
+        QCOMPARE(bench.nextChain(), std::make_pair(State::Reading, true));
+        session.setValue(77);
+        if (chain == State::Storing) {
+            QCOMPARE(bench.nextChain(), std::make_pair(State::Setting, true));
+            session.pressRun();
+        }
+    }
+
+    QCOMPARE(bench.nextChain(), std::make_pair(chain, false));
+    QCOMPARE(session.state(), State::Idle);
+    QCOMPARE(session.failure().step, step);
+    QCOMPARE(session.failure().fault, fault);
+    QCOMPARE(session.failure().reply, reply.left(fault == Fault::NoReply ? 0 : reply.size()));
+    QCOMPARE(acknowledged.size(), chain == State::Storing ? 1 : 0);
+    QCOMPARE(bench.radio->receivedFrames().constLast(), frame);
+}
+
+// A read of FF FF finds a value that was never stored: not set until one is chosen; OK without one
+// stores nothing, and a chosen value is sent even when it is the 0 shown.
+void tst_TestModeSession::erasedValueIsNotSet()
+{
+    Bench bench;
+    QVERIFY(bench.started);
+    TestModeSession &session = *bench.session;
+    QVERIFY(session.setItem(4));
+    QSignalSpy setChanges(&session, &TestModeSession::valueSetChanged);
+
+    session.run();
+    QCOMPARE(bench.nextChain(), std::make_pair(State::Reading, true));
+    QVERIFY(!session.valueIsSet());
+    QVERIFY(!session.lastReadIsSet());
+    QCOMPARE(session.value(), 0);
+    QCOMPARE(setChanges.size(), 1);
+    session.pressRun();
+    QCOMPARE(bench.nextChain(), std::make_pair(State::Leaving, true));
+    QCOMPARE(bench.framesHex(), (QStringList{"ident", "54030200", "646f6e65", "444f4e45"}));
+
+    bench.radio->clearReceivedFrames();
+    session.run();
+    QCOMPARE(bench.nextChain(), std::make_pair(State::Reading, true));
+    session.setValue(0);
+    QVERIFY(session.valueIsSet());
+    QCOMPARE(bench.nextChain(), std::make_pair(State::Setting, true));
+    session.pressRun();
+    QCOMPARE(bench.nextChain(), std::make_pair(State::Storing, true));
+    QCOMPARE(bench.radio->storedTuningValue(session.point().code()), 0);
+    QCOMPARE(bench.framesHex(), (QStringList{"ident", "54030200", "41033fe0", "646f6e65", "5702aee63fe0", "444f4e45"}));
 }
 
 QTEST_GUILESS_MAIN(tst_TestModeSession)

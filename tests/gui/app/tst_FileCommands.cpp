@@ -21,6 +21,8 @@
 #include <QTest>
 
 #ifdef Q_OS_UNIX
+#include "SpecialFile.h"
+
 #include <csignal>
 #include <sys/resource.h>
 #endif
@@ -78,6 +80,8 @@ private slots:
     void refusedFilesLeaveEverything_data();
     void refusedFilesLeaveEverything();
     void failedSaveKeepsPreviousFile();
+    void saveNeverReplacesSpecialFiles_data();
+    void saveNeverReplacesSpecialFiles();
     void messagesFollowLanguage();
     void recentMenuListsOpenedAndSavedFiles();
     void recentEntryOpensWithTheQuestion_data();
@@ -434,6 +438,62 @@ void tst_FileCommands::failedSaveKeepsPreviousFile()
     QCOMPARE(readFile(path), previous);
 #else
     QSKIP("needs a file size limit");
+#endif
+}
+
+void tst_FileCommands::saveNeverReplacesSpecialFiles_data()
+{
+    QTest::addColumn<QString>("kind"); // "fifo", "socket" or "link to fifo"
+    QTest::addColumn<bool>("saveAs"); // else Save onto a saved file that has become the kind since
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("message"); // %1: the path
+    const QString fifo = QStringLiteral("%1 is a named pipe (FIFO), not a file: nothing is written to it.");
+    QTest::newRow("Save As a FIFO") << "fifo" << true << 0 << fifo;
+    QTest::newRow("Save As a socket") << "socket" << true << 0
+                                      << "%1 is a socket, not a file: nothing is written to it.";
+    QTest::newRow("Save As a link to a FIFO") << "link to fifo" << true << 0 << fifo;
+    QTest::newRow("Save As a FIFO, Chinese")
+        << "fifo" << true << 1 << "%1 是命名管道（FIFO）而不是文件：不会向其写入。";
+    QTest::newRow("Save onto a FIFO") << "fifo" << false << 0 << fifo;
+}
+
+// A device, a FIFO or a socket stays what it is: the save is refused with a message before
+// anything is written, and the data stay unsaved under their old name.
+void tst_FileCommands::saveNeverReplacesSpecialFiles()
+{
+#ifdef Q_OS_UNIX
+    QFETCH(QString, kind);
+    QFETCH(bool, saveAs);
+    QFETCH(int, language);
+    QFETCH(QString, message);
+    const QString special = m_dir.filePath(QStringLiteral("special-%1.dat").arg(m_run));
+    const QString path = kind == u"link to fifo" ? m_dir.filePath(QStringLiteral("link-%1.dat").arg(m_run)) : special;
+    storeSetting(m_settings, "Language", QString::number(language));
+    Program program(m_settings);
+    if (!saveAs) {
+        program.prompter.saveNames.enqueue(path);
+        click(program, "miFile", "miSaveAs");
+        QVERIFY(QFile::remove(path));
+    }
+    test::SpecialFile file(
+        special, kind == u"socket" ? test::SpecialFile::Kind::Socket : test::SpecialFile::Kind::Fifo);
+    QVERIFY(file.made());
+    if (path != special)
+        QVERIFY(QFile::link(special, path));
+    enterChannel(program, 1, "145.00000", "A");
+    const QString titleBefore = program.window.windowTitle();
+
+    if (saveAs)
+        program.prompter.saveNames.enqueue(path);
+    click(program, "miFile", saveAs ? "miSaveAs" : "miSave");
+
+    QVERIFY(file.isStill());
+    QCOMPARE(program.prompter.messages.size(), 1);
+    QCOMPARE(program.prompter.messages.first().icon, QMessageBox::Warning);
+    QCOMPARE(program.prompter.messages.first().text, message.arg(path));
+    QCOMPARE(program.window.windowTitle(), titleBefore);
+#else
+    QSKIP("FIFOs and sockets are Unix files");
 #endif
 }
 

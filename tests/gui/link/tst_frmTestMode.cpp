@@ -1,8 +1,10 @@
 #include "LinkPace.h"
 #include "ProgramFixture.h"
 #include "ScriptedPrompter.h"
+#include "SpecialFile.h"
 #include "TestSupport.h"
 #include "app/AppState.h"
+#include "datafile/DataFile.h"
 #include "link/RadioEmulator.h"
 #include "link/TestModeSession.h"
 #include "link/frmTestMode.h"
@@ -22,6 +24,7 @@
 #include <QTreeWidget>
 
 #include <memory>
+#include <optional>
 
 using namespace vx48;
 
@@ -115,10 +118,15 @@ private slots:
     void runAdjustAndLeave();
     void slidingEndsWithRadioAtShownValue();
     void silentRadioReturnsToIdle();
+    void unacknowledgedFrameIsTold_data();
+    void unacknowledgedFrameIsTold();
+    void valueNeverStoredShowsNotSet();
     void portThatCannotOpen();
     void escapeActsAsSecondButton();
     void splitterMovesOnRelease();
     void programTracesTestMode();
+    void traceFileThatMayNotBeWritten_data();
+    void traceFileThatMayNotBeWritten();
 };
 
 void tst_frmTestMode::captionsAndTree_data()
@@ -348,6 +356,80 @@ void tst_frmTestMode::silentRadioReturnsToIdle()
     QCOMPARE(fixture.close()->text(), QStringLiteral("&Close"));
     QVERIFY(fixture.tree()->isEnabled());
     QVERIFY(fixture.run()->isEnabled());
+    QCOMPARE(fixture.prompter.messages.size(), 1);
+    QCOMPARE(
+        fixture.prompter.messages.at(0).text, QStringLiteral("The radio did not enter test mode: it does not answer"));
+}
+
+// A frame the radio does not acknowledge is told in a message naming it and what came; a store
+// never looks done: the message says the radio may not hold the value.
+void tst_frmTestMode::unacknowledgedFrameIsTold_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QByteArray>("frame"); // the first bytes of the frame whose reply changes
+    QTest::addColumn<QByteArray>("reply"); // empty: none
+    QTest::addColumn<QString>("message");
+    QTest::newRow("store refused") << 0 << QByteArray("W") << QByteArray("\x15")
+                                   << "The radio did not confirm storing the value 77: it refused (NAK)\n\n"
+                                      "The radio may not hold the value 77. Run reads the value it holds.";
+    QTest::newRow("store refused, Chinese")
+        << 1 << QByteArray("W") << QByteArray("\x15")
+        << "对讲机未确认保存数据 77：对讲机拒绝（NAK）\n\n对讲机中可能没有保存数据 77。按“运行”可读取对讲机中的数据。";
+    QTest::newRow("done unanswered") << 0 << QByteArray("done") << QByteArray()
+                                     << "The radio did not confirm the end of the live setting: it does not answer\n\n"
+                                        "The radio may not hold the value 77. Run reads the value it holds.";
+    QTest::newRow("live value answered with garbage")
+        << 0 << QByteArray("A") << QByteArray("\x60")
+        << "The radio did not take the value 77: it answered 60 instead of its acknowledgement";
+}
+
+void tst_frmTestMode::unacknowledgedFrameIsTold()
+{
+    QFETCH(int, language);
+    QFETCH(QByteArray, frame);
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, message);
+    Fixture fixture;
+    fixture.state.LanguageIndex = quint8(language);
+    fixture.radio->setReplyFilter([&](const QByteArray &received, const QByteArray &normal) {
+        return received.startsWith(frame) ? reply : normal;
+    });
+    fixture.clickNode(fixture.node(5));
+    QTest::mouseClick(fixture.run(), Qt::LeftButton);
+    QVERIFY(fixture.settled());
+    fixture.type(QStringLiteral("77\r"));
+    QVERIFY(fixture.settled());
+    if (fixture.session().state() == State::Live)
+        QTest::mouseClick(fixture.run(), Qt::LeftButton);
+    QVERIFY(fixture.settled());
+
+    QCOMPARE(fixture.session().state(), State::Idle);
+    QCOMPARE(fixture.prompter.messages.size(), 1);
+    QCOMPARE(fixture.prompter.messages.at(0).icon, QMessageBox::Critical);
+    QCOMPARE(fixture.prompter.messages.at(0).text, message);
+    QCOMPARE(fixture.run()->text(), fixture.state.text(TextId::Run));
+    QVERIFY(fixture.tree()->isEnabled());
+}
+
+// Erased memory (FF FF) holds no value: the box says "not set" instead of showing 0, Escape
+// brings that back, and a typed value is sent.
+void tst_frmTestMode::valueNeverStoredShowsNotSet()
+{
+    Fixture fixture;
+    fixture.clickNode(fixture.node(4));
+    QTest::mouseClick(fixture.run(), Qt::LeftButton);
+    QVERIFY(fixture.settled());
+    QCOMPARE(fixture.session().state(), State::Live);
+    QCOMPARE(fixture.text()->text(), QString());
+    QCOMPARE(fixture.text()->placeholderText(), QStringLiteral("not set"));
+    QCOMPARE(fixture.slider()->value(), 0);
+
+    fixture.type(QStringLiteral("300\r"));
+    QVERIFY(fixture.settled());
+    QCOMPARE(fixture.radio->liveTuningValue(fixture.session().point().code()), std::optional(300));
+    QCOMPARE(fixture.text()->text(), QStringLiteral("300"));
+    QTest::keyClick(fixture.text(), Qt::Key_Escape);
+    QCOMPARE(fixture.text()->text(), QString());
     QVERIFY(fixture.prompter.messages.isEmpty());
 }
 
@@ -450,6 +532,75 @@ void tst_frmTestMode::programTracesTestMode()
     }
     QCOMPARE(sent, (QStringList{"54 45 53 54 34 38", "54 00 02 00", "64 6F 6E 65", "44 4F 4E 45"}));
     QCOMPARE(lines.size(), 4 + 3); // and the three replies
+}
+
+void tst_frmTestMode::traceFileThatMayNotBeWritten_data()
+{
+    QTest::addColumn<bool>("fifo"); // else a symbolic link to the data file that is open
+    QTest::newRow("FIFO without a reader") << true;
+    QTest::newRow("the open data file") << false;
+}
+
+// Opening a FIFO that nobody reads would hang the program, and a trace in the open data file
+// would damage it: the program says why there is no trace and runs the test mode without one.
+void tst_frmTestMode::traceFileThatMayNotBeWritten()
+{
+    QFETCH(bool, fifo);
+    QTemporaryDir dir;
+    test::setProgramPace(test::TestPace);
+    RadioEmulator radio(test::radioAt(test::TestPace, true));
+    QVERIFY(radio.start());
+    const QString settingsPath = dir.filePath("vx48.ini");
+    const QString data = dir.filePath("radio.dat");
+    MemoryImage image;
+    InitMemoryImage(image);
+    QVERIFY(DataFile::write(data, image));
+    const QByteArray dataBefore = test::readFile(data);
+    const QString trace = dir.filePath(fifo ? "trace.fifo" : "trace.dat");
+    std::optional<test::SpecialFile> special;
+    if (fifo) {
+        special.emplace(trace, test::SpecialFile::Kind::Fifo);
+        QVERIFY(special->made());
+    } else {
+        QVERIFY(QFile::link(data, trace));
+    }
+    {
+        QSettings settings(settingsPath, QSettings::IniFormat);
+        settings.setValue("PortMap/COM1", radio.devicePath());
+        settings.setValue("Diagnostics/TraceFile", trace);
+    }
+    Program program(settingsPath);
+    program.prompter.openNames.enqueue(data);
+    click(program, "miFile", "miOpen");
+    bool driven = false;
+    QTimer::singleShot(0, this, [&] {
+        auto *window = program.window.findChild<frmTestMode *>();
+        QVERIFY(window);
+        QTest::mouseClick(window->findChild<QPushButton *>("CmdDev0"), Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor(
+            [window] { return window->session().isLive() && !window->session().exchange().device(); }, 10000));
+        auto *close = window->findChild<QPushButton *>("CmdDev1");
+        QTest::mouseClick(close, Qt::LeftButton); // Cancel
+        QVERIFY(QTest::qWaitFor(
+            [window] { return window->session().state() == State::Idle && !window->session().exchange().device(); },
+            10000));
+        QTest::mouseClick(close, Qt::LeftButton); // Close
+        driven = true;
+    });
+
+    program.window.dispatch("miTestMode");
+
+    QVERIFY(driven);
+    QCOMPARE(program.prompter.messages.size(), 1);
+    const Prompter::Message &message = program.prompter.messages.at(0);
+    QCOMPARE(message.text, program.state.text(TextId::TraceNotOpened));
+    QCOMPARE(message.detail,
+        fifo ? trace + " is a named pipe (FIFO), not a file: nothing is written to it."
+             : trace + " is the same file as the input " + data
+                + ": writing to it would damage the input, so nothing is written.");
+    QCOMPARE(radio.receivedFrames().size(), 4); // identification, read, "done", "DONE"
+    QVERIFY(!special || special->isStill());
+    QCOMPARE(test::readFile(data), dataBefore);
 }
 
 QTEST_MAIN(tst_frmTestMode)
