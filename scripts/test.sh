@@ -10,8 +10,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 
 # Most of the suite's time is spent waiting on virtual radios' line times and timeouts, hardly
-# using a processor: four tests per core run side by side (the slowest programs in shares).
-jobs=$(($(nproc) * 4))
+# using a processor: two tests per core run side by side (the slowest programs in shares). More
+# than that starves the tests that time a reply to a tenth of a second, and they fail at random.
+jobs=$(($(nproc) * 2))
 
 if [[ ${1:-} != --sanitize ]]; then
     scripts/build.sh

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -132,6 +133,14 @@ void tst_ChannelImportCommands::channelsLandWhereChosenInOneStep()
     program.prompter.openNames.enqueue(path("other.dat"));
     DialogSeen seen;
     whenModalShows<frmImportChannels>([&seen](frmImportChannels &dialog) {
+        // Whatever fails below, the dialog ends, so that the command comes back.
+        const auto closeIfOpen = qScopeGuard([&dialog] {
+            if (dialog.isVisible())
+                dialog.reject();
+        });
+        // Keys go to the active window: the dialog, not the main window behind it.
+        dialog.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
         seen.title = dialog.windowTitle();
         seen.summary = dialog.findChild<QLabel *>("lblSummary")->text();
         for (const char *name : {"spnFirst", "spnLast", "spnAt"})
@@ -175,10 +184,17 @@ void tst_ChannelImportCommands::cancelChangesNothing()
 {
     Program &program = start(0);
     program.prompter.openNames.enqueue(path("other.dat"));
-    whenModalShows<frmImportChannels>([](frmImportChannels &dialog) { QTest::keyClick(&dialog, Qt::Key_Escape); });
+    bool escapeClosed = false;
+    whenModalShows<frmImportChannels>([&escapeClosed](frmImportChannels &dialog) {
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        escapeClosed = !dialog.isVisible();
+        if (!escapeClosed)
+            dialog.reject();
+    });
 
     click(program, "miFile", "miImportChannels");
 
+    QVERIFY(escapeClosed);
     QVERIFY(program.prompter.messages.isEmpty());
     QVERIFY(table().isRowEmpty(3));
     QVERIFY(!program.window.undoStack().canUndo());
