@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <utility>
 
 namespace vx48 {
 
@@ -38,18 +37,28 @@ QString csvField(QStringView text)
     return u'"' + quoted + u'"';
 }
 
-QList<CsvRecord> readCsvRecords(QStringView text)
+std::optional<CsvRecord> CsvRecordReader::next(qsizetype keptFields, qsizetype beyond)
 {
-    QList<CsvRecord> records;
-    CsvRecord record{1, {}, true};
-    QString field;
-    int line = 1;
-    bool inQuotes = false;
-    qsizetype fieldStart = 0;
+    const QStringView text = m_text;
     const qsizetype size = text.size();
     const auto isLoneCr = [&](qsizetype i) { return text[i] == u'\r' && !(i + 1 < size && text[i + 1] == u'\n'); };
+    CsvRecord record{m_line, {}, true};
+    QString field;
+    bool inQuotes = false;
+    // Ends the field: kept, noted when beyond and not blank, or dropped.
+    const auto endField = [&] {
+        const qsizetype index = record.fieldCount++;
+        if (index < keptFields)
+            record.fields.append(field);
+        if (index >= beyond && record.firstValueBeyond < 0 && !field.trimmed().isEmpty()) {
+            record.firstValueBeyond = index;
+            record.valueBeyond = field.trimmed().left(NotedLength);
+        }
+        field.clear();
+    };
 
-    qsizetype i = 0;
+    qsizetype i = m_position;
+    qsizetype fieldStart = i;
     while (i < size) {
         const QChar c = text[i];
         if (inQuotes) {
@@ -64,7 +73,7 @@ QList<CsvRecord> readCsvRecords(QStringView text)
                 continue;
             }
             if (c == u'\n' || isLoneCr(i))
-                ++line;
+                ++m_line;
             field += c;
             ++i;
             continue;
@@ -72,31 +81,46 @@ QList<CsvRecord> readCsvRecords(QStringView text)
         if (c == u'"' && i == fieldStart) {
             inQuotes = true;
         } else if (c == u',') {
-            record.fields.append(std::exchange(field, QString()));
+            endField();
             fieldStart = i + 1;
         } else if (c == u'\r' || c == u'\n') {
-            record.fields.append(std::exchange(field, QString()));
-            // A blank line holds one empty field: no record.
-            if (record.fields.size() > 1 || !record.fields.first().isEmpty())
-                records.append(record);
+            endField();
             if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
                 ++i;
-            ++line;
-            record = CsvRecord{line, {}, true};
-            fieldStart = i + 1;
+            ++m_line;
+            ++i;
+            // A blank line holds one empty field: no record.
+            if (record.fieldCount > 1 || !record.fields.value(0).isEmpty() || record.firstValueBeyond >= 0) {
+                m_position = i;
+                return record;
+            }
+            record = CsvRecord{m_line, {}, true};
+            fieldStart = i;
+            continue;
         } else {
             field += c;
         }
         ++i;
     }
+    m_position = size;
     if (inQuotes) {
-        record.fields.append(field);
+        endField();
         record.complete = false;
-        records.append(record);
-    } else if (!record.fields.isEmpty() || !field.isEmpty()) {
-        record.fields.append(field);
-        records.append(record);
+        return record;
     }
+    if (record.fieldCount > 0 || !field.isEmpty()) {
+        endField();
+        return record;
+    }
+    return std::nullopt;
+}
+
+QList<CsvRecord> readCsvRecords(QStringView text)
+{
+    QList<CsvRecord> records;
+    CsvRecordReader reader(text);
+    while (const std::optional<CsvRecord> record = reader.next())
+        records.append(*record);
     return records;
 }
 

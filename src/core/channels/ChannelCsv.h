@@ -11,6 +11,8 @@
 #include <QStringView>
 
 #include <array>
+#include <limits>
+#include <optional>
 
 namespace vx48 {
 
@@ -40,13 +42,41 @@ QString csvField(QStringView text);
 struct CsvRecord
 {
     int line = 0;
-    QStringList fields;
+    QStringList fields; // the fields kept (see CsvRecordReader)
     bool complete = true;
+    qsizetype fieldCount = 0; // every field of the record, kept or not
+    // The first field at or past the reader's limit that is not blank: its place (from 0; -1
+    // for none) and its first characters.
+    qsizetype firstValueBeyond = -1;
+    QString valueBeyond;
 };
 
 // The records of a CSV text as RFC 4180 writes them, read leniently: lines end in CRLF, LF or a
 // lone CR; a quoted field may hold separators, doubled quotes and line breaks. Blank lines hold
-// no record.
+// no record. Read one at a time, so that a large file never needs more than one record's room.
+class CsvRecordReader
+{
+public:
+    explicit CsvRecordReader(QStringView text)
+        : m_text(text)
+    {
+    }
+
+    // The next record, or nothing at the end of the text. Of its fields the first keptFields are
+    // kept; of the fields from beyond on only the first one that is not blank is noted.
+    std::optional<CsvRecord> next(qsizetype keptFields = MaxFields, qsizetype beyond = MaxFields);
+
+    static constexpr qsizetype MaxFields = std::numeric_limits<qsizetype>::max();
+    // The most characters of a value beyond that are noted.
+    static constexpr qsizetype NotedLength = 64;
+
+private:
+    QStringView m_text;
+    qsizetype m_position = 0;
+    int m_line = 1;
+};
+
+// Every record of a CSV text, every field kept.
 QList<CsvRecord> readCsvRecords(QStringView text);
 
 // The text of CSV bytes in UTF-8, without a byte-order mark in front.

@@ -354,15 +354,16 @@ int channelNumber(const QString &text, int channelCount)
 
 // Why a record runs past the last column of the header: the first value it holds there. Many
 // lists end every row with one separator more than their header has, which is no value.
-QString valuePastLastColumn(const CsvRecord &record, qsizetype columnCount, const Table &table)
+QString valuePastLastColumn(const CsvRecord &record, const Table &table)
 {
-    for (qsizetype index = columnCount; index < record.fields.size(); ++index) {
-        if (const QString value = record.fields[index].trimmed(); !value.isEmpty())
-            return table.text(TextId::CsvValuePastLastColumn)
-                .arg(QString::number(index + 1), MessageText::quoted(value));
-    }
-    return {};
+    if (record.firstValueBeyond < 0)
+        return {};
+    return table.text(TextId::CsvValuePastLastColumn)
+        .arg(QString::number(record.firstValueBeyond + 1), MessageText::quoted(record.valueBeyond));
 }
+
+// The columns of a list looked at: far more than any channel list has.
+constexpr qsizetype MaxColumns = 1024;
 
 // Makes the row of one record in a one-channel table, by the rules of typing and choosing cells.
 class RowReader
@@ -714,8 +715,12 @@ QByteArray exportCsv(const MemoryImage &image)
 Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImage &image, const FrequencyLimits &limits)
 {
     Import result;
-    QList<CsvRecord> records = readCsvRecords(csvText(csv));
-    const CsvRecord header = records.isEmpty() ? CsvRecord{} : records.takeFirst();
+    // Records are read one at a time, and only as many fields of each as a list can have: a
+    // file of the largest size read takes no more room than a few times its size.
+    const QString text = csvText(csv);
+    CsvRecordReader records(text);
+    const CsvRecord header = records.next(MaxColumns).value_or(CsvRecord{});
+    const qsizetype keptFields = std::min(header.fieldCount, MaxColumns);
 
     QList<int> columnOf(FieldCount, -1);
     for (qsizetype index = 0; header.complete && index < header.fields.size(); ++index) {
@@ -734,17 +739,19 @@ Import importCsv(QByteArrayView csv, const ChannelTable &table, const MemoryImag
 
     RowReader reader(table, image, limits, columnOf);
     std::map<int, int> lineOfChannel;
-    for (const CsvRecord &record : std::as_const(records)) {
+    while (const std::optional<CsvRecord> next = records.next(keptFields, header.fieldCount)) {
+        const CsvRecord &record = *next;
         const auto refuse = [&result, &record](const QString &reason) { result.refuse({record.line, reason}); };
         if (!record.complete) {
             refuse(table.text(TextId::CsvOpenQuote));
             continue;
         }
         // Spreadsheets end a list with rows of bare separators: they name no channel.
-        if (std::all_of(record.fields.cbegin(), record.fields.cend(),
+        if (record.firstValueBeyond < 0
+            && std::all_of(record.fields.cbegin(), record.fields.cend(),
                 [](const QString &field) { return field.trimmed().isEmpty(); }))
             continue;
-        if (const QString past = valuePastLastColumn(record, header.fields.size(), table); !past.isEmpty()) {
+        if (const QString past = valuePastLastColumn(record, table); !past.isEmpty()) {
             refuse(past);
             continue;
         }

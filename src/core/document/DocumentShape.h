@@ -14,7 +14,7 @@ namespace vx48::DocumentShape {
 // far more is no radio's document; it is refused before it is read into memory, where each value
 // costs some hundred bytes.
 inline constexpr int MaxDepth = 16;
-inline constexpr qsizetype MaxValues = 50'000;
+inline constexpr qsizetype MaxValues = 20'000;
 
 // Why a text cannot be a radio's document by its shape, and where (line and column from 1).
 struct Problem

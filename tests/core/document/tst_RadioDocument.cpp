@@ -440,10 +440,10 @@ void tst_RadioDocument::notYamlIsToldInPlainWords_data()
                                                    << "line 1, column 19: the document nests deeper than 16 levels, "
                                                       "which no radio's document does";
     QByteArray manyValues;
-    for (int k = 0; k < 60'000; ++k)
+    for (int k = 0; k < 30'000; ++k)
         manyValues += "- 1\n";
     QTest::newRow("more values than a document") << manyValues
-                                                 << "line 50000, column 3: the document holds more than 50000 values, "
+                                                 << "line 20000, column 3: the document holds more than 20000 values, "
                                                     "which no radio's document does";
     QTest::newRow("parser's words kept")
         << QByteArray("%TAG !x!\n---\nmodel: UHF\n")
