@@ -1,10 +1,10 @@
 #include "fullimage.h"
 
-#include "app/AppState.h"
-#include "app/Prompter.h"
-#include "channels/ChannelBatch.h"
-#include "channels/ChannelForm.h"
-#include "channels/FrmBatch.h"
+#include "core/channels/ChannelBatch.h"
+#include "core/state/AppState.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/channels/FrmBatch.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QLineEdit>
 #include <QPushButton>

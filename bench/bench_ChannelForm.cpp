@@ -1,9 +1,9 @@
 #include "fullimage.h"
 
-#include "app/AppState.h"
-#include "app/Prompter.h"
-#include "channels/ChannelClipboard.h"
-#include "channels/ChannelForm.h"
+#include "core/channels/ChannelClipboard.h"
+#include "core/state/AppState.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QLineEdit>
 #include <QTableView>

@@ -2,9 +2,9 @@
 // frames and replies need on a 2400-baud line (10 bits a byte).
 #include "fullimage.h"
 
-#include "link/CloneSession.h"
-#include "link/RadioEmulator.h"
-#include "link/SerialLink.h"
+#include "core/protocol/CloneSession.h"
+#include "core/serial/SerialLink.h"
+#include "core/virtualradio/RadioEmulator.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -67,7 +67,7 @@ private slots:
         table.LoadChannelTable(image);
         const QByteArray ident = RadioEmulator::Options{}.cloneIdent;
         const auto request
-            = reading ? CloneSession::readRequest(ident) : CloneSession::writeRequest(ident, table, verify);
+            = reading ? CloneSession::readRequest(ident) : CloneSession::writeRequest(ident, image, verify);
 
         QElapsedTimer elapsed;
         QBENCHMARK_ONCE {

@@ -1,7 +1,7 @@
 #include "fullimage.h"
 
-#include "datafile/DataCompressor.h"
-#include "datafile/DataFile.h"
+#include "core/datafile/DataCompressor.h"
+#include "core/datafile/DataFile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

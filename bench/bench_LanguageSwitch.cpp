@@ -1,10 +1,10 @@
 #include "fullimage.h"
 
-#include "app/AppState.h"
-#include "app/MDIForm1.h"
-#include "app/Prompter.h"
-#include "app/RegKeys.h"
-#include "channels/ChannelForm.h"
+#include "core/state/AppState.h"
+#include "core/state/RegKeys.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/shell/MDIForm1.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QTableView>
 #include <QTemporaryDir>

@@ -1,5 +1,5 @@
-#include "image/MemoryImage.h"
-#include "image/frmMemoryMap.h"
+#include "core/image/MemoryImage.h"
+#include "gui/image/frmMemoryMap.h"
 
 #include <QRandomGenerator>
 #include <QTableView>

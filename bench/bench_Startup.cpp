@@ -1,9 +1,9 @@
 // Starts as the program does and quits as soon as the main window is shown.
-#include "app/AppState.h"
-#include "app/MDIForm1.h"
-#include "app/Prompter.h"
-#include "app/RegKeys.h"
-#include "image/MemoryImage.h"
+#include "core/image/MemoryImage.h"
+#include "core/state/AppState.h"
+#include "core/state/RegKeys.h"
+#include "gui/shell/MDIForm1.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -2,9 +2,9 @@
 // the reply to its set frame, compared with the line minimum of that exchange (the 4-byte set
 // frame and the 1-byte reply at 2400,N,8,2) and with that minimum plus the pause after the
 // reply's first byte.
-#include "link/FrameExchange.h"
-#include "link/RadioEmulator.h"
-#include "link/TestModeSession.h"
+#include "core/protocol/FrameExchange.h"
+#include "core/protocol/TestModeSession.h"
+#include "core/virtualradio/RadioEmulator.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

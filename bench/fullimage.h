@@ -1,8 +1,8 @@
 #pragma once
 
-#include "channels/ChannelTable.h"
-#include "image/FrequencyCodec.h"
-#include "image/MemoryImage.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/FrequencyCodec.h"
+#include "core/image/MemoryImage.h"
 
 // An image whose 128 channels are all in use, with names, tones and offsets.
 inline vx48::MemoryImage fullChannelImage()

@@ -15,9 +15,9 @@
 // Seeds: `fuzz_DataFile --write-seeds=DIR` writes the data files of a fresh and of an erased
 // image into DIR and exits (libFuzzer itself ignores flags that begin with "--").
 
-#include "datafile/DataCompressor.h"
-#include "datafile/DataFile.h"
-#include "image/MemoryImage.h"
+#include "core/datafile/DataCompressor.h"
+#include "core/datafile/DataFile.h"
+#include "core/image/MemoryImage.h"
 
 #include "ReferenceCompressor.h"
 

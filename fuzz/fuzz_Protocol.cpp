@@ -27,15 +27,15 @@
 //   - a test-mode Run that ends Live shows the value the radio holds; a set that succeeds has put
 //     that value live in the radio; a store that succeeds has stored it.
 
-#include "image/MemoryImage.h"
-#include "link/CloneFrames.h"
-#include "link/CloneResponder.h"
-#include "link/CloneSession.h"
-#include "link/LinkClock.h"
-#include "link/LinkTiming.h"
-#include "link/TestModeFrames.h"
-#include "link/TestModeResponder.h"
-#include "link/TestModeSession.h"
+#include "core/image/MemoryImage.h"
+#include "core/protocol/CloneFrames.h"
+#include "core/protocol/CloneSession.h"
+#include "core/protocol/LinkTiming.h"
+#include "core/protocol/TestModeFrames.h"
+#include "core/protocol/TestModeSession.h"
+#include "core/serial/LinkClock.h"
+#include "core/virtualradio/CloneResponder.h"
+#include "core/virtualradio/TestModeResponder.h"
 
 #include <QByteArray>
 #include <QIODevice>

@@ -5,8 +5,8 @@
 // while a transfer takes a fraction of the time. Tests that check the timing itself use the
 // radio's own figures (pace 1).
 
-#include "link/LinkTiming.h"
-#include "link/RadioEmulator.h"
+#include "core/protocol/LinkTiming.h"
+#include "core/virtualradio/RadioEmulator.h"
 
 #include <QByteArray>
 #include <QtGlobal>

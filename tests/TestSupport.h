@@ -2,8 +2,8 @@
 
 // Small helpers shared by the test programs. Header-only: each test includes what it uses.
 
-#include "channels/ChannelTable.h"
-#include "image/MemoryImage.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/MemoryImage.h"
 
 #include <QByteArray>
 #include <QFile>

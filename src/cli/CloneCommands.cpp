@@ -4,19 +4,18 @@
 #include "TerminationSignals.h"
 #include "TraceOption.h"
 
-#include "app/RegKeys.h"
-#include "channels/ChannelTable.h"
-#include "datafile/OutputPath.h"
-#include "datafile/ReadBackups.h"
-#include "datafile/SafeFileWriter.h"
-#include "image/MemoryImage.h"
-#include "link/CloneSession.h"
-#include "link/CloneTransfer.h"
-#include "link/FleetLog.h"
-#include "link/FleetWrite.h"
-#include "link/LinkSettings.h"
-#include "link/SerialLink.h"
-#include "link/SerialTrace.h"
+#include "core/datafile/OutputPath.h"
+#include "core/datafile/ReadBackups.h"
+#include "core/datafile/SafeFileWriter.h"
+#include "core/image/MemoryImage.h"
+#include "core/jobs/FleetLog.h"
+#include "core/jobs/FleetWrite.h"
+#include "core/protocol/CloneSession.h"
+#include "core/protocol/CloneTransfer.h"
+#include "core/serial/LinkSettings.h"
+#include "core/serial/SerialLink.h"
+#include "core/serial/SerialTrace.h"
+#include "core/state/RegKeys.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -354,9 +353,7 @@ int runWrite(const Invocation &call)
     SerialTrace trace;
     if (!openTrace(call, trace, QStringLiteral("write"), call.value(PortName), &status))
         return status;
-    ChannelTable table;
-    table.LoadChannelTable(*image);
-    const auto request = CloneSession::writeRequest(*ident, table, call.isSet(VerifyName));
+    const auto request = CloneSession::writeRequest(*ident, *image, call.isSet(VerifyName));
     if (radios)
         return runFleet(call, *image, request, *radios, qint64(*waitSeconds) * 1000, trace);
     return runTransfer(call.value(PortName), *image, request, trace) ? ExitSuccess : ExitFailure;

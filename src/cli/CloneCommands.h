@@ -2,8 +2,8 @@
 
 #include "Command.h"
 
-#include "image/MemoryImage.h"
-#include "link/CloneFrames.h"
+#include "core/image/MemoryImage.h"
+#include "core/protocol/CloneFrames.h"
 
 #include <optional>
 

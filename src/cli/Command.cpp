@@ -2,11 +2,11 @@
 
 #include "Console.h"
 
-#include "app/TextId.h"
-#include "app/TextTable.h"
-#include "datafile/DataFile.h"
-#include "datafile/OutputPath.h"
-#include "image/MemoryImage.h"
+#include "core/datafile/DataFile.h"
+#include "core/datafile/OutputPath.h"
+#include "core/image/MemoryImage.h"
+#include "core/text/TextId.h"
+#include "core/text/TextTable.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "Console.h"
 
-#include "app/MessageText.h"
+#include "core/text/MessageText.h"
 
 #include <cstdio>
 

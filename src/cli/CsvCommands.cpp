@@ -3,14 +3,14 @@
 #include "Command.h"
 #include "Console.h"
 
-#include "app/TextId.h"
-#include "app/TextTable.h"
-#include "channels/ChannelCsvExchange.h"
-#include "channels/ChannelTable.h"
-#include "channels/ChannelsFromDataFile.h"
-#include "datafile/BoundedFileReader.h"
-#include "datafile/SafeFileWriter.h"
-#include "image/MemoryImage.h"
+#include "core/channels/ChannelCsvExchange.h"
+#include "core/channels/ChannelTable.h"
+#include "core/channels/ChannelsFromDataFile.h"
+#include "core/datafile/BoundedFileReader.h"
+#include "core/datafile/SafeFileWriter.h"
+#include "core/image/MemoryImage.h"
+#include "core/text/TextId.h"
+#include "core/text/TextTable.h"
 
 #include <optional>
 

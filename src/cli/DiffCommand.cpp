@@ -4,10 +4,10 @@
 #include "Console.h"
 #include "TraceOption.h"
 
-#include "compare/DiffText.h"
-#include "compare/ImageDiff.h"
-#include "image/MemoryImage.h"
-#include "link/RadioCheck.h"
+#include "core/compare/DiffText.h"
+#include "core/compare/ImageDiff.h"
+#include "core/image/MemoryImage.h"
+#include "core/jobs/RadioCheck.h"
 
 #include <optional>
 

@@ -3,10 +3,10 @@
 #include "Command.h"
 #include "Console.h"
 
-#include "datafile/BoundedFileReader.h"
-#include "datafile/SafeFileWriter.h"
-#include "document/RadioDocument.h"
-#include "image/MemoryImage.h"
+#include "core/datafile/BoundedFileReader.h"
+#include "core/datafile/SafeFileWriter.h"
+#include "core/document/RadioDocument.h"
+#include "core/image/MemoryImage.h"
 
 #include <QCoreApplication>
 

@@ -3,12 +3,12 @@
 #include "Command.h"
 #include "Console.h"
 
-#include "channels/ChannelCsv.h"
-#include "datafile/BoundedFileReader.h"
-#include "datafile/DataFile.h"
-#include "datafile/SafeFileWriter.h"
-#include "image/BandByte.h"
-#include "image/MemoryImage.h"
+#include "core/channels/ChannelCsv.h"
+#include "core/datafile/BoundedFileReader.h"
+#include "core/datafile/DataFile.h"
+#include "core/datafile/SafeFileWriter.h"
+#include "core/image/BandByte.h"
+#include "core/image/MemoryImage.h"
 
 #include <QFileInfo>
 

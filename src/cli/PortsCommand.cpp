@@ -2,9 +2,9 @@
 
 #include "Console.h"
 
-#include "app/RegKeys.h"
-#include "link/PortDiagnosis.h"
-#include "link/PortReport.h"
+#include "core/serial/PortDiagnosis.h"
+#include "core/serial/PortReport.h"
+#include "core/state/RegKeys.h"
 
 #include <algorithm>
 #include <array>

@@ -4,14 +4,14 @@
 #include "TerminationSignals.h"
 #include "TraceOption.h"
 
-#include "app/RegKeys.h"
-#include "datafile/SafeFileWriter.h"
-#include "image/MemoryImage.h"
-#include "link/LinkSettings.h"
-#include "link/LinkTiming.h"
-#include "link/RadioEmulator.h"
-#include "link/RadioSeries.h"
-#include "link/SerialTrace.h"
+#include "core/datafile/SafeFileWriter.h"
+#include "core/image/MemoryImage.h"
+#include "core/protocol/LinkTiming.h"
+#include "core/serial/LinkSettings.h"
+#include "core/serial/SerialTrace.h"
+#include "core/state/RegKeys.h"
+#include "core/virtualradio/RadioEmulator.h"
+#include "core/virtualradio/RadioSeries.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "Console.h"
 
-#include "link/SerialTrace.h"
+#include "core/serial/SerialTrace.h"
 
 namespace vx48::cli {
 

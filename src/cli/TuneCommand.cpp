@@ -3,12 +3,12 @@
 #include "Console.h"
 #include "TraceOption.h"
 
-#include "app/RegKeys.h"
-#include "link/FrameExchange.h"
-#include "link/LinkSettings.h"
-#include "link/LinkTiming.h"
-#include "link/SerialTrace.h"
-#include "link/TestModeSession.h"
+#include "core/protocol/FrameExchange.h"
+#include "core/protocol/LinkTiming.h"
+#include "core/protocol/TestModeSession.h"
+#include "core/serial/LinkSettings.h"
+#include "core/serial/SerialTrace.h"
+#include "core/state/RegKeys.h"
 
 #include <QCoreApplication>
 

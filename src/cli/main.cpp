@@ -8,7 +8,7 @@
 #include "PortsCommand.h"
 #include "SimulateCommand.h"
 #include "TuneCommand.h"
-#include "app/ProductName.h"
+#include "core/text/ProductName.h"
 
 #include <QCoreApplication>
 

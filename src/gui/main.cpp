@@ -1,9 +1,9 @@
-#include "app/AppIcons.h"
-#include "app/AppState.h"
-#include "app/MDIForm1.h"
-#include "app/Prompter.h"
-#include "app/RegKeys.h"
-#include "image/MemoryImage.h"
+#include "core/image/MemoryImage.h"
+#include "core/state/AppState.h"
+#include "core/state/RegKeys.h"
+#include "gui/shell/MDIForm1.h"
+#include "gui/widgets/AppIcons.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QApplication>
 #include <QEvent>

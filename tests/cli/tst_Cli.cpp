@@ -1,11 +1,11 @@
 #include "CliRun.h"
 #include "TestSupport.h"
-#include "channels/ChannelCsv.h"
-#include "channels/ChannelTable.h"
-#include "datafile/DataCompressor.h"
-#include "datafile/DataFile.h"
-#include "image/ImageMap.h"
-#include "image/MemoryImage.h"
+#include "core/channels/ChannelCsv.h"
+#include "core/channels/ChannelTable.h"
+#include "core/datafile/DataCompressor.h"
+#include "core/datafile/DataFile.h"
+#include "core/image/ImageMap.h"
+#include "core/image/MemoryImage.h"
 
 #include <QDir>
 #include <QRandomGenerator>

@@ -1,10 +1,10 @@
 #include "LinkPace.h"
 #include "TestSupport.h"
-#include "channels/ChannelTable.h"
-#include "datafile/DataFile.h"
-#include "image/ImageMap.h"
-#include "image/MemoryImage.h"
-#include "link/RadioEmulator.h"
+#include "core/channels/ChannelTable.h"
+#include "core/datafile/DataFile.h"
+#include "core/image/ImageMap.h"
+#include "core/image/MemoryImage.h"
+#include "core/virtualradio/RadioEmulator.h"
 
 #include <QDir>
 #include <QFileInfo>

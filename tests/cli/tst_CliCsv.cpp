@@ -1,10 +1,10 @@
 #include "CliRun.h"
 #include "TestSupport.h"
-#include "channels/ChannelCsvExchange.h"
-#include "channels/ChannelTable.h"
-#include "datafile/DataFile.h"
-#include "image/MemoryImage.h"
-#include "settings/NonstandardTable.h"
+#include "core/channels/ChannelCsvExchange.h"
+#include "core/channels/ChannelTable.h"
+#include "core/datafile/DataFile.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/NonstandardTable.h"
 
 #include <QDir>
 #include <QMap>

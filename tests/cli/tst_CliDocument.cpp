@@ -1,9 +1,9 @@
 #include "CliRun.h"
 #include "TestSupport.h"
-#include "datafile/DataFile.h"
-#include "document/RadioDocument.h"
-#include "image/MemoryImage.h"
-#include "settings/FunctionSettings.h"
+#include "core/datafile/DataFile.h"
+#include "core/document/RadioDocument.h"
+#include "core/image/MemoryImage.h"
+#include "core/settings/FunctionSettings.h"
 
 #include <QDir>
 #include <QTemporaryDir>

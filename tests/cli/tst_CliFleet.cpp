@@ -1,10 +1,10 @@
 #include "LinkPace.h"
 #include "TestSupport.h"
-#include "datafile/DataFile.h"
-#include "image/MemoryImage.h"
-#include "link/RadioEmulator.h"
-#include "link/RadioSeries.h"
-#include "link/SerialLink.h"
+#include "core/datafile/DataFile.h"
+#include "core/image/MemoryImage.h"
+#include "core/serial/SerialLink.h"
+#include "core/virtualradio/RadioEmulator.h"
+#include "core/virtualradio/RadioSeries.h"
 
 #include <QDateTime>
 #include <QEventLoop>

@@ -1,10 +1,10 @@
 #include "LinkPace.h"
 #include "SpecialFile.h"
 #include "TestSupport.h"
-#include "datafile/DataFile.h"
-#include "image/MemoryImage.h"
-#include "link/PseudoTerminal.h"
-#include "link/RadioEmulator.h"
+#include "core/datafile/DataFile.h"
+#include "core/image/MemoryImage.h"
+#include "core/serial/PseudoTerminal.h"
+#include "core/virtualradio/RadioEmulator.h"
 
 #include <QFileInfo>
 #include <QProcess>

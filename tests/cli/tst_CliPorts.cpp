@@ -1,5 +1,5 @@
 #include "TestSupport.h"
-#include "link/PseudoTerminal.h"
+#include "core/serial/PseudoTerminal.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "datafile/DataFile.h"
-#include "image/MemoryImage.h"
+#include "core/datafile/DataFile.h"
+#include "core/image/MemoryImage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,9 +1,9 @@
 #include "LinkPace.h"
 #include "TestSupport.h"
-#include "datafile/DataFile.h"
-#include "image/MemoryImage.h"
-#include "link/RadioEmulator.h"
-#include "link/TestModeFrames.h"
+#include "core/datafile/DataFile.h"
+#include "core/image/MemoryImage.h"
+#include "core/protocol/TestModeFrames.h"
+#include "core/virtualradio/RadioEmulator.h"
 
 #include <QFileInfo>
 #include <QProcess>

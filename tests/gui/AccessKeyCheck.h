@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/Mnemonic.h"
+#include "core/text/Mnemonic.h"
 
 #include <QAbstractButton>
 #include <QApplication>

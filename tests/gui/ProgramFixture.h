@@ -1,11 +1,11 @@
 #pragma once
 
 #include "ScriptedPrompter.h"
-#include "app/AppState.h"
-#include "app/CommandBar.h"
-#include "app/MDIForm1.h"
-#include "app/RegKeys.h"
-#include "image/MemoryImage.h"
+#include "core/image/MemoryImage.h"
+#include "core/state/AppState.h"
+#include "core/state/RegKeys.h"
+#include "gui/commandbar/CommandBar.h"
+#include "gui/shell/MDIForm1.h"
 
 #include <QAction>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "app/CommandLayout.h"
+#include "gui/commandbar/CommandLayout.h"
 
 #include <QDir>
 #include <QFile>

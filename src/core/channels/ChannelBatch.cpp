@@ -1,10 +1,10 @@
-#include "channels/ChannelBatch.h"
+#include "core/channels/ChannelBatch.h"
 
-#include "app/TextId.h"
-#include "channels/ChannelEditRules.h"
-#include "channels/ChannelTable.h"
-#include "image/DecimalText.h"
-#include "image/ToneCodes.h"
+#include "core/channels/ChannelEditRules.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/DecimalText.h"
+#include "core/image/ToneCodes.h"
+#include "core/text/TextId.h"
 
 #include <QRandomGenerator>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ChoiceList.h"
-#include "channels/ChannelRowsEdit.h"
-#include "image/FrequencyCodec.h"
+#include "core/channels/ChannelRowsEdit.h"
+#include "core/image/FrequencyCodec.h"
+#include "core/text/ChoiceList.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "channels/ChannelClipboard.h"
+#include "core/channels/ChannelClipboard.h"
 
-#include "app/TextId.h"
-#include "channels/ChannelEditRules.h"
-#include "channels/ChannelNameCharset.h"
-#include "image/ToneCodes.h"
+#include "core/channels/ChannelEditRules.h"
+#include "core/channels/ChannelNameCharset.h"
+#include "core/image/ToneCodes.h"
+#include "core/text/TextId.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "channels/ChannelRowsEdit.h"
-#include "image/FrequencyCodec.h"
+#include "core/channels/ChannelRowsEdit.h"
+#include "core/image/FrequencyCodec.h"
 
 #include <QList>
 #include <QString>

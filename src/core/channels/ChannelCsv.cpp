@@ -1,6 +1,6 @@
-#include "channels/ChannelCsv.h"
+#include "core/channels/ChannelCsv.h"
 
-#include "channels/ChannelTable.h"
+#include "core/channels/ChannelTable.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "channels/ChannelTable.h"
-#include "image/MemoryImage.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/MemoryImage.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

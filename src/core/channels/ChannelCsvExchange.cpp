@@ -1,14 +1,14 @@
-#include "channels/ChannelCsvExchange.h"
+#include "core/channels/ChannelCsvExchange.h"
 
-#include "app/MessageText.h"
-#include "app/TextId.h"
-#include "app/TextTable.h"
-#include "channels/ChannelCsv.h"
-#include "channels/ChannelEditRules.h"
-#include "channels/ChannelNameCharset.h"
-#include "image/MemoryImage.h"
-#include "image/ToneCodes.h"
-#include "settings/NonstandardTable.h"
+#include "core/channels/ChannelCsv.h"
+#include "core/channels/ChannelEditRules.h"
+#include "core/channels/ChannelNameCharset.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/NonstandardTable.h"
+#include "core/image/ToneCodes.h"
+#include "core/text/MessageText.h"
+#include "core/text/TextId.h"
+#include "core/text/TextTable.h"
 
 #include <QRegularExpression>
 

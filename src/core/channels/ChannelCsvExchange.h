@@ -1,7 +1,7 @@
 #pragma once
 
-#include "channels/ChannelImport.h"
-#include "image/FrequencyCodec.h"
+#include "core/channels/ChannelImport.h"
+#include "core/image/FrequencyCodec.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,9 +1,9 @@
-#include "channels/ChannelEditRules.h"
+#include "core/channels/ChannelEditRules.h"
 
-#include "app/TextId.h"
-#include "image/ImageMap.h"
-#include "image/MemoryImage.h"
-#include "image/ToneCodes.h"
+#include "core/image/ImageMap.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/ToneCodes.h"
+#include "core/text/TextId.h"
 
 namespace vx48::ChannelEditRules {
 

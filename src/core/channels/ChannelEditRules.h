@@ -1,7 +1,7 @@
 #pragma once
 
-#include "channels/ChannelTable.h"
-#include "image/FrequencyCodec.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/FrequencyCodec.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,8 +1,8 @@
-#include "channels/ChannelImport.h"
+#include "core/channels/ChannelImport.h"
 
-#include "app/ModelChoice.h"
-#include "app/TextId.h"
-#include "app/TextTable.h"
+#include "core/state/ModelChoice.h"
+#include "core/text/TextId.h"
+#include "core/text/TextTable.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "channels/ChannelRowsEdit.h"
-#include "channels/ChannelTable.h"
+#include "core/channels/ChannelRowsEdit.h"
+#include "core/channels/ChannelTable.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "channels/ChannelNameCharset.h"
+#include "core/channels/ChannelNameCharset.h"
 
-#include "image/CodedCharset.h"
+#include "core/image/CodedCharset.h"
 
 namespace vx48::ChannelNameCharset {
 

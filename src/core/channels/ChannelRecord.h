@@ -1,7 +1,7 @@
 #pragma once
 
-#include "image/MemoryImage.h"
-#include "image/RecordView.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/RecordView.h"
 
 #include <array>
 #include <type_traits>

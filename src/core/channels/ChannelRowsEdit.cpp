@@ -1,6 +1,6 @@
-#include "channels/ChannelRowsEdit.h"
+#include "core/channels/ChannelRowsEdit.h"
 
-#include "app/TextId.h"
+#include "core/text/TextId.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "channels/ChannelTable.h"
+#include "core/channels/ChannelTable.h"
 
-#include "app/TextId.h"
-#include "app/TextTable.h"
-#include "channels/ChannelNameCharset.h"
-#include "channels/ChannelRecord.h"
-#include "image/FrequencyCodec.h"
-#include "image/ToneCodes.h"
+#include "core/channels/ChannelNameCharset.h"
+#include "core/channels/ChannelRecord.h"
+#include "core/image/FrequencyCodec.h"
+#include "core/image/ToneCodes.h"
+#include "core/text/TextId.h"
+#include "core/text/TextTable.h"
 
 #include <algorithm>
 

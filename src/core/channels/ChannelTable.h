@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/TextId.h"
-#include "channels/Cell.h"
-#include "image/FrequencyCodec.h"
-#include "image/MemoryImage.h"
+#include "core/channels/Cell.h"
+#include "core/image/FrequencyCodec.h"
+#include "core/image/MemoryImage.h"
+#include "core/text/TextId.h"
 
 #include <QObject>
 #include <QStringList>

@@ -1,9 +1,9 @@
-#include "channels/ChannelsFromDataFile.h"
+#include "core/channels/ChannelsFromDataFile.h"
 
-#include "app/TextId.h"
-#include "channels/ChannelEditRules.h"
-#include "image/ToneCodes.h"
-#include "settings/NonstandardTable.h"
+#include "core/channels/ChannelEditRules.h"
+#include "core/image/NonstandardTable.h"
+#include "core/image/ToneCodes.h"
+#include "core/text/TextId.h"
 
 #include <QRegularExpression>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "channels/ChannelImport.h"
-#include "channels/ChannelTable.h"
-#include "image/MemoryImage.h"
+#include "core/channels/ChannelImport.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/MemoryImage.h"
 
 #include <QString>
 

@@ -1,7 +1,7 @@
-#include "compare/DiffText.h"
+#include "core/compare/DiffText.h"
 
-#include "app/TextTable.h"
-#include "channels/ChannelCsv.h"
+#include "core/channels/ChannelCsv.h"
+#include "core/text/TextTable.h"
 
 namespace vx48 {
 

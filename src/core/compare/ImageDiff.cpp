@@ -1,15 +1,15 @@
-#include "compare/ImageDiff.h"
+#include "core/compare/ImageDiff.h"
 
-#include "app/TextId.h"
-#include "app/TextTable.h"
-#include "channels/ChannelCsv.h"
-#include "channels/ChannelTable.h"
-#include "image/ImageMap.h"
-#include "image/ToneCodes.h"
-#include "settings/FunctionSettings.h"
-#include "settings/KeyAssignment.h"
-#include "settings/NonstandardTable.h"
-#include "settings/SettingFields.h"
+#include "core/channels/ChannelCsv.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/ImageMap.h"
+#include "core/image/NonstandardTable.h"
+#include "core/image/ToneCodes.h"
+#include "core/settings/FunctionSettings.h"
+#include "core/settings/KeyAssignment.h"
+#include "core/settings/SettingFields.h"
+#include "core/text/TextId.h"
+#include "core/text/TextTable.h"
 
 #include <array>
 #include <functional>

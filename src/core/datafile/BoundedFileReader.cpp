@@ -1,4 +1,4 @@
-#include "datafile/BoundedFileReader.h"
+#include "core/datafile/BoundedFileReader.h"
 
 #include <QCoreApplication>
 #include <QFile>

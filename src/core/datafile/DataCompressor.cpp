@@ -1,4 +1,4 @@
-#include "datafile/DataCompressor.h"
+#include "core/datafile/DataCompressor.h"
 
 #include <QtEndian>
 

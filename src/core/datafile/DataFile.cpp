@@ -1,8 +1,8 @@
-#include "datafile/DataFile.h"
+#include "core/datafile/DataFile.h"
 
-#include "datafile/BoundedFileReader.h"
-#include "datafile/DataCompressor.h"
-#include "datafile/SafeFileWriter.h"
+#include "core/datafile/BoundedFileReader.h"
+#include "core/datafile/DataCompressor.h"
+#include "core/datafile/SafeFileWriter.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/MemoryImage.h"
+#include "core/image/MemoryImage.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -1,6 +1,6 @@
-#include "datafile/OutputPath.h"
+#include "core/datafile/OutputPath.h"
 
-#include "app/TextTable.h"
+#include "core/text/TextTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "datafile/ReadBackups.h"
+#include "core/datafile/ReadBackups.h"
 
-#include "datafile/DataFile.h"
+#include "core/datafile/DataFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

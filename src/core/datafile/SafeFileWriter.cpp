@@ -1,7 +1,7 @@
-#include "datafile/SafeFileWriter.h"
+#include "core/datafile/SafeFileWriter.h"
 
-#include "app/TextTable.h"
-#include "datafile/OutputPath.h"
+#include "core/datafile/OutputPath.h"
+#include "core/text/TextTable.h"
 
 #include <QSaveFile>
 

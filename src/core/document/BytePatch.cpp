@@ -1,4 +1,4 @@
-#include "document/BytePatch.h"
+#include "core/document/BytePatch.h"
 
 namespace vx48 {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/RadioDocument.h"
-#include "image/MemoryImage.h"
+#include "core/document/RadioDocument.h"
+#include "core/image/MemoryImage.h"
 
 #include <QByteArrayView>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "document/DocumentShape.h"
+#include "core/document/DocumentShape.h"
 
 #include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/mark.h>

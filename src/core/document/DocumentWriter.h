@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/BytePatch.h"
-#include "image/MemoryImage.h"
+#include "core/document/BytePatch.h"
+#include "core/image/MemoryImage.h"
 
 #include <QByteArray>
 #include <QList>

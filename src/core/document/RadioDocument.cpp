@@ -1,10 +1,10 @@
-#include "document/RadioDocument.h"
+#include "core/document/RadioDocument.h"
 
-#include "app/TextTable.h"
-#include "document/BytePatch.h"
-#include "document/DocumentKeys.h"
-#include "document/DocumentReader.h"
-#include "document/DocumentWriter.h"
+#include "core/document/BytePatch.h"
+#include "core/document/DocumentKeys.h"
+#include "core/document/DocumentReader.h"
+#include "core/document/DocumentWriter.h"
+#include "core/text/TextTable.h"
 
 #include <QRegularExpression>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "document/Refusal.h"
-#include "image/MemoryImage.h"
+#include "core/document/Refusal.h"
+#include "core/image/MemoryImage.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

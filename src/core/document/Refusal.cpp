@@ -1,6 +1,6 @@
-#include "document/Refusal.h"
+#include "core/document/Refusal.h"
 
-#include "app/TextTable.h"
+#include "core/text/TextTable.h"
 
 namespace vx48::RadioDocument {
 

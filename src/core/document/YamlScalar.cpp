@@ -1,4 +1,4 @@
-#include "document/YamlScalar.h"
+#include "core/document/YamlScalar.h"
 
 #include <QRegularExpression>
 

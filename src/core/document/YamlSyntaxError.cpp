@@ -1,4 +1,4 @@
-#include "document/YamlSyntaxError.h"
+#include "core/document/YamlSyntaxError.h"
 
 #include <QList>
 

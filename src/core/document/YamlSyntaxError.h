@@ -1,6 +1,6 @@
 #pragma once
 
-#include "document/Refusal.h"
+#include "core/document/Refusal.h"
 
 #include <QByteArrayView>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "image/DecimalText.h"
+#include "core/image/DecimalText.h"
 
 namespace vx48 {
 

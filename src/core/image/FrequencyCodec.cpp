@@ -1,6 +1,6 @@
-#include "image/FrequencyCodec.h"
+#include "core/image/FrequencyCodec.h"
 
-#include "image/DecimalText.h"
+#include "core/image/DecimalText.h"
 
 #include <QRegularExpression>
 #include <QtGlobal>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "image/BandByte.h"
-#include "image/MemoryImage.h"
+#include "core/image/BandByte.h"
+#include "core/image/MemoryImage.h"
 
 #include <QtGlobal>
 

@@ -1,7 +1,7 @@
-#include "image/MemoryImage.h"
+#include "core/image/MemoryImage.h"
 
-#include "image/ImageMap.h"
-#include "image/RecordView.h"
+#include "core/image/ImageMap.h"
+#include "core/image/RecordView.h"
 
 #include <QtGlobal>
 

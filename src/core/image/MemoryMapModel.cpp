@@ -1,4 +1,4 @@
-#include "image/MemoryMapModel.h"
+#include "core/image/MemoryMapModel.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
-#include "image/ToneCodes.h"
+#include "core/image/ToneCodes.h"
 
-#include "image/ImageMap.h"
+#include "core/image/ImageMap.h"
 
 #include <array>
 #include <string_view>

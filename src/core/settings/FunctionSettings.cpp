@@ -1,11 +1,11 @@
-#include "settings/FunctionSettings.h"
+#include "core/settings/FunctionSettings.h"
 
-#include "image/FrequencyCodec.h"
-#include "image/ImageMap.h"
-#include "image/ToneCodes.h"
-#include "settings/MessageCharset.h"
-#include "settings/SettingFields.h"
-#include "settings/VfoRecord.h"
+#include "core/image/FrequencyCodec.h"
+#include "core/image/ImageMap.h"
+#include "core/image/ToneCodes.h"
+#include "core/settings/MessageCharset.h"
+#include "core/settings/SettingFields.h"
+#include "core/settings/VfoRecord.h"
 
 #include <algorithm>
 

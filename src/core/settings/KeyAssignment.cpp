@@ -1,7 +1,7 @@
-#include "settings/KeyAssignment.h"
+#include "core/settings/KeyAssignment.h"
 
-#include "app/TextId.h"
-#include "app/TextTable.h"
+#include "core/text/TextId.h"
+#include "core/text/TextTable.h"
 
 namespace vx48 {
 

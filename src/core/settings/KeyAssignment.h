@@ -1,8 +1,8 @@
 #pragma once
 
-#include "image/BitField.h"
-#include "image/ImageMap.h"
-#include "image/MemoryImage.h"
+#include "core/image/BitField.h"
+#include "core/image/ImageMap.h"
+#include "core/image/MemoryImage.h"
 
 #include <QStringList>
 

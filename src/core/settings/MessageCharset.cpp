@@ -1,6 +1,6 @@
-#include "settings/MessageCharset.h"
+#include "core/settings/MessageCharset.h"
 
-#include "image/CodedCharset.h"
+#include "core/image/CodedCharset.h"
 
 namespace vx48::MessageCharset {
 

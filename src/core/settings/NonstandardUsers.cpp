@@ -1,8 +1,8 @@
-#include "settings/NonstandardUsers.h"
+#include "core/settings/NonstandardUsers.h"
 
-#include "channels/ChannelRecord.h"
-#include "image/ImageMap.h"
-#include "image/ToneCodes.h"
+#include "core/channels/ChannelRecord.h"
+#include "core/image/ImageMap.h"
+#include "core/image/ToneCodes.h"
 
 namespace vx48 {
 

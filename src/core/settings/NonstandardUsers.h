@@ -1,8 +1,8 @@
 #pragma once
 
-#include "image/MemoryImage.h"
-#include "settings/NonstandardTable.h"
-#include "settings/VfoRecord.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/NonstandardTable.h"
+#include "core/settings/VfoRecord.h"
 
 #include <QList>
 

@@ -1,9 +1,9 @@
-#include "settings/SettingFields.h"
+#include "core/settings/SettingFields.h"
 
-#include "app/TextId.h"
-#include "image/ImageMap.h"
-#include "image/RecordView.h"
-#include "image/ToneCodes.h"
+#include "core/image/ImageMap.h"
+#include "core/image/RecordView.h"
+#include "core/image/ToneCodes.h"
+#include "core/text/TextId.h"
 
 #include <QtGlobal>
 

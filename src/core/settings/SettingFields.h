@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ChoiceList.h"
-#include "image/BitField.h"
-#include "settings/FunctionSettings.h"
+#include "core/image/BitField.h"
+#include "core/settings/FunctionSettings.h"
+#include "core/text/ChoiceList.h"
 
 #include <optional>
 #include <span>

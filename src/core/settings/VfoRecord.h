@@ -1,7 +1,7 @@
 #pragma once
 
-#include "image/ImageMap.h"
-#include "image/RecordView.h"
+#include "core/image/ImageMap.h"
+#include "core/image/RecordView.h"
 
 namespace vx48 {
 

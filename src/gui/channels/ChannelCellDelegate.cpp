@@ -1,6 +1,6 @@
-#include "channels/ChannelCellDelegate.h"
+#include "gui/channels/ChannelCellDelegate.h"
 
-#include "channels/ChannelTable.h"
+#include "core/channels/ChannelTable.h"
 
 #include <QApplication>
 #include <QPainter>

@@ -1,15 +1,15 @@
-#include "channels/ChannelForm.h"
+#include "gui/channels/ChannelForm.h"
 
-#include "app/AppState.h"
-#include "app/GestureFilter.h"
-#include "app/ProductName.h"
-#include "app/Prompter.h"
-#include "app/TextId.h"
-#include "channels/ChannelCellDelegate.h"
-#include "channels/ChannelEditRules.h"
-#include "channels/ChannelGridModel.h"
-#include "channels/ChannelRowsEdit.h"
-#include "edit/ChannelEditCommand.h"
+#include "core/channels/ChannelEditRules.h"
+#include "core/channels/ChannelRowsEdit.h"
+#include "core/state/AppState.h"
+#include "core/text/ProductName.h"
+#include "core/text/TextId.h"
+#include "gui/channels/ChannelCellDelegate.h"
+#include "gui/channels/ChannelEditCommand.h"
+#include "gui/channels/ChannelGridModel.h"
+#include "gui/widgets/GestureFilter.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

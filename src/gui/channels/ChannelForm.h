@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/AccessGesture.h"
-#include "app/TextId.h"
-#include "channels/ChannelTable.h"
+#include "core/channels/ChannelTable.h"
+#include "core/state/AccessGesture.h"
+#include "core/text/TextId.h"
 
 #include <QModelIndex>
 #include <QWidget>

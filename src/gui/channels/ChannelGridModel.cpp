@@ -1,6 +1,6 @@
-#include "channels/ChannelGridModel.h"
+#include "gui/channels/ChannelGridModel.h"
 
-#include "channels/ChannelTable.h"
+#include "core/channels/ChannelTable.h"
 
 namespace vx48 {
 

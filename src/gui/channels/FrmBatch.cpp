@@ -1,13 +1,13 @@
-#include "channels/FrmBatch.h"
+#include "gui/channels/FrmBatch.h"
 
-#include "app/AppState.h"
-#include "app/ProductName.h"
-#include "app/Prompter.h"
-#include "app/TextId.h"
-#include "app/TextTable.h"
-#include "channels/ChannelRowsEdit.h"
-#include "channels/ChannelTable.h"
-#include "image/ToneCodes.h"
+#include "core/channels/ChannelRowsEdit.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/ToneCodes.h"
+#include "core/state/AppState.h"
+#include "core/text/ProductName.h"
+#include "core/text/TextId.h"
+#include "core/text/TextTable.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

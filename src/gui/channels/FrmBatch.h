@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TextId.h"
-#include "channels/ChannelBatch.h"
+#include "core/channels/ChannelBatch.h"
+#include "core/text/TextId.h"
 
 #include <QHash>
 #include <QRandomGenerator>

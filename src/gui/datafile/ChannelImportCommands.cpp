@@ -1,14 +1,14 @@
-#include "datafile/ChannelImportCommands.h"
+#include "gui/datafile/ChannelImportCommands.h"
 
-#include "app/AppState.h"
-#include "app/CommandContext.h"
-#include "app/Prompter.h"
-#include "app/TextId.h"
-#include "channels/ChannelTable.h"
-#include "channels/ChannelsFromDataFile.h"
-#include "datafile/DataFile.h"
-#include "datafile/ImportReport.h"
-#include "datafile/frmImportChannels.h"
+#include "core/channels/ChannelTable.h"
+#include "core/channels/ChannelsFromDataFile.h"
+#include "core/datafile/DataFile.h"
+#include "core/state/AppState.h"
+#include "core/text/TextId.h"
+#include "gui/commands/CommandContext.h"
+#include "gui/datafile/ImportReport.h"
+#include "gui/datafile/frmImportChannels.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QFileInfo>
 #include <QMainWindow>

@@ -1,11 +1,11 @@
-#include "datafile/CsvCommands.h"
+#include "gui/datafile/CsvCommands.h"
 
-#include "app/AppState.h"
-#include "app/CommandContext.h"
-#include "app/TextId.h"
-#include "channels/ChannelCsvExchange.h"
-#include "datafile/ExchangeFile.h"
-#include "datafile/ImportReport.h"
+#include "core/channels/ChannelCsvExchange.h"
+#include "core/state/AppState.h"
+#include "core/text/TextId.h"
+#include "gui/commands/CommandContext.h"
+#include "gui/datafile/ExchangeFile.h"
+#include "gui/datafile/ImportReport.h"
 
 #include <QFileInfo>
 

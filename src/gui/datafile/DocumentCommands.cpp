@@ -1,15 +1,15 @@
-#include "datafile/DocumentCommands.h"
+#include "gui/datafile/DocumentCommands.h"
 
-#include "app/AppState.h"
-#include "app/CommandContext.h"
-#include "app/TextId.h"
-#include "channels/ChannelForm.h"
-#include "channels/ChannelRowsEdit.h"
-#include "datafile/ExchangeFile.h"
-#include "datafile/FileCommands.h"
-#include "document/RadioDocument.h"
-#include "edit/EditCommands.h"
-#include "image/MemoryMapCommands.h"
+#include "core/channels/ChannelRowsEdit.h"
+#include "core/document/RadioDocument.h"
+#include "core/state/AppState.h"
+#include "core/text/TextId.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/commands/CommandContext.h"
+#include "gui/datafile/ExchangeFile.h"
+#include "gui/datafile/FileCommands.h"
+#include "gui/edit/EditCommands.h"
+#include "gui/image/MemoryMapCommands.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -1,10 +1,10 @@
-#include "datafile/ExchangeFile.h"
+#include "gui/datafile/ExchangeFile.h"
 
-#include "app/AppState.h"
-#include "app/CommandContext.h"
-#include "app/Prompter.h"
-#include "datafile/BoundedFileReader.h"
-#include "datafile/SafeFileWriter.h"
+#include "core/datafile/BoundedFileReader.h"
+#include "core/datafile/SafeFileWriter.h"
+#include "core/state/AppState.h"
+#include "gui/commands/CommandContext.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TextId.h"
+#include "core/text/TextId.h"
 
 #include <QByteArray>
 #include <QString>

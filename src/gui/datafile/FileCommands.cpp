@@ -1,17 +1,17 @@
-#include "datafile/FileCommands.h"
+#include "gui/datafile/FileCommands.h"
 
-#include "app/AppState.h"
-#include "app/CommandContext.h"
-#include "app/ProductName.h"
-#include "app/Prompter.h"
-#include "app/RecentFiles.h"
-#include "app/TextId.h"
-#include "channels/ChannelForm.h"
-#include "channels/ChannelTable.h"
-#include "datafile/DataFile.h"
-#include "datafile/OutputPath.h"
-#include "image/MemoryImage.h"
-#include "image/MemoryMapCommands.h"
+#include "core/channels/ChannelTable.h"
+#include "core/datafile/DataFile.h"
+#include "core/datafile/OutputPath.h"
+#include "core/image/MemoryImage.h"
+#include "core/state/AppState.h"
+#include "core/state/RecentFiles.h"
+#include "core/text/ProductName.h"
+#include "core/text/TextId.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/commands/CommandContext.h"
+#include "gui/image/MemoryMapCommands.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QFileInfo>
 #include <QMainWindow>
@@ -61,17 +61,10 @@ void OpenData(const CommandContext &context)
         openDataFile(context, path);
 }
 
-MemoryImage imageToSave(const CommandContext &context)
-{
-    MemoryImage stored = context.image;
-    context.cells.SaveCHData(stored);
-    return stored;
-}
-
 bool hasUnsavedChanges(const CommandContext &context)
 {
     // Edits in the channel table reach the image only when it is stored.
-    return context.state.IsModified(context.image) || context.state.IsModified(imageToSave(context));
+    return context.state.IsModified(context.image) || context.state.IsModified(context.currentImage());
 }
 
 bool mayDiscardImage(const CommandContext &context)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "image/MemoryImage.h"
+#include "core/image/MemoryImage.h"
 
 #include <QString>
 
@@ -22,8 +22,7 @@ void openDataFile(const CommandContext &context, const QString &path);
 // Opens the data file at path as Open does, asking first whether to keep unsaved changes (a
 // recent file, a dropped file). A file that is gone is said so and taken off the recent files.
 void openDataFileAsking(const CommandContext &context, const QString &path);
-// The image as a save would write it: with the channel table stored into it.
-MemoryImage imageToSave(const CommandContext &context);
+
 // Whether a save would write something else than the data last opened, read from the radio,
 // saved or started with: the image, or the channel table stored into it, differs from them.
 bool hasUnsavedChanges(const CommandContext &context);

@@ -1,11 +1,11 @@
-#include "datafile/ImportReport.h"
+#include "gui/datafile/ImportReport.h"
 
-#include "app/AppState.h"
-#include "app/CommandContext.h"
-#include "app/TextId.h"
-#include "channels/ChannelForm.h"
-#include "channels/ChannelTable.h"
-#include "edit/EditCommands.h"
+#include "core/channels/ChannelTable.h"
+#include "core/state/AppState.h"
+#include "core/text/TextId.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/commands/CommandContext.h"
+#include "gui/edit/EditCommands.h"
 
 namespace vx48 {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "channels/ChannelImport.h"
+#include "core/channels/ChannelImport.h"
 
 #include <QString>
 

@@ -1,11 +1,11 @@
-#include "datafile/frmImportChannels.h"
+#include "gui/datafile/frmImportChannels.h"
 
-#include "app/AccessKeys.h"
-#include "app/AppState.h"
-#include "app/DialogParts.h"
-#include "app/Mnemonic.h"
-#include "app/TextId.h"
-#include "app/TextTable.h"
+#include "core/state/AppState.h"
+#include "core/text/Mnemonic.h"
+#include "core/text/TextId.h"
+#include "core/text/TextTable.h"
+#include "gui/widgets/AccessKeys.h"
+#include "gui/widgets/DialogParts.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>

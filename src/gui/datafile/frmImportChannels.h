@@ -1,6 +1,6 @@
 #pragma once
 
-#include "channels/ChannelsFromDataFile.h"
+#include "core/channels/ChannelsFromDataFile.h"
 
 #include <QDialog>
 

@@ -1,13 +1,13 @@
-#include "edit/EditCommands.h"
+#include "gui/edit/EditCommands.h"
 
-#include "app/AppState.h"
-#include "app/CommandContext.h"
-#include "app/MessageText.h"
-#include "app/ProductName.h"
-#include "app/Prompter.h"
-#include "app/TextId.h"
-#include "channels/ChannelClipboard.h"
-#include "channels/ChannelForm.h"
+#include "core/channels/ChannelClipboard.h"
+#include "core/state/AppState.h"
+#include "core/text/MessageText.h"
+#include "core/text/ProductName.h"
+#include "core/text/TextId.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/commands/CommandContext.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

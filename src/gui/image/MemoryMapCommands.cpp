@@ -1,13 +1,13 @@
-#include "image/MemoryMapCommands.h"
+#include "gui/image/MemoryMapCommands.h"
 
-#include "app/AppState.h"
-#include "app/CommandContext.h"
-#include "app/ProductName.h"
-#include "app/Prompter.h"
-#include "app/TextId.h"
-#include "channels/ChannelForm.h"
-#include "channels/ChannelRowsEdit.h"
-#include "image/frmMemoryMap.h"
+#include "core/channels/ChannelRowsEdit.h"
+#include "core/state/AppState.h"
+#include "core/text/ProductName.h"
+#include "core/text/TextId.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/commands/CommandContext.h"
+#include "gui/image/frmMemoryMap.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QMainWindow>
 

@@ -1,7 +1,7 @@
-#include "image/frmMemoryMap.h"
+#include "gui/image/frmMemoryMap.h"
 
-#include "image/MemoryImage.h"
-#include "image/MemoryMapModel.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/MemoryMapModel.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>

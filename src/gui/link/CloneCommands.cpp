@@ -1,29 +1,29 @@
-#include "link/CloneCommands.h"
+#include "gui/link/CloneCommands.h"
 
-#include "app/AppState.h"
-#include "app/CommandContext.h"
-#include "app/ProductName.h"
-#include "app/Prompter.h"
-#include "app/RegKeys.h"
-#include "app/TextId.h"
-#include "datafile/FileCommands.h"
-#include "datafile/OutputPath.h"
-#include "datafile/ReadBackups.h"
-#include "image/MemoryMapCommands.h"
-#include "link/CloneSession.h"
-#include "link/CloneTransfer.h"
-#include "link/LinkSettings.h"
-#include "link/LinkTiming.h"
-#include "link/PortDiagnosis.h"
-#include "link/PortMap.h"
-#include "link/RadioCheck.h"
-#include "link/SerialLink.h"
-#include "link/SerialTrace.h"
-#include "link/frmClone.h"
-#include "link/frmCompare.h"
-#include "link/frmFleet.h"
-#include "link/frmPort.h"
-#include "link/frmTestMode.h"
+#include "core/datafile/OutputPath.h"
+#include "core/datafile/ReadBackups.h"
+#include "core/jobs/RadioCheck.h"
+#include "core/protocol/CloneSession.h"
+#include "core/protocol/CloneTransfer.h"
+#include "core/protocol/LinkTiming.h"
+#include "core/serial/LinkSettings.h"
+#include "core/serial/PortDiagnosis.h"
+#include "core/serial/PortMap.h"
+#include "core/serial/SerialLink.h"
+#include "core/serial/SerialTrace.h"
+#include "core/state/AppState.h"
+#include "core/state/RegKeys.h"
+#include "core/text/ProductName.h"
+#include "core/text/TextId.h"
+#include "gui/commands/CommandContext.h"
+#include "gui/datafile/FileCommands.h"
+#include "gui/image/MemoryMapCommands.h"
+#include "gui/link/frmClone.h"
+#include "gui/link/frmCompare.h"
+#include "gui/link/frmFleet.h"
+#include "gui/link/frmPort.h"
+#include "gui/link/frmTestMode.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QFileInfo>
 
@@ -171,7 +171,7 @@ bool runClone(const CommandContext &context, MemoryImage &image, bool reading, b
         return false;
     const QString path = devicePath(context);
     const auto request
-        = reading ? CloneSession::readRequest(*ident) : CloneSession::writeRequest(*ident, context.cells, verify);
+        = reading ? CloneSession::readRequest(*ident) : CloneSession::writeRequest(*ident, context.image, verify);
     SerialTrace trace; // outlives the transfer, which records into it
     CloneTransfer transfer(path, image, request);
     if (!transfer.open(&why)) {
@@ -267,7 +267,7 @@ void writeSeveralRadios(const CommandContext &context)
     SerialTrace trace; // outlives the run, which records into it
     openTrace(context, trace, QStringLiteral("vx48 write several"), portLabel(context, path));
     frmFleet window(context.state, context.prompter, path, context.image,
-        CloneSession::writeRequest(*ident, context.cells, verify), &context.window);
+        CloneSession::writeRequest(*ident, context.image, verify), &context.window);
     if (trace.isOpen())
         window.setTrace(&trace);
     window.exec();

@@ -1,9 +1,9 @@
-#include "link/frmClone.h"
+#include "gui/link/frmClone.h"
 
-#include "app/AppState.h"
-#include "app/Prompter.h"
-#include "app/TextId.h"
-#include "link/SerialTrace.h"
+#include "core/serial/SerialTrace.h"
+#include "core/state/AppState.h"
+#include "core/text/TextId.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QCloseEvent>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/CloneSession.h"
+#include "core/protocol/CloneSession.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
-#include "link/frmCompare.h"
+#include "gui/link/frmCompare.h"
 
-#include "app/AppState.h"
-#include "app/TextId.h"
-#include "compare/DiffText.h"
+#include "core/compare/DiffText.h"
+#include "core/state/AppState.h"
+#include "core/text/TextId.h"
 
 #include <QFontDatabase>
 #include <QHBoxLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "compare/ImageDiff.h"
+#include "core/compare/ImageDiff.h"
 
 #include <QDialog>
 #include <QList>

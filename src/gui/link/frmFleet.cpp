@@ -1,10 +1,10 @@
-#include "link/frmFleet.h"
+#include "gui/link/frmFleet.h"
 
-#include "app/AppState.h"
-#include "app/ProductName.h"
-#include "app/Prompter.h"
-#include "app/TextId.h"
-#include "link/FleetLog.h"
+#include "core/jobs/FleetLog.h"
+#include "core/state/AppState.h"
+#include "core/text/ProductName.h"
+#include "core/text/TextId.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "image/MemoryImage.h"
-#include "link/CloneSession.h"
-#include "link/FleetWrite.h"
+#include "core/image/MemoryImage.h"
+#include "core/jobs/FleetWrite.h"
+#include "core/protocol/CloneSession.h"
 
 #include <QDialog>
 

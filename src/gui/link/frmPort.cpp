@@ -1,9 +1,9 @@
-#include "link/frmPort.h"
+#include "gui/link/frmPort.h"
 
-#include "app/AppState.h"
-#include "app/TextId.h"
-#include "link/PortDiagnosis.h"
-#include "link/PortProbe.h"
+#include "core/serial/PortDiagnosis.h"
+#include "core/serial/PortProbe.h"
+#include "core/state/AppState.h"
+#include "core/text/TextId.h"
 
 #include <QButtonGroup>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/PortMap.h"
+#include "core/serial/PortMap.h"
 
 #include <QDialog>
 

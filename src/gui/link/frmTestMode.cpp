@@ -1,10 +1,10 @@
-#include "link/frmTestMode.h"
+#include "gui/link/frmTestMode.h"
 
-#include "app/AppState.h"
-#include "app/ProductName.h"
-#include "app/Prompter.h"
-#include "app/TextId.h"
-#include "link/SerialTrace.h"
+#include "core/serial/SerialTrace.h"
+#include "core/state/AppState.h"
+#include "core/text/ProductName.h"
+#include "core/text/TextId.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QButtonGroup>
 #include <QCloseEvent>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/TextId.h"
-#include "link/FrameExchange.h"
-#include "link/TestModeSession.h"
+#include "core/protocol/FrameExchange.h"
+#include "core/protocol/TestModeSession.h"
+#include "core/text/TextId.h"
 
 #include <QDialog>
 

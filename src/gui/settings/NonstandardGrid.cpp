@@ -1,4 +1,4 @@
-#include "settings/NonstandardGrid.h"
+#include "gui/settings/NonstandardGrid.h"
 
 #include <QFocusEvent>
 #include <QHeaderView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/NonstandardTable.h"
+#include "core/image/NonstandardTable.h"
 
 #include <QString>
 #include <QTableWidget>

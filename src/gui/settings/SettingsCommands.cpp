@@ -1,9 +1,9 @@
-#include "settings/SettingsCommands.h"
+#include "gui/settings/SettingsCommands.h"
 
-#include "app/CommandContext.h"
-#include "settings/frmKey.h"
-#include "settings/frmNon.h"
-#include "settings/frmSet.h"
+#include "gui/commands/CommandContext.h"
+#include "gui/settings/frmKey.h"
+#include "gui/settings/frmNon.h"
+#include "gui/settings/frmSet.h"
 
 #include <QMainWindow>
 

@@ -1,4 +1,4 @@
-#include "settings/ToneChoiceBox.h"
+#include "gui/settings/ToneChoiceBox.h"
 
 #include <QScopedValueRollback>
 

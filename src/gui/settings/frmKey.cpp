@@ -1,12 +1,12 @@
-#include "settings/frmKey.h"
+#include "gui/settings/frmKey.h"
 
-#include "app/AccessKeys.h"
-#include "app/DialogParts.h"
-#include "app/Mnemonic.h"
+#include "core/text/Mnemonic.h"
+#include "gui/widgets/AccessKeys.h"
+#include "gui/widgets/DialogParts.h"
 
-#include "app/AppState.h"
-#include "app/TextId.h"
-#include "image/MemoryImage.h"
+#include "core/image/MemoryImage.h"
+#include "core/state/AppState.h"
+#include "core/text/TextId.h"
 
 #include <QComboBox>
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/KeyAssignment.h"
+#include "core/settings/KeyAssignment.h"
 
 #include <QDialog>
 

@@ -1,18 +1,18 @@
-#include "settings/frmNon.h"
+#include "gui/settings/frmNon.h"
 
-#include "app/AccessKeys.h"
-#include "app/DialogParts.h"
-#include "app/Mnemonic.h"
-#include "app/TextTable.h"
+#include "core/text/Mnemonic.h"
+#include "core/text/TextTable.h"
+#include "gui/widgets/AccessKeys.h"
+#include "gui/widgets/DialogParts.h"
 
-#include "app/AppState.h"
-#include "app/ProductName.h"
-#include "app/Prompter.h"
-#include "app/TextId.h"
-#include "image/MemoryImage.h"
-#include "settings/NonstandardGrid.h"
-#include "settings/NonstandardTable.h"
-#include "settings/NonstandardUsers.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/NonstandardTable.h"
+#include "core/settings/NonstandardUsers.h"
+#include "core/state/AppState.h"
+#include "core/text/ProductName.h"
+#include "core/text/TextId.h"
+#include "gui/settings/NonstandardGrid.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QCheckBox>
 #include <QGridLayout>

@@ -1,19 +1,19 @@
-#include "settings/frmSet.h"
+#include "gui/settings/frmSet.h"
 
-#include "app/AccessKeys.h"
-#include "app/DialogParts.h"
-#include "app/Mnemonic.h"
+#include "core/text/Mnemonic.h"
+#include "gui/widgets/AccessKeys.h"
+#include "gui/widgets/DialogParts.h"
 
-#include "app/AppState.h"
-#include "app/ProductName.h"
-#include "app/Prompter.h"
-#include "app/TextId.h"
-#include "app/TextTable.h"
-#include "image/ImageMap.h"
-#include "image/MemoryImage.h"
-#include "image/ToneCodes.h"
-#include "settings/MessageCharset.h"
-#include "settings/ToneChoiceBox.h"
+#include "core/image/ImageMap.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/ToneCodes.h"
+#include "core/settings/MessageCharset.h"
+#include "core/state/AppState.h"
+#include "core/text/ProductName.h"
+#include "core/text/TextId.h"
+#include "core/text/TextTable.h"
+#include "gui/settings/ToneChoiceBox.h"
+#include "gui/widgets/Prompter.h"
 
 #include <QApplication>
 #include <QCheckBox>

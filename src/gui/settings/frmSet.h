@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/SettingFields.h"
+#include "core/settings/SettingFields.h"
 
 #include <QDialog>
 

@@ -1,11 +1,11 @@
-#include "channels/ChannelBatch.h"
+#include "core/channels/ChannelBatch.h"
 
 #include "TestSupport.h"
-#include "channels/ChannelRecord.h"
-#include "channels/ChannelTable.h"
-#include "image/FrequencyCodec.h"
-#include "image/MemoryImage.h"
-#include "image/ToneCodes.h"
+#include "core/channels/ChannelRecord.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/FrequencyCodec.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/ToneCodes.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "channels/ChannelClipboard.h"
-#include "image/MemoryImage.h"
+#include "core/channels/ChannelClipboard.h"
+#include "core/image/MemoryImage.h"
 
 #include <QTest>
 

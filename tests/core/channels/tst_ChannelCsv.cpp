@@ -1,7 +1,7 @@
-#include "channels/ChannelCsv.h"
+#include "core/channels/ChannelCsv.h"
 
-#include "channels/ChannelTable.h"
-#include "image/MemoryImage.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/MemoryImage.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
-#include "channels/ChannelCsvExchange.h"
+#include "core/channels/ChannelCsvExchange.h"
 
 #include "TestSupport.h"
-#include "channels/ChannelTable.h"
-#include "image/MemoryImage.h"
-#include "image/ToneCodes.h"
-#include "settings/NonstandardTable.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/NonstandardTable.h"
+#include "core/image/ToneCodes.h"
 
 #include <QLocale>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "channels/ChannelEditRules.h"
+#include "core/channels/ChannelEditRules.h"
 
 #include "TestSupport.h"
 

@@ -1,11 +1,11 @@
-#include "channels/ChannelTable.h"
+#include "core/channels/ChannelTable.h"
 
 #include "TestSupport.h"
-#include "channels/ChannelNameCharset.h"
-#include "channels/ChannelRecord.h"
-#include "image/FrequencyCodec.h"
-#include "image/MemoryImage.h"
-#include "image/ToneCodes.h"
+#include "core/channels/ChannelNameCharset.h"
+#include "core/channels/ChannelRecord.h"
+#include "core/image/FrequencyCodec.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/ToneCodes.h"
 
 #include <QRandomGenerator>
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "compare/DiffText.h"
+#include "core/compare/DiffText.h"
 
 #include <QTest>
 

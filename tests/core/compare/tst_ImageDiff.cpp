@@ -1,11 +1,11 @@
-#include "compare/ImageDiff.h"
+#include "core/compare/ImageDiff.h"
 
 #include "TestSupport.h"
-#include "channels/ChannelTable.h"
-#include "image/ImageMap.h"
-#include "settings/FunctionSettings.h"
-#include "settings/KeyAssignment.h"
-#include "settings/NonstandardTable.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/ImageMap.h"
+#include "core/image/NonstandardTable.h"
+#include "core/settings/FunctionSettings.h"
+#include "core/settings/KeyAssignment.h"
 
 #include <QRandomGenerator>
 #include <QTest>

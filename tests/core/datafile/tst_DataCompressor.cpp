@@ -1,5 +1,5 @@
-#include "datafile/DataCompressor.h"
-#include "datafile/DataFile.h"
+#include "core/datafile/DataCompressor.h"
+#include "core/datafile/DataFile.h"
 
 #include "ReferenceCompressor.h"
 

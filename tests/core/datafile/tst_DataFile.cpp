@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "datafile/DataCompressor.h"
-#include "datafile/DataFile.h"
-#include "datafile/SafeFileWriter.h"
+#include "core/datafile/DataCompressor.h"
+#include "core/datafile/DataFile.h"
+#include "core/datafile/SafeFileWriter.h"
 
 #include <QDir>
 #include <QRandomGenerator>

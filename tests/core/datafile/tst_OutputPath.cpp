@@ -1,6 +1,6 @@
 #include "SpecialFile.h"
 #include "TestSupport.h"
-#include "datafile/OutputPath.h"
+#include "core/datafile/OutputPath.h"
 
 #include <QDir>
 #include <QFile>

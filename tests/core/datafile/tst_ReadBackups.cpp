@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "datafile/DataFile.h"
-#include "datafile/ReadBackups.h"
-#include "image/MemoryImage.h"
+#include "core/datafile/DataFile.h"
+#include "core/datafile/ReadBackups.h"
+#include "core/image/MemoryImage.h"
 
 #include <QDir>
 #include <QFile>

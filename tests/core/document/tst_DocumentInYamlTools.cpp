@@ -1,12 +1,12 @@
-#include "document/RadioDocument.h"
+#include "core/document/RadioDocument.h"
 
 #include "../../TestSupport.h"
 #include "YamlTools.h"
-#include "app/ModelChoice.h"
-#include "channels/ChannelRecord.h"
-#include "image/BandByte.h"
-#include "settings/FunctionSettings.h"
-#include "settings/NonstandardTable.h"
+#include "core/channels/ChannelRecord.h"
+#include "core/image/BandByte.h"
+#include "core/image/NonstandardTable.h"
+#include "core/settings/FunctionSettings.h"
+#include "core/state/ModelChoice.h"
 
 #include <QTest>
 

@@ -1,14 +1,14 @@
-#include "document/DocumentReader.h"
-#include "document/RadioDocument.h"
+#include "core/document/DocumentReader.h"
+#include "core/document/RadioDocument.h"
 
 #include "../../TestSupport.h"
-#include "app/ModelChoice.h"
-#include "channels/ChannelRecord.h"
-#include "image/BandByte.h"
-#include "image/ImageMap.h"
-#include "settings/FunctionSettings.h"
-#include "settings/KeyAssignment.h"
-#include "settings/NonstandardTable.h"
+#include "core/channels/ChannelRecord.h"
+#include "core/image/BandByte.h"
+#include "core/image/ImageMap.h"
+#include "core/image/NonstandardTable.h"
+#include "core/settings/FunctionSettings.h"
+#include "core/settings/KeyAssignment.h"
+#include "core/state/ModelChoice.h"
 
 #include <QRandomGenerator>
 #include <QTest>

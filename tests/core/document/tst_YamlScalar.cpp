@@ -1,11 +1,11 @@
-#include "document/YamlScalar.h"
+#include "core/document/YamlScalar.h"
 
 #include "YamlTools.h"
-#include "app/ModelChoice.h"
-#include "channels/ChannelEditRules.h"
-#include "channels/ChannelTable.h"
-#include "settings/KeyAssignment.h"
-#include "settings/SettingFields.h"
+#include "core/channels/ChannelEditRules.h"
+#include "core/channels/ChannelTable.h"
+#include "core/settings/KeyAssignment.h"
+#include "core/settings/SettingFields.h"
+#include "core/state/ModelChoice.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -1,4 +1,4 @@
-#include "image/FrequencyCodec.h"
+#include "core/image/FrequencyCodec.h"
 
 #include <QRandomGenerator>
 #include <QTest>

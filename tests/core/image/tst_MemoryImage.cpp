@@ -1,4 +1,4 @@
-#include "image/MemoryImage.h"
+#include "core/image/MemoryImage.h"
 
 #include <QRandomGenerator>
 #include <QTest>

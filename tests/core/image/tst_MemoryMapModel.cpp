@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "image/MemoryImage.h"
-#include "image/MemoryMapModel.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/MemoryMapModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,5 +1,5 @@
-#include "image/MemoryImage.h"
-#include "image/ToneCodes.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/ToneCodes.h"
 
 #include <QSet>
 #include <QTest>

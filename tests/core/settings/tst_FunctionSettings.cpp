@@ -1,11 +1,11 @@
-#include "settings/FunctionSettings.h"
-#include "settings/SettingFields.h"
+#include "core/settings/FunctionSettings.h"
+#include "core/settings/SettingFields.h"
 
 #include "TestSupport.h"
-#include "app/TextTable.h"
-#include "image/MemoryImage.h"
-#include "image/ToneCodes.h"
-#include "settings/KeyAssignment.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/ToneCodes.h"
+#include "core/settings/KeyAssignment.h"
+#include "core/text/TextTable.h"
 
 #include <QTest>
 

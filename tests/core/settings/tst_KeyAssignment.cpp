@@ -1,7 +1,7 @@
 #include "TestSupport.h"
-#include "image/ImageMap.h"
-#include "image/MemoryImage.h"
-#include "settings/KeyAssignment.h"
+#include "core/image/ImageMap.h"
+#include "core/image/MemoryImage.h"
+#include "core/settings/KeyAssignment.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
-#include "channels/ChannelRecord.h"
-#include "image/ImageMap.h"
-#include "image/MemoryImage.h"
-#include "image/ToneCodes.h"
-#include "settings/NonstandardTable.h"
-#include "settings/NonstandardUsers.h"
-#include "settings/VfoRecord.h"
+#include "core/channels/ChannelRecord.h"
+#include "core/image/ImageMap.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/NonstandardTable.h"
+#include "core/image/ToneCodes.h"
+#include "core/settings/NonstandardUsers.h"
+#include "core/settings/VfoRecord.h"
 
 #include <QTest>
 

@@ -1,10 +1,10 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "WidgetDriver.h"
-#include "channels/ChannelCsv.h"
-#include "channels/ChannelForm.h"
-#include "channels/ChannelTable.h"
-#include "image/frmMemoryMap.h"
+#include "core/channels/ChannelCsv.h"
+#include "core/channels/ChannelTable.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/image/frmMemoryMap.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,6 +1,6 @@
 #include "TestSupport.h"
-#include "channels/ChannelGridModel.h"
-#include "channels/ChannelTable.h"
+#include "core/channels/ChannelTable.h"
+#include "gui/channels/ChannelGridModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

@@ -1,13 +1,13 @@
-#include "app/TextId.h"
-#include "channels/FrmBatch.h"
+#include "core/text/TextId.h"
+#include "gui/channels/FrmBatch.h"
 
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
 #include "WidgetDriver.h"
-#include "app/AppState.h"
-#include "channels/ChannelRowsEdit.h"
-#include "channels/ChannelTable.h"
-#include "image/MemoryImage.h"
+#include "core/channels/ChannelRowsEdit.h"
+#include "core/channels/ChannelTable.h"
+#include "core/image/MemoryImage.h"
+#include "core/state/AppState.h"
 
 #include <QAccessible>
 #include <QApplication>

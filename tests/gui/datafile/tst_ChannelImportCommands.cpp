@@ -2,10 +2,10 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "WhenModalShows.h"
-#include "channels/ChannelForm.h"
-#include "channels/ChannelTable.h"
-#include "datafile/DataFile.h"
-#include "datafile/frmImportChannels.h"
+#include "core/channels/ChannelTable.h"
+#include "core/datafile/DataFile.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/datafile/frmImportChannels.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -1,11 +1,11 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "WidgetDriver.h"
-#include "app/CommandBar.h"
-#include "app/TextId.h"
-#include "channels/ChannelCsvExchange.h"
-#include "channels/ChannelForm.h"
-#include "channels/ChannelTable.h"
+#include "core/channels/ChannelCsvExchange.h"
+#include "core/channels/ChannelTable.h"
+#include "core/text/TextId.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/commandbar/CommandBar.h"
 
 #include <QApplication>
 #include <QMenu>

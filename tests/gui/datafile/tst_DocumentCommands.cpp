@@ -1,11 +1,11 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "WidgetDriver.h"
-#include "app/CommandBar.h"
-#include "channels/ChannelForm.h"
-#include "channels/ChannelTable.h"
-#include "document/RadioDocument.h"
-#include "settings/FunctionSettings.h"
+#include "core/channels/ChannelTable.h"
+#include "core/document/RadioDocument.h"
+#include "core/settings/FunctionSettings.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/commandbar/CommandBar.h"
 
 #include <QMenu>
 #include <QTableView>

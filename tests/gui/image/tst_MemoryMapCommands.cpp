@@ -1,7 +1,7 @@
 #include "ProgramFixture.h"
-#include "channels/ChannelForm.h"
-#include "datafile/DataFile.h"
-#include "image/frmMemoryMap.h"
+#include "core/datafile/DataFile.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/image/frmMemoryMap.h"
 
 #include <QApplication>
 #include <QLineEdit>

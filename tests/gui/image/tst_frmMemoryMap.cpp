@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 #include "WidgetDriver.h"
-#include "image/MemoryImage.h"
-#include "image/frmMemoryMap.h"
+#include "core/image/MemoryImage.h"
+#include "gui/image/frmMemoryMap.h"
 
 #include <QApplication>
 #include <QClipboard>

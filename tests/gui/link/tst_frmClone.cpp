@@ -1,17 +1,17 @@
 #include "LinkPace.h"
 #include "ProgramFixture.h"
 #include "TestSupport.h"
-#include "app/CommandBar.h"
-#include "channels/ChannelForm.h"
-#include "channels/ChannelTable.h"
-#include "link/CloneSession.h"
-#include "link/RadioEmulator.h"
-#include "link/SerialLink.h"
-#include "link/frmClone.h"
-#include "link/frmCompare.h"
+#include "core/channels/ChannelTable.h"
+#include "core/protocol/CloneSession.h"
+#include "core/serial/SerialLink.h"
+#include "core/virtualradio/RadioEmulator.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/commandbar/CommandBar.h"
+#include "gui/link/frmClone.h"
+#include "gui/link/frmCompare.h"
 
 #include "WhenModalShows.h"
-#include "datafile/DataFile.h"
+#include "core/datafile/DataFile.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "link/frmCompare.h"
+#include "gui/link/frmCompare.h"
 
-#include "app/AppState.h"
+#include "core/state/AppState.h"
 
 #include <QTest>
 

@@ -2,11 +2,11 @@
 #include "ProgramFixture.h"
 #include "TestSupport.h"
 #include "WhenModalShows.h"
-#include "channels/ChannelForm.h"
-#include "channels/ChannelTable.h"
-#include "link/RadioEmulator.h"
-#include "link/RadioSeries.h"
-#include "link/frmFleet.h"
+#include "core/channels/ChannelTable.h"
+#include "core/virtualradio/RadioEmulator.h"
+#include "core/virtualradio/RadioSeries.h"
+#include "gui/channels/ChannelForm.h"
+#include "gui/link/frmFleet.h"
 
 #include <QCheckBox>
 #include <QEventLoop>
@@ -148,7 +148,7 @@ void tst_frmFleet::writesRadiosInTurn()
     table.SaveCHData(image);
     AppState state;
     ScriptedPrompter prompter;
-    frmFleet window(state, prompter, radio.devicePath(), image, CloneSession::writeRequest("PROG48", table, !verify));
+    frmFleet window(state, prompter, radio.devicePath(), image, CloneSession::writeRequest("PROG48", image, !verify));
     auto *count = window.findChild<QSpinBox *>("spnRadios");
     auto *verifyBox = window.findChild<QCheckBox *>("chkVerify");
     QVERIFY(count && verifyBox);
@@ -197,7 +197,7 @@ void tst_frmFleet::stopBetweenRadios()
     table.LoadChannelTable(image);
     AppState state;
     ScriptedPrompter prompter;
-    frmFleet window(state, prompter, radio.devicePath(), image, CloneSession::writeRequest("PROG48", table));
+    frmFleet window(state, prompter, radio.devicePath(), image, CloneSession::writeRequest("PROG48", image));
     window.findChild<QSpinBox *>("spnRadios")->setValue(3);
     window.show();
 

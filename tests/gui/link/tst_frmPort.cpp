@@ -1,10 +1,10 @@
 #include "ProgramFixture.h"
 #include "WhenModalShows.h"
 #include "WidgetDriver.h"
-#include "app/AppState.h"
-#include "link/PortMap.h"
-#include "link/PseudoTerminal.h"
-#include "link/frmPort.h"
+#include "core/serial/PortMap.h"
+#include "core/serial/PseudoTerminal.h"
+#include "core/state/AppState.h"
+#include "gui/link/frmPort.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -22,7 +22,6 @@ Q_DECLARE_METATYPE(vx48::frmPort::ProbeResults)
 
 namespace {
 
-constexpr int PortCount = PortMap::PortCount;
 using ProbeResults = frmPort::ProbeResults;
 
 ProbeResults usableOnly(const QList<int> &indexes)

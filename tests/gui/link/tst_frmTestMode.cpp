@@ -3,11 +3,11 @@
 #include "ScriptedPrompter.h"
 #include "SpecialFile.h"
 #include "TestSupport.h"
-#include "app/AppState.h"
-#include "datafile/DataFile.h"
-#include "link/RadioEmulator.h"
-#include "link/TestModeSession.h"
-#include "link/frmTestMode.h"
+#include "core/datafile/DataFile.h"
+#include "core/protocol/TestModeSession.h"
+#include "core/state/AppState.h"
+#include "core/virtualradio/RadioEmulator.h"
+#include "gui/link/frmTestMode.h"
 
 #include <QGroupBox>
 #include <QLabel>

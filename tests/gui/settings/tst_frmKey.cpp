@@ -1,9 +1,9 @@
 #include "AccessKeyCheck.h"
 #include "WidgetDriver.h"
-#include "app/AppState.h"
-#include "image/ImageMap.h"
-#include "image/MemoryImage.h"
-#include "settings/frmKey.h"
+#include "core/image/ImageMap.h"
+#include "core/image/MemoryImage.h"
+#include "core/state/AppState.h"
+#include "gui/settings/frmKey.h"
 
 #include <QAccessible>
 #include <QApplication>

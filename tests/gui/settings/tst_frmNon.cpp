@@ -2,12 +2,12 @@
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
 #include "WidgetDriver.h"
-#include "app/AppState.h"
-#include "image/ImageMap.h"
-#include "image/MemoryImage.h"
-#include "image/ToneCodes.h"
-#include "settings/FunctionSettings.h"
-#include "settings/frmNon.h"
+#include "core/image/ImageMap.h"
+#include "core/image/MemoryImage.h"
+#include "core/image/ToneCodes.h"
+#include "core/settings/FunctionSettings.h"
+#include "core/state/AppState.h"
+#include "gui/settings/frmNon.h"
 
 #include <QAccessible>
 #include <QApplication>

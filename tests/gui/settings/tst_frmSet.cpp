@@ -1,12 +1,12 @@
-#include "settings/frmSet.h"
+#include "gui/settings/frmSet.h"
 
 #include "AccessKeyCheck.h"
 #include "ScriptedPrompter.h"
 #include "WidgetDriver.h"
-#include "app/AppState.h"
-#include "app/Mnemonic.h"
-#include "image/MemoryImage.h"
-#include "settings/SettingFields.h"
+#include "core/image/MemoryImage.h"
+#include "core/settings/SettingFields.h"
+#include "core/state/AppState.h"
+#include "core/text/Mnemonic.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
