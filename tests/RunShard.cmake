@@ -1,8 +1,17 @@
-# cmake -DTEST=<Qt Test program> -DSHARD=<k> -DSHARDS=<n> -P RunShard.cmake
+# cmake -DTEST=<Qt Test program> -DSHARD=<k> -DSHARDS=<n> [-DTIMES=<file>] -P RunShard.cmake
 # Runs the k-th of n shares of a test program: its test rows (each function's data rows, or the
-# function itself when it has none) are dealt out in turn from the program's own list, so each
-# row runs in exactly one share and a new function or row needs no registration. The shares run
-# side by side under ctest -j.
+# function itself when it has none) are dealt out from the program's own list, so each row runs in
+# exactly one share and a new function or row needs no registration. The shares run side by side
+# under ctest -j.
+#
+# The rows are dealt by time: TIMES (tests/ShardTimes.txt, written by scripts/shard-times.sh)
+# holds the measured milliseconds of the programs' slow rows; every other row counts as
+# UnlistedRowMs. The slowest row goes first, each to the share with the least time so far, so the
+# shares end close together. Every share deals the same way and runs its own rows in the
+# program's order.
+cmake_minimum_required(VERSION 3.22)
+set(UnlistedRowMs 20)
+
 execute_process(COMMAND "${TEST}" -datatags OUTPUT_VARIABLE listing RESULT_VARIABLE listed)
 if(NOT listed EQUAL 0)
     message(FATAL_ERROR "${TEST} -datatags failed: ${listed}")
@@ -12,7 +21,25 @@ if(listing MATCHES ";")
 endif()
 string(REGEX MATCHALL "[^\n]+" lines "${listing}")
 
-set(share)
+# The measured rows of this program: "<program>\t<row>\t<milliseconds>" lines.
+get_filename_component(program "${TEST}" NAME_WE)
+set(timedRows)
+set(timedMs)
+if(TIMES AND EXISTS "${TIMES}")
+    file(STRINGS "${TIMES}" entries REGEX "^${program}\t")
+    foreach(entry IN LISTS entries)
+        string(REPLACE "\t" ";" fields "${entry}")
+        list(GET fields 1 row)
+        list(GET fields 2 ms)
+        list(APPEND timedRows "${row}")
+        list(APPEND timedMs ${ms})
+    endforeach()
+endif()
+
+# Each row as "<milliseconds, 9 digits>|<99999 - place, 5 digits>|<row>": sorted descending, the
+# slowest row comes first and rows of the same time keep the program's order.
+set(keyed)
+set(rows)
 set(count 0)
 foreach(line IN LISTS lines)
     # "<class> <function>" or "<class> <function> <data tag>"
@@ -23,15 +50,55 @@ foreach(line IN LISTS lines)
     if(CMAKE_MATCH_3)
         set(row "${CMAKE_MATCH_1}:${CMAKE_MATCH_3}")
     endif()
-    math(EXPR owner "${count} % ${SHARDS} + 1")
-    if(owner EQUAL SHARD)
-        list(APPEND share "${row}")
+    list(APPEND rows "${row}")
+    set(ms ${UnlistedRowMs})
+    list(FIND timedRows "${row}" timed)
+    if(timed GREATER_EQUAL 0)
+        list(GET timedMs ${timed} ms)
     endif()
+    math(EXPR place "99999 - ${count}")
+    string(LENGTH "${ms}" digits)
+    math(EXPR padding "9 - ${digits}")
+    set(zeros)
+    if(padding GREATER 0)
+        string(REPEAT "0" ${padding} zeros)
+    endif()
+    list(APPEND keyed "${zeros}${ms}|${place}|${row}")
     math(EXPR count "${count} + 1")
 endforeach()
 if(count LESS SHARDS)
     message(FATAL_ERROR "${TEST} has ${count} test rows, fewer than its ${SHARDS} shares")
 endif()
+list(SORT keyed ORDER DESCENDING)
+
+foreach(k RANGE 1 ${SHARDS})
+    set(load${k} 0)
+endforeach()
+set(mine)
+foreach(entry IN LISTS keyed)
+    if(NOT entry MATCHES "^0*([0-9]+)\\|[0-9]+\\|(.*)$")
+        message(FATAL_ERROR "RunShard: bad entry ${entry}")
+    endif()
+    set(ms ${CMAKE_MATCH_1})
+    set(row "${CMAKE_MATCH_2}")
+    set(owner 1)
+    foreach(k RANGE 2 ${SHARDS})
+        if(load${k} LESS load${owner})
+            set(owner ${k})
+        endif()
+    endforeach()
+    math(EXPR load${owner} "${load${owner}} + ${ms}")
+    if(owner EQUAL SHARD)
+        list(APPEND mine "${row}")
+    endif()
+endforeach()
+# The share's rows in the program's own order.
+set(share)
+foreach(row IN LISTS rows)
+    if("${row}" IN_LIST mine)
+        list(APPEND share "${row}")
+    endif()
+endforeach()
 
 execute_process(COMMAND "${TEST}" ${share} RESULT_VARIABLE result)
 if(NOT result EQUAL 0)

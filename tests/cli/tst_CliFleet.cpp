@@ -27,6 +27,8 @@ using namespace vx48::test;
 namespace {
 
 constexpr int WaitMs = 120'000;
+// Where the tests that stop a transfer begin to answer late: well into the transfer.
+constexpr int LateFromFrame = 25;
 
 // Random bytes with 128 channels inside the virtual radio's bands, each named after its row.
 MemoryImage radioImage()
@@ -458,9 +460,14 @@ void tst_CliFleet::stopEndsTheRadioAsCancelDoes()
     QVERIFY(DataFile::write(dir.filePath("in.dat"), radioImage()));
     RadioEmulator radio(radioAt(TestPace, true));
     QVERIFY(radio.start());
-    // Every reply comes late in its timeout: a signal mostly finds a frame awaiting its reply.
+    // From the frames the signal is meant for on, every reply comes late in its timeout: the
+    // signal mostly finds a frame awaiting its reply. The frames before run at the line's pace.
     const int lateMs = timingAt(TestPace).clone.replyTimeoutMs * 6 / 10;
-    radio.setReplyDelay([lateMs](const QByteArray &frame) { return frame == "PROG48" ? 0 : lateMs; });
+    radio.setReplyDelay([lateMs, inVerify, frames = 0, verifying = false](const QByteArray &frame) mutable {
+        verifying = verifying || frame == "DONE";
+        ++frames;
+        return (inVerify ? verifying && frame != "DONE" : frames >= LateFromFrame) ? lateMs : 0;
+    });
     const bool read = options.value(0) == "read";
     const QStringList arguments = read ? QStringList{"read", "--port", radio.devicePath(), "-o", "out.dat"}
                                        : QStringList{"write", "--port", radio.devicePath(), "in.dat"} + options;
@@ -469,7 +476,7 @@ void tst_CliFleet::stopEndsTheRadioAsCancelDoes()
     QVERIFY(cli.wait([&radio, inVerify] {
         const QList<QByteArray> &frames = radio.receivedFrames();
         const qsizetype done = frames.indexOf("DONE");
-        return inVerify ? done > 0 && frames.size() > done + 10 : frames.size() >= 30;
+        return inVerify ? done > 0 && frames.size() > done + 10 : frames.size() >= LateFromFrame + 5;
     }));
     cli.signal(signal);
     QVERIFY(cli.waitServing());

@@ -442,7 +442,8 @@ void tst_ChannelBatch::busyLockYesIsStoredAsOn()
     table.LoadChannelTable(image);
     QRandomGenerator random(1);
     for (const auto &[answer, locked] : {std::pair{"Yes", true}, std::pair{"No", false}}) {
-        const BatchValues values = valuesFor(3, 3, [&](BatchValues &v) { v.bcl = answer; });
+        const char *const bcl = answer; // a lambda may not capture a structured binding (clang 14)
+        const BatchValues values = valuesFor(3, 3, [bcl](BatchValues &v) { v.bcl = bcl; });
         ApplyBatch(table, image, values, Limits, random).redo(table);
         QCOMPARE(table.cell(3, Table::BclColumn), QString(locked ? "On" : "Off"));
         table.SaveCHData(image);

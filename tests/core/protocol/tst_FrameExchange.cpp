@@ -26,11 +26,12 @@ struct Line
         exchange = std::make_unique<FrameExchange>(port->opener(), timing);
     }
 
-    // The frame the exchange sent, once it has reached this end.
+    // The frame the exchange sent, once it has reached this end (what came within the wait
+    // otherwise: the caller compares it).
     QByteArray received(qsizetype size)
     {
         QByteArray bytes;
-        QTest::qWaitFor(
+        [[maybe_unused]] const bool complete = QTest::qWaitFor(
             [&] {
                 bytes += terminal.readAll();
                 return bytes.size() >= size;
