@@ -316,7 +316,8 @@ void tst_FleetWrite::writesEachRadioInTurn()
     QVERIFY2(bench.fleet.radios()[1].problem.contains(problem), qPrintable(bench.fleet.radios()[1].problem));
     const QList<const Radio *> radios{&first, &second, &third};
     for (int index = 0; index < 3; ++index)
-        QVERIFY2((radios[index]->memory() == written) == (results[index] == "written"), qPrintable(results[index]));
+        QVERIFY2((radios[index]->memory() == written) == (results[index] == "written"),
+            qPrintable(QStringLiteral("radio %1, %2").arg(index + 1).arg(results[index])));
 }
 
 void tst_FleetWrite::radioWrittenIsNeverTakenForTheNext_data()

@@ -15,6 +15,8 @@
 #include <QTest>
 
 #include <functional>
+#include <iterator>
+#include <optional>
 
 using namespace vx48;
 using namespace vx48::test;
@@ -50,10 +52,12 @@ QString alternatingBands(int row)
     return QStringLiteral("%1.02500").arg(row % 2 ? 150 : 430);
 }
 
-// Channel 10 empty, and both channel indexes pointing to it.
+// Channel 10 empty (its mark erased, bytes left behind it), and both channel indexes pointing to it.
 MemoryImage indexesToAnEmptyChannel()
 {
     MemoryImage image = dataFile([](int row) { return row == 10 ? QString() : alternatingBands(row); });
+    for (int address = RecordAddress(9) + 1; address < RecordAddress(9) + RecordSize; ++address)
+        image.setByte(address, 0x12);
     for (const int address : ImageMap::ChannelIndexAddresses)
         image.setByte(address, 9);
     return image;
@@ -77,6 +81,35 @@ QByteArray radioMemory()
     return memory;
 }
 
+// A radio of bands with the file written into it.
+class WrittenRadio
+{
+public:
+    WrittenRadio(const MemoryImage &file, const BandLimits &bands)
+        : m_memory(radioMemory())
+        , m_radio(Ident, bands, m_memory)
+    {
+        MemoryImage source = file;
+        m_write = runVirtualTransfer(m_radio, source, CloneSession::writeRequest(Ident, file));
+    }
+
+    const VirtualTransfer &write() const { return m_write; }
+    MemoryImage image() const { return RadioMemory::imageOf(m_memory); }
+    void setImage(const MemoryImage &image) { RadioMemory::load(m_memory, image); }
+    // What a read of the radio gives; none when the read fails.
+    std::optional<MemoryImage> read()
+    {
+        MemoryImage image;
+        const VirtualTransfer read = runVirtualTransfer(m_radio, image, CloneSession::readRequest(Ident));
+        return read.outcome == CloneSession::Outcome::Completed ? std::optional(image) : std::nullopt;
+    }
+
+private:
+    QByteArray m_memory;
+    CloneResponder m_radio;
+    VirtualTransfer m_write;
+};
+
 QList<int> channelsOf(const QList<RefusedChannel> &refused)
 {
     QList<int> channels;
@@ -95,6 +128,15 @@ QStringList linesOf(const QList<ImageDifference> &differences)
 
 // A change of the radio's memory after the write, made on its image.
 using RadioChange = std::function<void(MemoryImage &radio, const MemoryImage &file)>;
+
+// The radio holds the file's own bytes from first on.
+RadioChange fileBytes(int first, int count)
+{
+    return [first, count](MemoryImage &radio, const MemoryImage &file) {
+        for (int address = first; address < first + count; ++address)
+            radio.setByte(address, file.byte(address));
+    };
+}
 
 // The radio's record of channel gets the cells changes gives it, and nothing else changes.
 RadioChange channelCells(int channel, std::initializer_list<std::pair<int, const char *>> changes)
@@ -119,8 +161,8 @@ class tst_RadioCheck : public QObject
 private slots:
     void radioHoldingTheFileShowsNoDifference_data();
     void radioHoldingTheFileShowsNoDifference();
-    void radioChangedSinceShowsTheChange_data();
-    void radioChangedSinceShowsTheChange();
+    void radioChangedAfterTheWrite_data();
+    void radioChangedAfterTheWrite();
 };
 
 void tst_RadioCheck::radioHoldingTheFileShowsNoDifference_data()
@@ -153,69 +195,65 @@ void tst_RadioCheck::radioHoldingTheFileShowsNoDifference()
     QFETCH(BandLimits, bands);
     QFETCH(QList<int>, refused);
     QFETCH(QList<int>, adjusted);
-    QByteArray memory = radioMemory();
-    CloneResponder radio(Ident, bands, memory);
-    MemoryImage source = file;
-    const VirtualTransfer write = runVirtualTransfer(radio, source, CloneSession::writeRequest(Ident, file));
-    QVERIFY(write.outcome == CloneSession::Outcome::Completed);
-    QCOMPARE(channelsOf(write.refused), refused);
-    const MemoryImage held = RadioMemory::imageOf(memory);
+    WrittenRadio radio(file, bands);
+    QVERIFY(radio.write().outcome == CloneSession::Outcome::Completed);
+    QCOMPARE(channelsOf(radio.write().refused), refused);
+    const MemoryImage held = radio.image();
     for (const int address : adjusted)
         QVERIFY2(held.byte(address) != file.byte(address), qPrintable(QString::number(address, 16)));
 
-    MemoryImage read;
-    QVERIFY(
-        runVirtualTransfer(radio, read, CloneSession::readRequest(Ident)).outcome == CloneSession::Outcome::Completed);
-    QCOMPARE(linesOf(RadioCheck::differences(file, read, bands)), QStringList());
+    const std::optional<MemoryImage> read = radio.read();
+    QVERIFY(read);
+    QCOMPARE(linesOf(RadioCheck::differences(file, *read, bands)), QStringList());
 }
 
-void tst_RadioCheck::radioChangedSinceShowsTheChange_data()
+void tst_RadioCheck::radioChangedAfterTheWrite_data()
 {
+    QTest::addColumn<MemoryImage>("file");
     QTest::addColumn<BandLimits>("bands");
     QTest::addColumn<RadioChange>("change");
     QTest::addColumn<QStringList>("expected"); // the start of each line, in order
 
+    const MemoryImage plain = dataFile(alternatingBands);
     QTest::newRow("a channel's frequency")
-        << WideBands
+        << plain << WideBands
         << channelCells(5, {{ChannelTable::RxFreqColumn, "151.02500"}, {ChannelTable::TxFreqColumn, "151.02500"}})
         << QStringList{"channel 5 Rx Freq: 150.02500 -> 151.02500", "channel 5 Tx Freq: 150.02500 -> 151.02500"};
-    QTest::newRow("a setting") << WideBands << RadioChange([](MemoryImage &radio, const MemoryImage &) {
+    QTest::newRow("a setting") << plain << WideBands << RadioChange([](MemoryImage &radio, const MemoryImage &) {
         radio.setBits(ImageMap::TimersAddress, 0xF0, 0x40);
     }) << QStringList{"setting TOT: 3m -> 4m"};
     // A write empties it, so a radio that holds it does not hold the file.
     QTest::newRow("a channel outside the radio's bands, programmed")
-        << NarrowBands << RadioChange([](MemoryImage &radio, const MemoryImage &file) {
-               const int first = RecordAddress(1);
-               for (int address = first; address < first + RecordSize; ++address)
-                   radio.setByte(address, file.byte(address));
-           })
-        << QStringList{"channel 2 added: 430.02500"};
+        << plain << NarrowBands << fileBytes(RecordAddress(1), RecordSize) << QStringList{"channel 2 added: 430.02500"};
+    // The indexes a write points elsewhere select the same channel: the radio holds the file.
+    QTest::newRow("the file's own channel indexes")
+        << indexesToAnEmptyChannel() << WideBands
+        << fileBytes(ImageMap::ChannelIndexAddresses[0], std::size(ImageMap::ChannelIndexAddresses)) << QStringList();
+    // A write erases them, but the channel stays empty all the same.
+    QTest::newRow("the file's own bytes behind an empty channel's mark")
+        << indexesToAnEmptyChannel() << WideBands << fileBytes(RecordAddress(9), RecordSize) << QStringList();
 }
 
-// A radio written from the file and changed afterwards differs in that change, told by its channel
-// or setting, and in nothing else.
-void tst_RadioCheck::radioChangedSinceShowsTheChange()
+// A radio written from the file and changed afterwards differs in what the change means, told by
+// its channel or setting, and in nothing else.
+void tst_RadioCheck::radioChangedAfterTheWrite()
 {
+    QFETCH(MemoryImage, file);
     QFETCH(BandLimits, bands);
     QFETCH(RadioChange, change);
     QFETCH(QStringList, expected);
-    const MemoryImage file = dataFile(alternatingBands);
-    QByteArray memory = radioMemory();
-    CloneResponder radio(Ident, bands, memory);
-    MemoryImage source = file;
-    QVERIFY(runVirtualTransfer(radio, source, CloneSession::writeRequest(Ident, file)).outcome
-        == CloneSession::Outcome::Completed);
-    MemoryImage held = RadioMemory::imageOf(memory);
+    WrittenRadio radio(file, bands);
+    QVERIFY(radio.write().outcome == CloneSession::Outcome::Completed);
+    MemoryImage held = radio.image();
     change(held, file);
-    RadioMemory::load(memory, held);
+    radio.setImage(held);
 
-    MemoryImage read;
-    QVERIFY(
-        runVirtualTransfer(radio, read, CloneSession::readRequest(Ident)).outcome == CloneSession::Outcome::Completed);
-    const QStringList lines = linesOf(RadioCheck::differences(file, read, bands));
-    QCOMPARE(lines.size(), expected.size());
-    for (qsizetype index = 0; index < lines.size(); ++index)
-        QVERIFY2(lines[index].startsWith(expected[index]), qPrintable(lines[index]));
+    const std::optional<MemoryImage> read = radio.read();
+    QVERIFY(read);
+    QStringList starts = linesOf(RadioCheck::differences(file, *read, bands));
+    for (qsizetype index = 0; index < starts.size() && index < expected.size(); ++index)
+        starts[index].truncate(expected[index].size());
+    QCOMPARE(starts, expected);
 }
 
 QTEST_GUILESS_MAIN(tst_RadioCheck)
