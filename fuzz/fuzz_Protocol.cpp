@@ -33,19 +33,21 @@
 #include "core/protocol/LinkTiming.h"
 #include "core/protocol/TestModeFrames.h"
 #include "core/protocol/TestModeSession.h"
-#include "core/serial/LinkClock.h"
 #include "core/virtualradio/CloneResponder.h"
+#include "core/virtualradio/RadioMemory.h"
 #include "core/virtualradio/TestModeResponder.h"
+#include "core/virtualradio/VirtualClock.h"
+#include "core/virtualradio/VirtualLine.h"
 
 #include <QByteArray>
 #include <QIODevice>
 
+#include <algorithm>
 #include <bitset>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <map>
 #include <optional>
 
 using namespace vx48;
@@ -84,127 +86,42 @@ private:
     size_t m_position = 0;
 };
 
-// Timers in the order of their time; time moves only from one timer to the next.
-class VirtualClock final : public LinkClock
-{
-public:
-    qint64 nowNs() const override { return m_nowNs; }
-    quint64 schedule(int ms, std::function<void()> fire) override
-    {
-        const quint64 id = ++m_lastId;
-        m_due.emplace(Key{m_nowNs + qint64(ms) * NsPerMs, id}, std::move(fire));
-        return id;
-    }
-    void cancel(quint64 id) override
-    {
-        for (auto it = m_due.begin(); it != m_due.end(); ++it) {
-            if (it->first.id == id) {
-                m_due.erase(it);
-                return;
-            }
-        }
-    }
-    // Calls fire at nowNs + delayNs (nanoseconds, for the line's byte times).
-    void at(qint64 delayNs, std::function<void()> fire)
-    {
-        m_due.emplace(Key{m_nowNs + delayNs, ++m_lastId}, std::move(fire));
-    }
-    // Fires the earliest timer; false when none is left.
-    bool step()
-    {
-        if (m_due.empty())
-            return false;
-        auto first = m_due.begin();
-        m_nowNs = std::max(m_nowNs, first->first.dueNs);
-        std::function<void()> fire = std::move(first->second);
-        m_due.erase(first);
-        fire();
-        return true;
-    }
-
-private:
-    struct Key
-    {
-        qint64 dueNs;
-        quint64 id;
-        bool operator<(const Key &other) const { return dueNs != other.dueNs ? dueNs < other.dueNs : id < other.id; }
-    };
-    qint64 m_nowNs = 0;
-    quint64 m_lastId = 0;
-    std::map<Key, std::function<void()>> m_due;
-};
-
-// The program's end of the line: what it writes reaches the radio, whose replies come back
-// when the clock says, shaped by the input.
-class FuzzLine final : public QIODevice
+// The line as the input shapes it: every reply on time, late, lost, cut short or refused.
+class FuzzLine final : public VirtualLine
 {
 public:
     // A late reply comes before latestReplyMs after its frame was sent; 0 for the test mode's
     // bound of about four of the radio's reply timeouts beyond its time.
     FuzzLine(VirtualClock &clock, Input &input, RadioResponder &radio, const LineTiming &line, int latestReplyMs = 0)
-        : m_lateReplies(input.next() % 2)
+        : VirtualLine(clock, radio, line)
+        , m_lateReplies(input.next() % 2)
         , m_latestReplyNs(qint64(latestReplyMs) * NsPerMs)
-        , m_clock(clock)
         , m_input(input)
-        , m_radio(radio)
-        , m_line(line)
     {
-        open(QIODevice::ReadWrite | QIODevice::Unbuffered);
     }
-
-    bool isSequential() const override { return true; }
-    qint64 bytesAvailable() const override { return m_received.size() + QIODevice::bytesAvailable(); }
 
     // A written byte that the radio stores may be stored wrongly: then the write must not be
     // taken as good unless a verify compares it.
     std::function<void(QByteArrayView frame)> onStored;
 
     // Puts bytes on the line at delayMs from now, as from an earlier conversation.
-    void stray(QByteArray bytes, int delayMs)
-    {
-        m_clock.at(qint64(delayMs) * NsPerMs, [this, bytes] { deliver(bytes); });
-    }
+    void stray(const QByteArray &bytes, int delayMs) { deliverIn(qint64(delayMs) * NsPerMs, bytes); }
 
 protected:
-    qint64 readData(char *data, qint64 maxSize) override
+    void carry(const QByteArray &frame, const QByteArray &reply) override
     {
-        const qint64 count = std::min<qint64>(maxSize, m_received.size());
-        std::copy_n(m_received.constData(), count, data);
-        m_received.remove(0, count);
-        return count;
-    }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        m_sent.append(data, size);
-        takeFrames();
-        return size;
+        if (onStored)
+            onStored(frame);
+        if (!reply.isEmpty())
+            shape(frame, reply);
     }
 
 private:
-    void takeFrames()
-    {
-        while (!m_sent.isEmpty()) {
-            const RadioResponder::Scan scan = m_radio.scan(m_sent);
-            if (scan.kind == RadioResponder::Scan::Kind::Incomplete)
-                return;
-            if (scan.kind == RadioResponder::Scan::Kind::Unknown) {
-                m_sent.remove(0, 1);
-                continue;
-            }
-            const QByteArray frame = m_sent.left(scan.length);
-            m_sent.remove(0, scan.length);
-            const RadioResponder::Response response = m_radio.respond(frame);
-            if (onStored)
-                onStored(frame);
-            if (!response.reply.isEmpty())
-                reply(frame, response.reply);
-        }
-    }
-
     // What the line does with one reply: chosen by the input.
-    void reply(const QByteArray &frame, QByteArray bytes)
+    void shape(const QByteArray &frame, QByteArray bytes)
     {
-        const qint64 onTimeNs = m_line.lineTimeNs(frame.size()) + m_line.lineTimeNs(bytes.size());
+        const LineTiming &line = timing();
+        const qint64 onTimeNs = line.lineTimeNs(frame.size()) + line.lineTimeNs(bytes.size());
         const quint8 choice = m_input.next();
         switch (choice % 8) {
         case 0:
@@ -217,7 +134,7 @@ private:
                 break;
             const qint64 latestNs = m_latestReplyNs > 0 ? m_latestReplyNs : onTimeNs + 255 * 8 * NsPerMs;
             const qint64 lateNs = std::max<qint64>(0, latestNs - onTimeNs) * m_input.next() / 256;
-            m_clock.at(onTimeNs + lateNs, [this, bytes] { deliver(bytes); });
+            deliverIn(onTimeNs + lateNs, bytes);
             return;
         }
         case 5: // lost
@@ -233,41 +150,23 @@ private:
         }
         // The first byte may come on its own before the rest.
         if (choice & 0x80 && bytes.size() > 1) {
-            const QByteArray first = bytes.left(1);
-            m_clock.at(m_line.lineTimeNs(frame.size() + 1), [this, first] { deliver(first); });
+            deliverIn(line.lineTimeNs(frame.size() + 1), bytes.left(1));
             bytes.remove(0, 1);
         }
         if (!bytes.isEmpty())
-            m_clock.at(onTimeNs, [this, bytes] { deliver(bytes); });
-    }
-
-    void deliver(const QByteArray &bytes)
-    {
-        if (!isOpen())
-            return;
-        m_received.append(bytes);
-        emit readyRead();
+            deliverIn(onTimeNs, bytes);
     }
 
     const bool m_lateReplies; // or cut ones
     const qint64 m_latestReplyNs;
-    VirtualClock &m_clock;
     Input &m_input;
-    RadioResponder &m_radio;
-    LineTiming m_line;
-    QByteArray m_sent;
-    QByteArray m_received;
 };
 
 // Runs the clock until done() holds; a conversation that outlives the bounds is a hang.
 void runUntil(VirtualClock &clock, const std::function<bool()> &done)
 {
-    for (int events = 0; !done(); ++events) {
-        if (events > EventLimit || clock.nowNs() > VirtualLimitNs)
-            fail("the conversation did not end (hang)");
-        if (!clock.step())
-            fail("the conversation stopped with nothing left to happen (hang)");
-    }
+    if (!clock.runUntil(done, VirtualLimitNs, EventLimit))
+        fail("the conversation did not end (hang)");
 }
 
 QByteArray radioMemory(Input &input)
@@ -291,16 +190,6 @@ void strayBytes(FuzzLine &line, Input &input, int quietMs)
             byte = char(input.next());
         line.stray(bytes, input.next() % std::max(1, quietMs));
     }
-}
-
-MemoryImage imageOf(const QByteArray &memory)
-{
-    QByteArray bytes(MemoryImage::Size, char(MemoryImage::Erased));
-    for (const CloneFrames::ClonedArea &area : CloneFrames::ClonedAreas)
-        bytes.replace(area.image, area.length, memory.mid(area.radio, area.length));
-    MemoryImage image;
-    image.assign(bytes);
-    return image;
 }
 
 // The addresses a clone read fills, worked out once: the oracle asks for every address of every
@@ -358,7 +247,7 @@ void fuzzRead(Input &input, const LinkTiming &timing)
     MemoryImage image = before;
     CloneSession session(line, image, CloneSession::readRequest(CloneIdent), cloneTiming);
     const auto outcome = runClone(clock, session, input, line, cloneTiming);
-    const MemoryImage radioImage = imageOf(memory);
+    const MemoryImage radioImage = RadioMemory::imageOf(memory);
     const bool completed = outcome == CloneSession::Outcome::Completed;
     for (int address = 0; address < MemoryImage::Size; ++address) {
         const quint8 expected = completed && isReadAddress(address) ? radioImage.byte(address) : before.byte(address);
@@ -387,7 +276,7 @@ void fuzzWrite(Input &input, const LinkTiming &timing, bool verify)
             storedWrongly = true;
         }
     };
-    MemoryImage image = imageOf(radioMemory(input));
+    MemoryImage image = RadioMemory::imageOf(radioMemory(input));
     CloneSession::Request request{
         CloneFrames::Direction::Write, CloneIdent, QStringList(128), QStringList(128), verify};
     CloneSession session(line, image, request, cloneTiming);

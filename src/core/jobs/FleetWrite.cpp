@@ -10,24 +10,33 @@
 
 namespace vx48 {
 
-FleetWrite::FleetWrite(QString devicePath, const MemoryImage &image, CloneSession::Request request, int count,
+FleetWrite::FleetWrite(const QString &devicePath, const MemoryImage &image, CloneSession::Request request, int count,
+    qint64 waitLimitMs, const CloneTiming &timing, QObject *parent)
+    : FleetWrite(serialLineOpener(devicePath, timing.exchange.line.settings), image, std::move(request), count,
+        waitLimitMs, timing, parent)
+{
+    m_devicePath = devicePath;
+}
+
+FleetWrite::FleetWrite(LineOpener openLine, const MemoryImage &image, CloneSession::Request request, int count,
     qint64 waitLimitMs, const CloneTiming &timing, QObject *parent)
     : QObject(parent)
-    , m_devicePath(std::move(devicePath))
+    , m_openLine(std::move(openLine))
     , m_image(image)
     , m_request(std::move(request))
     , m_count(count)
     , m_waitLimitMs(waitLimitMs)
     , m_timing(timing)
+    , m_probeTimer(m_timing.exchange.clock, [this] { probe(); })
+    , m_windowTimer(m_timing.exchange.clock, [this] { onProbeWindowEnd(); })
+    , m_waited(m_timing.exchange.clock)
+    , m_transferEnd(m_timing.exchange.clock,
+          [this] {
+              m_transfer.reset();
+              afterRadio();
+          })
+    , m_writing(m_timing.exchange.clock)
 {
-    for (QTimer *timer : {&m_probeTimer, &m_windowTimer}) {
-        timer->setSingleShot(true);
-        timer->setTimerType(Qt::PreciseTimer);
-    }
-    connect(&m_probeTimer, &QTimer::timeout, this, &FleetWrite::probe);
-    connect(&m_windowTimer, &QTimer::timeout, this, &FleetWrite::onProbeWindowEnd);
-    connect(&m_probePort, &QSerialPort::readyRead, this, [this] { m_answer += m_probePort.readAll(); });
-    connect(&m_probePort, &QSerialPort::errorOccurred, this, &FleetWrite::onProbePortError);
 }
 
 FleetWrite::~FleetWrite() = default;
@@ -99,7 +108,7 @@ QString FleetWrite::resultWord(Result result)
 
 void FleetWrite::waitForRadio()
 {
-    m_waited.start();
+    m_waited.restart();
     m_silentSinceMs = -1;
     m_answeringSinceMs = -1;
     m_toldStillThere = false;
@@ -111,8 +120,8 @@ void FleetWrite::waitForRadio()
 // Sends the identification and listens for an answer until a reply could no longer come.
 void FleetWrite::probe()
 {
-    if (m_waited.elapsed() > m_waitLimitMs) {
-        m_probePort.close();
+    if (m_waited.msecsElapsed() > m_waitLimitMs) {
+        closeProbeLine();
         const bool stillThere = m_needSilence && m_answeringSinceMs >= 0;
         record(Result::NoRadio,
             stillThere ? QStringLiteral("no other radio answered within %1 s: the radio before was never off the cable "
@@ -123,35 +132,58 @@ void FleetWrite::probe()
         finish();
         return;
     }
-    // A device that has gone (an adapter unplugged) may leave the open port without an error.
-    if (m_probePort.isOpen() && !QFileInfo::exists(m_devicePath)) {
-        m_probePort.close();
+    if (probeDeviceGone()) {
+        closeProbeLine();
         record(Result::Failed, QStringLiteral("lost the serial port (%1 has gone)").arg(m_devicePath));
         finish();
         return;
     }
     QString why;
-    if (!m_probePort.isOpen() && !openSerialPort(m_probePort, m_devicePath, m_timing.exchange.line.settings, &why)) {
+    if (!probeLineOpen() && !openProbeLine(&why)) {
         // Without the port no radio can follow.
         record(Result::Failed, QStringLiteral("lost the serial port: cannot open %1").arg(why));
         finish();
         return;
     }
-    m_probePort.readAll();
+    m_probeLine->readAll();
     m_answer.clear();
-    m_probeSentMs = m_waited.elapsed();
-    m_probePort.write(m_request.ident);
+    m_probeSentMs = m_waited.msecsElapsed();
+    m_probeLine->write(m_request.ident);
     m_probeTimer.start(m_timing.radioProbeMs);
     const int lineMs = m_timing.exchange.line.lineTimeMs(m_request.ident.size() + CloneFrames::IdentReplyLength);
     m_windowTimer.start(std::min(m_timing.radioProbeMs - 1,
         m_timing.sendPauseMs + m_timing.replyTimeoutMs + lineMs + m_timing.exchange.replySlackMs));
 }
 
+bool FleetWrite::openProbeLine(QString *why)
+{
+    m_probeLine = m_openLine(why);
+    if (!m_probeLine)
+        return false;
+    connect(m_probeLine.get(), &QIODevice::readyRead, this, [this] { m_answer += m_probeLine->readAll(); });
+    if (auto *port = qobject_cast<QSerialPort *>(m_probeLine.get()))
+        connect(port, &QSerialPort::errorOccurred, this, &FleetWrite::onProbePortError);
+    return true;
+}
+
+// Closed, not destroyed: this may run while the line is emitting.
+void FleetWrite::closeProbeLine()
+{
+    if (m_probeLine)
+        m_probeLine->close();
+}
+
+// A device that has gone (an adapter unplugged) may leave the open port without an error.
+bool FleetWrite::probeDeviceGone() const
+{
+    return probeLineOpen() && qobject_cast<const QSerialPort *>(m_probeLine.get()) && !QFileInfo::exists(m_devicePath);
+}
+
 void FleetWrite::onProbeWindowEnd()
 {
-    if (!m_probePort.isOpen())
+    if (!probeLineOpen())
         return;
-    m_answer += m_probePort.readAll();
+    m_answer += m_probeLine->readAll();
     const bool answered
         = m_answer.size() >= CloneFrames::IdentReplyLength && quint8(m_answer.front()) == CloneFrames::Acknowledge;
     if (answered)
@@ -167,14 +199,14 @@ void FleetWrite::onAnswer()
         m_silentSinceMs = -1;
         if (m_answeringSinceMs < 0)
             m_answeringSinceMs = m_probeSentMs;
-        if (!m_toldStillThere && m_waited.elapsed() - m_answeringSinceMs >= m_timing.radioStillThereMs) {
+        if (!m_toldStillThere && m_waited.msecsElapsed() - m_answeringSinceMs >= m_timing.radioStillThereMs) {
             m_toldStillThere = true;
             emit previousRadioAnswers(m_number - 1);
         }
         return;
     }
     m_probeTimer.stop();
-    m_probePort.close();
+    closeProbeLine();
     startWrite(m_answer.left(CloneFrames::IdentReplyLength));
 }
 
@@ -183,7 +215,7 @@ void FleetWrite::onSilence()
     m_answeringSinceMs = -1;
     if (m_silentSinceMs < 0)
         m_silentSinceMs = m_probeSentMs;
-    if (m_waited.elapsed() - m_silentSinceMs >= m_timing.radioAbsenceMs)
+    if (m_waited.msecsElapsed() - m_silentSinceMs >= m_timing.radioAbsenceMs)
         m_needSilence = false;
 }
 
@@ -193,19 +225,19 @@ void FleetWrite::onProbePortError(QSerialPort::SerialPortError error)
 {
     if (error != QSerialPort::ResourceError || !m_running || m_transfer)
         return;
-    const QString why = m_probePort.errorString();
+    const QString why = m_probeLine->errorString();
     m_probeTimer.stop();
     m_windowTimer.stop();
-    m_probePort.close();
+    closeProbeLine();
     record(Result::Failed, QStringLiteral("lost the serial port (%1)").arg(why));
     finish();
 }
 
 void FleetWrite::startWrite(const QByteArray &identReply)
 {
-    m_transfer = std::make_unique<CloneTransfer>(m_devicePath, m_image, m_request, m_timing);
+    m_transfer = std::make_unique<CloneTransfer>(m_openLine, m_image, m_request, m_timing);
     m_failure.clear();
-    m_writing.start();
+    m_writing.restart();
     QString why;
     if (!m_transfer->open(&why)) {
         m_transfer.reset();
@@ -248,14 +280,8 @@ void FleetWrite::onTransferFinished(CloneSession::Outcome outcome)
             record(m_stopping ? Result::Cancelled : Result::Failed, m_failure);
         break;
     }
-    // The session is still emitting: it goes once control is back in the event loop.
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_transfer.reset();
-            afterRadio();
-        },
-        Qt::QueuedConnection);
+    // The session is still emitting: it goes on a zero timer, once it has returned.
+    m_transferEnd.start(0);
 }
 
 void FleetWrite::record(Result result, const QString &problem, bool verifyCancelled)
@@ -263,7 +289,7 @@ void FleetWrite::record(Result result, const QString &problem, bool verifyCancel
     Radio radio;
     radio.number = m_number;
     radio.result = result;
-    radio.elapsedMs = result == Result::NoRadio ? 0 : m_writing.elapsed();
+    radio.elapsedMs = result == Result::NoRadio ? 0 : m_writing.msecsElapsed();
     radio.retries = m_transfer ? m_transfer->session().retryCount() : 0;
     radio.verify = m_request.verify;
     radio.verifyCancelled = verifyCancelled;
@@ -288,7 +314,7 @@ void FleetWrite::finish()
 {
     m_probeTimer.stop();
     m_windowTimer.stop();
-    m_probePort.close();
+    closeProbeLine();
     m_running = false;
     emit finished();
 }

@@ -3,14 +3,15 @@
 #include "core/image/MemoryImage.h"
 #include "core/protocol/CloneSession.h"
 #include "core/protocol/LinkTiming.h"
+#include "core/serial/LinkClock.h"
+#include "core/serial/SerialLink.h"
 
 #include <QDateTime>
-#include <QElapsedTimer>
+#include <QIODevice>
 #include <QList>
 #include <QObject>
 #include <QSerialPort>
 #include <QString>
-#include <QTimer>
 
 #include <memory>
 
@@ -37,6 +38,10 @@ class SerialTrace;
 // with the next one; no one is asked Retry or Cancel. stop() ends the run: between radios at once,
 // during a transfer by ending that radio as Cancel does (the abort byte, after the reply to the
 // frame under way); during a verify the radio counts as written, its verify as cancelled.
+//
+// Its timers run on the clock of its timing, and it opens its lines (the one it probes on while
+// it waits, then each radio's transfer) with an opener: serial ports on the device, or the
+// virtual lines of a test.
 class FleetWrite : public QObject
 {
     Q_OBJECT
@@ -68,9 +73,12 @@ public:
 
     // image is the source of every write; request is a write request (its verify asks for a
     // read-back of each radio). waitLimitMs bounds the wait for each radio.
-    FleetWrite(QString devicePath, const MemoryImage &image, CloneSession::Request request, int count,
+    FleetWrite(const QString &devicePath, const MemoryImage &image, CloneSession::Request request, int count,
         qint64 waitLimitMs = DefaultWaitLimitMs, const CloneTiming &timing = LinkTiming::fromEnvironment().clone,
         QObject *parent = nullptr);
+    // The same on the lines openLine gives.
+    FleetWrite(LineOpener openLine, const MemoryImage &image, CloneSession::Request request, int count,
+        qint64 waitLimitMs, const CloneTiming &timing, QObject *parent = nullptr);
     ~FleetWrite() override;
 
     void start();
@@ -109,6 +117,10 @@ private:
     void onProbeWindowEnd();
     void onAnswer();
     void onSilence();
+    bool openProbeLine(QString *why);
+    void closeProbeLine();
+    bool probeLineOpen() const { return m_probeLine && m_probeLine->isOpen(); }
+    bool probeDeviceGone() const;
     void onProbePortError(QSerialPort::SerialPortError error);
     void startWrite(const QByteArray &identReply);
     void onTransferFinished(CloneSession::Outcome outcome);
@@ -116,7 +128,8 @@ private:
     void afterRadio();
     void finish();
 
-    const QString m_devicePath;
+    const LineOpener m_openLine;
+    QString m_devicePath; // the serial device, when the lines are serial ports on it
     MemoryImage m_image; // the source of every write (a write never changes it)
     const CloneSession::Request m_request;
     const int m_count;
@@ -130,10 +143,10 @@ private:
     bool m_stopping = false;
 
     // Waiting for a radio.
-    QSerialPort m_probePort;
-    QTimer m_probeTimer; // the next identification
-    QTimer m_windowTimer; // the end of the wait for its answer
-    QElapsedTimer m_waited;
+    std::unique_ptr<QIODevice> m_probeLine;
+    LinkTimer m_probeTimer; // the next identification
+    LinkTimer m_windowTimer; // the end of the wait for its answer
+    LinkElapsed m_waited;
     QByteArray m_answer;
     qint64 m_probeSentMs = 0; // on m_waited
     // An answer counts only after the cable has been without a radio for radioAbsenceMs.
@@ -144,7 +157,8 @@ private:
 
     // Writing a radio.
     std::unique_ptr<CloneTransfer> m_transfer;
-    QElapsedTimer m_writing;
+    LinkTimer m_transferEnd; // lets the finished transfer go once its session has returned
+    LinkElapsed m_writing;
     QString m_failure; // why the running transfer was given up
 };
 

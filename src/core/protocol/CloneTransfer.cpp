@@ -1,12 +1,18 @@
 #include "core/protocol/CloneTransfer.h"
 
-#include "core/serial/SerialLink.h"
+#include <QSerialPort>
 
 namespace vx48 {
 
 CloneTransfer::CloneTransfer(
-    QString devicePath, MemoryImage &image, CloneSession::Request request, const CloneTiming &timing)
-    : m_devicePath(std::move(devicePath))
+    const QString &devicePath, MemoryImage &image, CloneSession::Request request, const CloneTiming &timing)
+    : CloneTransfer(serialLineOpener(devicePath, timing.exchange.line.settings), image, std::move(request), timing)
+{
+}
+
+CloneTransfer::CloneTransfer(
+    LineOpener openLine, MemoryImage &image, CloneSession::Request request, const CloneTiming &timing)
+    : m_openLine(std::move(openLine))
     , m_image(image)
     , m_request(std::move(request))
     , m_timing(timing)
@@ -17,19 +23,22 @@ CloneTransfer::~CloneTransfer()
 {
     // The session goes first: it may still hold the port.
     m_session.reset();
-    m_port.close();
+    if (m_line)
+        m_line->close();
 }
 
 bool CloneTransfer::open(QString *reason)
 {
-    if (!openSerialPort(m_port, m_devicePath, m_timing.exchange.line.settings, reason))
+    m_line = m_openLine(reason);
+    if (!m_line)
         return false;
-    m_session = std::make_unique<CloneSession>(m_port, m_image, m_request, m_timing);
-    m_session->setReopen([this] { return reopenIfLost(m_port); });
+    m_session = std::make_unique<CloneSession>(*m_line, m_image, m_request, m_timing);
+    if (auto *port = qobject_cast<QSerialPort *>(m_line.get()))
+        m_session->setReopen([port] { return reopenIfLost(*port); });
     // Connected before any front's own handlers, so the port's state is known when they run.
     QObject::connect(m_session.get(), &CloneSession::retryOrCancelRequested, m_session.get(), [this] { onQuestion(); });
     // The last frame has left the line when the session finishes.
-    QObject::connect(m_session.get(), &CloneSession::finished, m_session.get(), [this] { m_port.close(); });
+    QObject::connect(m_session.get(), &CloneSession::finished, m_session.get(), [this] { m_line->close(); });
     return true;
 }
 
@@ -43,8 +52,9 @@ void CloneTransfer::setTrace(SerialTrace *trace)
 // closed and its error says why.
 void CloneTransfer::onQuestion()
 {
-    m_portLost = !m_port.isOpen() || m_port.error() == QSerialPort::ResourceError;
-    m_portError = m_port.errorString();
+    const auto *port = qobject_cast<QSerialPort *>(m_line.get());
+    m_portLost = !m_line->isOpen() || (port && port->error() == QSerialPort::ResourceError);
+    m_portError = m_line->errorString();
 }
 
 QString CloneTransfer::addressText(int address)

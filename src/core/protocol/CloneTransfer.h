@@ -2,8 +2,9 @@
 
 #include "core/protocol/CloneSession.h"
 #include "core/protocol/LinkTiming.h"
+#include "core/serial/SerialLink.h"
 
-#include <QSerialPort>
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
@@ -19,13 +20,14 @@ class SerialTrace;
 class CloneTransfer
 {
 public:
-    CloneTransfer(QString devicePath, MemoryImage &image, CloneSession::Request request,
+    CloneTransfer(const QString &devicePath, MemoryImage &image, CloneSession::Request request,
         const CloneTiming &timing = LinkTiming::fromEnvironment().clone);
+    // The same on the line openLine gives (a serial port on a device, or a virtual line).
+    CloneTransfer(LineOpener openLine, MemoryImage &image, CloneSession::Request request, const CloneTiming &timing);
     ~CloneTransfer();
 
     // Opens the port and makes the session; false with the system's reason in *reason.
     bool open(QString *reason = nullptr);
-    const QString &devicePath() const { return m_devicePath; }
     // Valid after a successful open().
     CloneSession &session() { return *m_session; }
     const CloneSession &session() const { return *m_session; }
@@ -43,11 +45,11 @@ public:
 private:
     void onQuestion();
 
-    QString m_devicePath;
+    LineOpener m_openLine;
     MemoryImage &m_image;
     CloneSession::Request m_request;
     CloneTiming m_timing;
-    QSerialPort m_port;
+    std::unique_ptr<QIODevice> m_line;
     std::unique_ptr<CloneSession> m_session;
     bool m_portLost = false;
     QString m_portError;

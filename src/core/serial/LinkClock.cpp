@@ -54,6 +54,11 @@ bool LinkTimer::isActive() const
 LinkElapsed::LinkElapsed(LinkClock *clock)
     : m_clock(clock)
 {
+    restart();
+}
+
+void LinkElapsed::restart()
+{
     if (m_clock)
         m_startNs = m_clock->nowNs();
     else

@@ -47,7 +47,10 @@ class LinkElapsed
 {
 public:
     explicit LinkElapsed(LinkClock *clock);
+    // Counts from now again.
+    void restart();
     qint64 nsecsElapsed() const;
+    qint64 msecsElapsed() const { return nsecsElapsed() / 1'000'000; }
 
 private:
     LinkClock *m_clock;

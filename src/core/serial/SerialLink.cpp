@@ -58,6 +58,16 @@ bool openSerialPort(QSerialPort &port, const QString &path, const SerialSettings
     return false;
 }
 
+LineOpener serialLineOpener(const QString &path, const SerialSettings &settings)
+{
+    return [path, settings](QString *reason) -> std::unique_ptr<QIODevice> {
+        auto port = std::make_unique<QSerialPort>();
+        if (!openSerialPort(*port, path, settings, reason))
+            return nullptr;
+        return port;
+    };
+}
+
 bool reopenIfLost(QSerialPort &port)
 {
     if (port.isOpen() && port.error() != QSerialPort::ResourceError)

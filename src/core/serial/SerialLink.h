@@ -3,6 +3,9 @@
 #include <QSerialPort>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 class QIODevice;
 
 namespace vx48 {
@@ -33,6 +36,12 @@ inline constexpr SerialSettings TestModeLine{2400, QSerialPort::TwoStop};
 // False with a reason for the user in *reason (the system's words, and on a permission problem
 // the group that grants access).
 bool openSerialPort(QSerialPort &port, const QString &path, const SerialSettings &settings, QString *reason);
+
+// Opens a line to the radio: the device, open, or null with a reason for the user in *reason.
+using LineOpener = std::function<std::unique_ptr<QIODevice>(QString *reason)>;
+
+// A serial port on the device at path, opened by openSerialPort at every call.
+LineOpener serialLineOpener(const QString &path, const SerialSettings &settings);
 
 // Before a retry: reopens a port whose device went away (closed, or failed with a resource
 // error such as an unplugged adapter). True when the port is open afterwards.

@@ -3,6 +3,7 @@
 #include "core/serial/PseudoTerminal.h"
 #include "core/serial/SerialTrace.h"
 #include "core/virtualradio/CloneResponder.h"
+#include "core/virtualradio/RadioMemory.h"
 #include "core/virtualradio/TestModeResponder.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@ using Scan = RadioResponder::Scan;
 using Response = RadioResponder::Response;
 constexpr quint8 Erased = 0xFF;
 constexpr char WriteCode = char(CloneFrames::WriteCommand);
-using CloneFrames::ClonedArea;
-using CloneFrames::ClonedAreas;
 
 // Both protocols on one line: the one in session takes the frames, and either identification
 // starts its own protocol at any time.
@@ -117,19 +116,12 @@ QString RadioEmulator::devicePath() const
 
 MemoryImage RadioEmulator::image() const
 {
-    QByteArray bytes(MemoryImage::Size, char(MemoryImage::Erased));
-    for (const ClonedArea &area : ClonedAreas)
-        bytes.replace(area.image, area.length, m_memory.mid(area.radio, area.length));
-    MemoryImage image;
-    image.assign(bytes);
-    return image;
+    return RadioMemory::imageOf(m_memory);
 }
 
 void RadioEmulator::loadImage(const MemoryImage &image)
 {
-    const QByteArray bytes = image.toByteArray();
-    for (const ClonedArea &area : ClonedAreas)
-        m_memory.replace(area.radio, area.length, bytes.mid(area.image, area.length));
+    RadioMemory::load(m_memory, image);
 }
 
 void RadioEmulator::setPresent(bool present)
