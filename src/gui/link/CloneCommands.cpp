@@ -278,7 +278,7 @@ void writeSeveralRadios(const CommandContext &context)
 
 void compareWithRadio(const CommandContext &context)
 {
-    if (!confirmTransfer(context, TextId::ReadDataFromRadio))
+    if (!confirmTransfer(context, TextId::CompareQuestion))
         return;
     MemoryImage read;
     InitMemoryImage(read);

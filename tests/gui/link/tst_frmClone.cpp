@@ -239,8 +239,24 @@ void tst_frmClone::writeReportsChannelsOutsideBands()
 void tst_frmClone::confirmationCancelled_data()
 {
     QTest::addColumn<QString>("tool");
-    QTest::newRow("read") << "miRead";
-    QTest::newRow("write") << "miWrite";
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("read") << "miRead"
+                          << "0"
+                          << "Read data from radio\nDo you wish to continue?";
+    QTest::newRow("write") << "miWrite"
+                           << "0"
+                           << "Write data to radio\nDo you wish to continue?";
+    // A comparison tells that the open data stay as they are, unlike a read.
+    QTest::newRow("compare")
+        << "miCompareRadio"
+        << "0"
+        << "Compare with radio: the radio's memory is read and shown beside the open data; nothing "
+           "is changed\nDo you wish to continue?";
+    QTest::newRow("compare, Chinese")
+        << "miCompareRadio"
+        << "1"
+        << "与对讲机比较：读取对讲机的存储数据，与当前数据并列显示；不会更改任何数据\n是否继续？";
 }
 
 void tst_frmClone::confirmationCancelled()
@@ -250,14 +266,18 @@ void tst_frmClone::confirmationCancelled()
     QVERIFY(radio.start());
     mapPort(radio.devicePath());
     Program program(m_settings);
+    QFETCH(QString, language);
+    QFETCH(QString, question);
     const MemoryImage before = program.image;
     program.prompter.answers.enqueue(QMessageBox::Cancel);
     click(program, "miClone", qPrintable(tool));
+    storeSetting(m_settings, "Language", language);
     QCOMPARE(program.prompter.messages.size(), 1);
     QVERIFY(radio.receivedFrames().isEmpty());
     QCOMPARE(program.image.toByteArray(), before.toByteArray());
 }
 
+    QCOMPARE(program.prompter.messages.at(0).text, question);
 void tst_frmClone::portThatCannotOpen()
 {
     mapPort(m_dir.filePath("no-such-device"));
@@ -580,7 +600,7 @@ void tst_frmClone::compareWithRadio()
     click(program, "miClone", "miCompareRadio");
 
     QCOMPARE(program.prompter.messages.size(), 3);
-    QCOMPARE(program.prompter.messages.at(2).text, QStringLiteral("Read data from radio\nDo you wish to continue?"));
+    QVERIFY(program.prompter.messages.at(2).text.startsWith(QStringLiteral("Compare with radio: ")));
     QCOMPARE(shownSummary, summary);
     QCOMPARE(shownLines, lines);
     COMPARE_IMAGES(program.image, open);
