@@ -62,9 +62,10 @@ QString WidgetPrompter::openFileName(QWidget *parent, const QString &filter)
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 }
 
-QString WidgetPrompter::saveFileName(QWidget *parent, const QString &preset, const QString &filter)
+QString WidgetPrompter::saveFileName(
+    QWidget *parent, const QString &title, const QString &preset, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), preset, filter);
+    return QFileDialog::getSaveFileName(parent, title, preset, filter);
 }
 
 } // namespace vx48

@@ -32,8 +32,10 @@ public:
         = 0;
     // The chosen existing file; empty when cancelled.
     virtual QString openFileName(QWidget *parent, const QString &filter) = 0;
-    // The chosen file to write (asking before an existing one is replaced); empty when cancelled.
-    virtual QString saveFileName(QWidget *parent, const QString &preset, const QString &filter) = 0;
+    // The chosen file to write (asking before an existing one is replaced), in a dialog titled with
+    // what is saved; empty when cancelled.
+    virtual QString saveFileName(QWidget *parent, const QString &title, const QString &preset, const QString &filter)
+        = 0;
 };
 
 // The real dialogs.
@@ -44,7 +46,7 @@ public:
     QMessageBox::StandardButton askWithCheckBox(
         QWidget *parent, const Message &message, const QString &checkBoxText, bool &checked) override;
     QString openFileName(QWidget *parent, const QString &filter) override;
-    QString saveFileName(QWidget *parent, const QString &preset, const QString &filter) override;
+    QString saveFileName(QWidget *parent, const QString &title, const QString &preset, const QString &filter) override;
 };
 
 } // namespace vx48
