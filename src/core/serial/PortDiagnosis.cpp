@@ -77,6 +77,15 @@ QString portProblem(const PortReportRow &row, int languageIndex)
     return reason(TextId::ConnectionNotChecked);
 }
 
+QString openFailure(const PortReportRow &row, const QString &openError, int languageIndex)
+{
+    const QString port = text(TextId::PortPrefix, languageIndex) + QString::number(row.number);
+    if (row.path.isEmpty())
+        return text(TextId::PortWithoutDevice, languageIndex).arg(port);
+    const QString problem = portProblem(row, languageIndex);
+    return text(TextId::PortNotOpened, languageIndex).arg(port, row.path, problem.isEmpty() ? openError : problem);
+}
+
 QString connectionDetails(const PortReportRow &row, int languageIndex)
 {
     QString device = row.path.isEmpty() ? text(TextId::NoDevice, languageIndex) : row.path;

@@ -175,9 +175,11 @@ bool runClone(const CommandContext &context, MemoryImage &image, bool reading, b
     SerialTrace trace; // outlives the transfer, which records into it
     CloneTransfer transfer(path, image, request);
     if (!transfer.open(&why)) {
-        context.prompter.ask(&context.window,
-            {QMessageBox::Critical, ProductName, context.state.text(TextId::CannotOpenPort), QMessageBox::Ok,
-                QMessageBox::NoButton, why});
+        const PortReportRow port = diagnosePort(context.state.PortNumber, path);
+        const QString text
+            = context.state.text(TextId::CannotOpenPort) + u'\n' + openFailure(port, why, context.state.LanguageIndex);
+        context.prompter.ask(
+            &context.window, {QMessageBox::Critical, ProductName, text, QMessageBox::Ok, QMessageBox::NoButton, why});
         return false;
     }
     openTrace(

@@ -64,6 +64,7 @@ private slots:
     void writeReportsChannelsOutsideBands();
     void confirmationCancelled_data();
     void confirmationCancelled();
+    void portThatCannotOpen_data();
     void portThatCannotOpen();
     void invalidIdentSetting();
     void radioThatDoesNotAnswer_data();
@@ -278,15 +279,30 @@ void tst_frmClone::confirmationCancelled()
 }
 
     QCOMPARE(program.prompter.messages.at(0).text, question);
+void tst_frmClone::portThatCannotOpen_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text"); // %1: the device
+    QTest::newRow("English") << "0"
+                             << "Cannot Open Communication Port.\nCOM1 (%1) cannot be opened: missing";
+    QTest::newRow("Chinese") << "1" << QStringLiteral("无法打开通信端口\n端口1（%1）无法打开：设备不存在（missing）");
+}
+
+// The message names the port, its device and why it did not open in its text, not only in its
+// details.
 void tst_frmClone::portThatCannotOpen()
 {
-    mapPort(m_dir.filePath("no-such-device"));
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    const QString device = m_dir.filePath("no-such-device");
+    mapPort(device);
+    storeSetting(m_settings, "Language", language);
     Program program(m_settings);
     program.prompter.answers.enqueue(QMessageBox::Ok);
     click(program, "miClone", "miRead");
     QCOMPARE(program.prompter.messages.size(), 2);
     const Prompter::Message &error = program.prompter.messages.at(1);
-    QCOMPARE(error.text, QStringLiteral("Cannot Open Communication Port."));
+    QCOMPARE(error.text, text.arg(device));
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(error.buttons, QMessageBox::Ok);
     QVERIFY2(error.detail.contains("no-such-device"), qPrintable(error.detail));
