@@ -1,11 +1,13 @@
 #include "gui/shell/MDIForm1.h"
 
+#include "core/channels/ChannelRowsEdit.h"
 #include "core/image/MemoryImage.h"
 #include "core/state/AccessGesture.h"
 #include "core/state/AppState.h"
 #include "core/state/RecentFiles.h"
 #include "core/state/RegKeys.h"
 #include "core/text/BandCaptions.h"
+#include "core/text/Mnemonic.h"
 #include "core/text/TextId.h"
 #include "gui/channels/ChannelForm.h"
 #include "gui/channels/FrmBatch.h"
@@ -35,6 +37,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
 #include <QSessionManager>
@@ -397,7 +400,11 @@ void MDIForm1::ToggleBatchEdit()
     }
     m_batchForm = new FrmBatch(m_cells, m_image, m_state, m_prompter);
     m_batchForm->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_batchForm, &FrmBatch::applyRequested, m_channelForm, &ChannelForm::pushEdit);
+    m_batchForm->keepKeysFree(menuBarKeys());
+    connect(m_batchForm, &FrmBatch::applyRequested, this, [this](const ChannelRowsEdit &edit) {
+        m_channelForm->pushEdit(edit);
+        reportBatch(edit.changedRowCount());
+    });
     m_batchWindow = m_mdiArea->addSubWindow(m_batchForm);
     m_batchWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_batchWindow->setWindowIcon(AppIcons::application());
@@ -422,6 +429,27 @@ void MDIForm1::setChannelWindowShown(bool shown)
 
 bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
 {
+// The status bar tells what an Apply of the batch window changed, and how to take it back.
+void MDIForm1::reportBatch(int changedChannels)
+{
+    const TextId text = changedChannels == 0 ? TextId::BatchChangedNothing
+        : changedChannels == 1               ? TextId::BatchChangedOneChannel
+                                             : TextId::BatchChangedChannels;
+    const QStringList count = changedChannels > 1 ? QStringList{QString::number(changedChannels)} : QStringList();
+    StatusNote::tell(*statusBar(), m_state, text, count, CommandContext::StatusMessageMs);
+}
+
+// The access keys of the menu bar's menus, which the windows inside keep free.
+QString MDIForm1::menuBarKeys() const
+{
+    QString keys;
+    for (const QAction *menu : menuBar()->actions()) {
+        if (const QChar key = mnemonicOf(menu->text()); !key.isNull())
+            keys += key;
+    }
+    return keys;
+}
+
     // The channel window is never closed by the user: closing it only hides it.
     if (watched == m_channelWindow && event->type() == QEvent::Close && !m_shutDownDone) {
         event->ignore();

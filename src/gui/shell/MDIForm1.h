@@ -116,6 +116,8 @@ private:
     bool mayEnd();
     void commitData(QSessionManager &manager);
     void choosePort();
+    void reportBatch(int changedChannels);
+    QString menuBarKeys() const;
     void channelWindowDeactivated(QMdiSubWindow *activated);
     void toggleTestModeTool();
     void followUndoStack();
