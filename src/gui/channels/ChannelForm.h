@@ -58,7 +58,7 @@ public:
     void setCurrentCell(Cell cell);
 
     // The rows that CH Del and the Edit commands act on: the whole rows selected (by their
-    // numbers), or else the row of the current cell.
+    // numbers, or Shift+Space and Shift with the arrows), or else the row of the current cell.
     QList<int> selectedRows() const;
     // Applies an edit of the cells as one step of the undo stack.
     void pushEdit(const ChannelRowsEdit &edit);
@@ -110,8 +110,10 @@ private:
     void commitList(bool byEnter);
     void cancelList();
     void closeEditorWithoutCommit();
+    void closeIntoGrid(QWidget &editor);
     void storeCell(int column, const QString &text);
     void selectChannelRows(int row, Qt::KeyboardModifiers modifiers);
+    bool selectRowsByKey(int key);
     void moveChannel(int from, int to);
     void revealRow(int row);
     void warn(TextId text);
