@@ -360,7 +360,12 @@ void MDIForm1::RefreshMainFace()
     const bool chinese = m_state.LanguageIndex != 0;
     m_commandBar->setChecked(QStringLiteral("miLanguage"), QStringLiteral("miChinese"), chinese);
     m_commandBar->setChecked(QStringLiteral("miLanguage"), QStringLiteral("miEnglish"), !chinese);
-    m_portPanel->setText(QStringLiteral("COM%1").arg(m_state.PortNumber));
+    showPort();
+}
+
+void MDIForm1::showPort()
+{
+    m_portPanel->setText(m_state.text(TextId::PortPrefix) + QString::number(m_state.PortNumber));
 }
 
 bool MDIForm1::hasCommand(const QString &tool)
@@ -530,7 +535,7 @@ void MDIForm1::choosePort()
 {
     if (!CloneCommands::choosePort(context()))
         return;
-    m_portPanel->setText(m_state.text(TextId::PortPrefix) + QString::number(m_state.PortNumber));
+    showPort();
     m_state.writePortSetting(m_regKeys);
 }
 

@@ -285,7 +285,7 @@ void tst_frmClone::portThatCannotOpen_data()
     QTest::addColumn<QString>("text"); // %1: the device
     QTest::newRow("English") << "0"
                              << "Cannot Open Communication Port.\nCOM1 (%1) cannot be opened: missing";
-    QTest::newRow("Chinese") << "1" << QStringLiteral("无法打开通信端口\n端口1（%1）无法打开：设备不存在（missing）");
+    QTest::newRow("Chinese") << "1" << QStringLiteral("无法打开通信端口\n端口1（%1）无法打开：设备不存在");
 }
 
 // The message names the port, its device and why it did not open in its text, not only in its

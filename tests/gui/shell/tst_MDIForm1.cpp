@@ -410,7 +410,7 @@ void tst_MDIForm1::languageSwitchReachesEverything()
     QCOMPARE(grid->headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString(),
         QStringLiteral("繁忙锁定：信道繁忙时禁止发射"));
     QCOMPARE(program.window.channelForm().windowTitle(), QStringLiteral("信道信息"));
-    QCOMPARE(program.window.statusPanelText(3), QStringLiteral("COM1"));
+    QCOMPARE(program.window.statusPanelText(3), QStringLiteral("端口1")); // at once, not once a port is chosen
     QVERIFY(program.window.statusPanelText(1) != dateBefore); // the date in the Chinese form
     QVERIFY(!program.window.undoStack().canUndo()); // its steps hold English texts
     QCOMPARE(program.window.windowTitle(), QStringLiteral("Tamel VX48[100 - 550 MHz]{ FileName: Untitled.dat]"));
@@ -428,6 +428,7 @@ void tst_MDIForm1::languageSwitchReachesEverything()
 void tst_MDIForm1::menuCaptionsFromTheTextTable_data()
 {
     QTest::addColumn<QString>("band");
+    QCOMPARE(program.window.statusPanelText(3), QStringLiteral("COM1"));
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("english");
     QTest::addColumn<QString>("chinese");
