@@ -52,6 +52,7 @@ void FleetWrite::stop()
     m_stopping = true;
     if (m_transfer) {
         m_failure = QStringLiteral("stopped");
+        m_failureCause = Cause::Cancelled;
         m_transfer->session().abort();
         return;
     }
@@ -114,7 +115,7 @@ void FleetWrite::probe()
     if (m_waited.elapsed() > m_waitLimitMs) {
         m_probePort.close();
         const bool stillThere = m_needSilence && m_answeringSinceMs >= 0;
-        record(Result::NoRadio,
+        record(Result::NoRadio, stillThere ? Cause::PreviousStillThere : Cause::NoRadio,
             stillThere ? QStringLiteral("no other radio answered within %1 s: the radio before was never off the cable "
                                         "for %2 s")
                              .arg(m_waitLimitMs / 1000)
@@ -126,14 +127,14 @@ void FleetWrite::probe()
     // A device that has gone (an adapter unplugged) may leave the open port without an error.
     if (m_probePort.isOpen() && !QFileInfo::exists(m_devicePath)) {
         m_probePort.close();
-        record(Result::Failed, QStringLiteral("lost the serial port (%1 has gone)").arg(m_devicePath));
+        record(Result::Failed, Cause::PortLost, QStringLiteral("lost the serial port (%1 has gone)").arg(m_devicePath));
         finish();
         return;
     }
     QString why;
     if (!m_probePort.isOpen() && !openSerialPort(m_probePort, m_devicePath, m_timing.exchange.line.settings, &why)) {
         // Without the port no radio can follow.
-        record(Result::Failed, QStringLiteral("lost the serial port: cannot open %1").arg(why));
+        record(Result::Failed, Cause::PortNotOpened, QStringLiteral("lost the serial port: cannot open %1").arg(why));
         finish();
         return;
     }
@@ -197,7 +198,7 @@ void FleetWrite::onProbePortError(QSerialPort::SerialPortError error)
     m_probeTimer.stop();
     m_windowTimer.stop();
     m_probePort.close();
-    record(Result::Failed, QStringLiteral("lost the serial port (%1)").arg(why));
+    record(Result::Failed, Cause::PortLost, QStringLiteral("lost the serial port (%1)").arg(why));
     finish();
 }
 
@@ -205,11 +206,12 @@ void FleetWrite::startWrite(const QByteArray &identReply)
 {
     m_transfer = std::make_unique<CloneTransfer>(m_devicePath, m_image, m_request, m_timing);
     m_failure.clear();
+    m_failureCause = Cause::None;
     m_writing.start();
     QString why;
     if (!m_transfer->open(&why)) {
         m_transfer.reset();
-        record(Result::Failed, why);
+        record(Result::Failed, Cause::PortNotOpened, why);
         afterRadio();
         return;
     }
@@ -218,8 +220,15 @@ void FleetWrite::startWrite(const QByteArray &identReply)
         m_transfer->setTrace(m_trace);
     // Nobody is asked: the radio is given up and the next one comes.
     connect(&session, &CloneSession::retryOrCancelRequested, this, [this] {
-        m_failure = m_transfer->portLost() ? QStringLiteral("lost the serial port (%1)").arg(m_transfer->portError())
-                                           : QStringLiteral("the radio stopped answering");
+        const bool badReply = m_transfer->session().lastTrouble() == CloneSession::Trouble::BadReply;
+        if (m_transfer->portLost()) {
+            m_failure = QStringLiteral("lost the serial port (%1)").arg(m_transfer->portError());
+            m_failureCause = Cause::PortLost;
+        } else {
+            m_failure = badReply ? QStringLiteral("the radio's replies could not be taken")
+                                 : QStringLiteral("the radio stopped answering");
+            m_failureCause = badReply ? Cause::BadReply : Cause::StoppedAnswering;
+        }
         m_transfer->session().cancel();
     });
     connect(&session, &CloneSession::finished, this, &FleetWrite::onTransferFinished);
@@ -231,11 +240,12 @@ void FleetWrite::onTransferFinished(CloneSession::Outcome outcome)
 {
     switch (outcome) {
     case CloneSession::Outcome::Completed:
-        record(Result::Written, {});
+        record(Result::Written, Cause::None, {});
         break;
     case CloneSession::Outcome::VerifyFailed: {
         const auto &difference = m_transfer->session().readBackDifference();
-        record(Result::VerifyFailed,
+        m_differences = difference.count;
+        record(Result::VerifyFailed, Cause::Differences,
             QStringLiteral("verify failed: %1 byte(s) differ, first at %2")
                 .arg(difference.count)
                 .arg(CloneTransfer::addressText(difference.firstAddress)));
@@ -243,9 +253,11 @@ void FleetWrite::onTransferFinished(CloneSession::Outcome outcome)
     }
     case CloneSession::Outcome::Cancelled:
         if (m_transfer->session().abortedWhileVerifying())
-            record(Result::Written, QStringLiteral("verify cancelled"), true);
+            record(Result::Written, Cause::VerifyCancelled, QStringLiteral("verify cancelled"));
+        else if (m_stopping)
+            record(Result::Cancelled, Cause::Cancelled, m_failure);
         else
-            record(m_stopping ? Result::Cancelled : Result::Failed, m_failure);
+            record(Result::Failed, m_failureCause, m_failure);
         break;
     }
     // The session is still emitting: it goes once control is back in the event loop.
@@ -258,7 +270,7 @@ void FleetWrite::onTransferFinished(CloneSession::Outcome outcome)
         Qt::QueuedConnection);
 }
 
-void FleetWrite::record(Result result, const QString &problem, bool verifyCancelled)
+void FleetWrite::record(Result result, Cause cause, const QString &problem)
 {
     Radio radio;
     radio.number = m_number;
@@ -266,9 +278,12 @@ void FleetWrite::record(Result result, const QString &problem, bool verifyCancel
     radio.elapsedMs = result == Result::NoRadio ? 0 : m_writing.elapsed();
     radio.retries = m_transfer ? m_transfer->session().retryCount() : 0;
     radio.verify = m_request.verify;
-    radio.verifyCancelled = verifyCancelled;
+    radio.verifyCancelled = cause == Cause::VerifyCancelled;
     radio.finishedAt = QDateTime::currentDateTime();
     radio.problem = problem;
+    radio.cause = cause;
+    radio.differences = cause == Cause::Differences ? m_differences : 0;
+    radio.waitSeconds = int(m_waitLimitMs / 1000);
     m_radios.append(radio);
     emit radioFinished(radio);
 }

@@ -258,9 +258,11 @@ void WriteRadio(const CommandContext &context)
 
 void writeSeveralRadios(const CommandContext &context)
 {
-    bool verify = false;
-    if (!confirmWrite(context, &verify))
+    // Verify is the window's own box: the question does not ask it too.
+    if (!confirmTransfer(context, TextId::WriteDataToRadio))
         return;
+    const QString settingsPath = context.regKeys.filePath();
+    const bool verify = LinkSettings::verifyAfterWrite(settingsPath);
     const auto ident = cloneIdent(context);
     if (!ident)
         return;
@@ -273,6 +275,8 @@ void writeSeveralRadios(const CommandContext &context)
     if (trace.isOpen())
         window.setTrace(&trace);
     window.exec();
+    if (window.verifyChecked() != verify)
+        LinkSettings::setVerifyAfterWrite(settingsPath, window.verifyChecked());
     if (window.radiosDone() > 0)
         context.report(
             TextId::StatusFleetDone, {QString::number(window.radiosWritten()), QString::number(window.radiosDone())});
