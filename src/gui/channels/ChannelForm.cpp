@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -102,6 +103,7 @@ ChannelForm::ChannelForm(MemoryImage &image, AppState &state, ChannelTable &tabl
     , m_grid(new QTableView(this))
     , m_txtChannel(new QLineEdit(m_grid->viewport()))
     , m_textValidator(new CellTextValidator(m_txtChannel))
+    , m_editorLabel(new QLabel(m_grid->viewport()))
     , m_buttonRow(new QWidget(this))
     , m_chUp(new QPushButton(m_buttonRow))
     , m_chDown(new QPushButton(m_buttonRow))
@@ -148,6 +150,9 @@ ChannelForm::ChannelForm(MemoryImage &image, AppState &state, ChannelTable &tabl
 
 void ChannelForm::createEditors()
 {
+    m_editorLabel->setObjectName(QStringLiteral("lblEditor"));
+    m_editorLabel->setTextFormat(Qt::PlainText);
+    m_editorLabel->hide();
     m_txtChannel->setObjectName(QStringLiteral("txtChannel"));
     m_txtChannel->setValidator(m_textValidator);
     m_txtChannel->setAlignment(Qt::AlignCenter);
@@ -512,7 +517,13 @@ void ChannelForm::ShowCellEditor(std::optional<QString> typedText)
 void ChannelForm::showEditor(QWidget &editor, OpenEditor kind)
 {
     m_open = kind;
-    editor.setAccessibleName(m_table.cell(0, m_editorCell.column));
+    // A screen reader on Linux names a list by the label it has, and its own name is its entry: the
+    // editor gets a hidden label as well as the name.
+    const QString name
+        = m_state.text(TextId::GridCellName).arg(m_editorCell.row).arg(m_table.cell(0, m_editorCell.column));
+    editor.setAccessibleName(name);
+    m_editorLabel->setText(name);
+    m_editorLabel->setBuddy(&editor);
     placeEditor();
     editor.show();
     editor.raise();

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -127,6 +128,7 @@ private:
     QTableView *m_grid;
     QLineEdit *m_txtChannel;
     CellTextValidator *m_textValidator;
+    QLabel *m_editorLabel; // names the open editor for a screen reader
     std::array<QComboBox *, 3> m_cboChannel{};
     QWidget *m_buttonRow;
     QPushButton *m_chUp;

@@ -6,6 +6,7 @@
 #include "core/text/TextId.h"
 #include "gui/widgets/Prompter.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -65,6 +66,7 @@ frmFleet::frmFleet(AppState &state, Prompter &prompter, QString devicePath, cons
         state.text(TextId::FleetTimeColumn), state.text(TextId::FleetRetriesColumn),
         state.text(TextId::FleetVerifyColumn), state.text(TextId::FleetReasonColumn)});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setAccessibleName(state.text(TextId::FleetResultsName));
     m_table->verticalHeader()->hide();
     m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_table->horizontalHeader()->setSectionResizeMode(ReasonColumn, QHeaderView::Stretch);
@@ -190,6 +192,11 @@ void frmFleet::showRadio(const FleetWrite::Radio &radio)
         m_table->setItem(row, column, item);
     }
     m_table->scrollToBottom();
+    announce(m_state.text(TextId::FleetRadioFinished)
+                 .arg(radio.number)
+                 .arg(radio.cause == FleetWrite::Cause::None
+                         ? cells[ResultColumn]
+                         : m_state.text(TextId::LabelledReason).arg(cells[ResultColumn], cells[ReasonColumn])));
     const QString logPath = m_logFile->text().trimmed();
     QString problem;
     if (!logPath.isEmpty() && m_logProblem.isEmpty() && !FleetLog::append(logPath, radio, &problem))
@@ -204,6 +211,14 @@ void frmFleet::onFinished()
     m_stop->setEnabled(false);
     if (!m_logProblem.isEmpty())
         m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_logProblem});
+}
+
+// A screen reader tells text at once, as an alert of the status line, whatever has the focus.
+void frmFleet::announce(const QString &text)
+{
+    m_status->setAccessibleDescription(text);
+    QAccessibleEvent event(m_status, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
 }
 
 // "3 radios: 2 written; radio 2 not written": the radios not written named by their numbers.

@@ -59,6 +59,7 @@ private:
     QString verifyText(const FleetWrite::Radio &radio) const;
     QString reasonText(const FleetWrite::Radio &radio) const;
     QString summary() const;
+    void announce(const QString &text);
 
     AppState &m_state;
     Prompter &m_prompter;

@@ -43,6 +43,7 @@
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -360,6 +361,10 @@ void MDIForm1::RefreshMainFace()
     const bool chinese = m_state.LanguageIndex != 0;
     m_commandBar->setChecked(QStringLiteral("miLanguage"), QStringLiteral("miChinese"), chinese);
     m_commandBar->setChecked(QStringLiteral("miLanguage"), QStringLiteral("miEnglish"), !chinese);
+    // A named clock is not told again at every tick: a changing text is told only as the name.
+    m_timePanel->setAccessibleName(m_state.text(TextId::ClockName));
+    for (QToolBar *bar : findChildren<QToolBar *>())
+        bar->setWindowTitle(m_state.text(TextId::ToolBarName));
     showPort();
 }
 
@@ -424,16 +429,6 @@ void MDIForm1::ToggleBatchEdit()
     m_commandBar->setChecked(program, tool, true);
 }
 
-void MDIForm1::setChannelWindowShown(bool shown)
-{
-    m_channelWindow->setVisible(shown);
-    if (shown)
-        m_mdiArea->setActiveSubWindow(m_channelWindow);
-    m_commandBar->setChecked(QStringLiteral("miProgram"), ChannelInfoTool, shown);
-}
-
-bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
-{
 // The status bar tells what an Apply of the batch window changed, and how to take it back.
 void MDIForm1::reportBatch(int changedChannels)
 {
@@ -455,6 +450,16 @@ QString MDIForm1::menuBarKeys() const
     return keys;
 }
 
+void MDIForm1::setChannelWindowShown(bool shown)
+{
+    m_channelWindow->setVisible(shown);
+    if (shown)
+        m_mdiArea->setActiveSubWindow(m_channelWindow);
+    m_commandBar->setChecked(QStringLiteral("miProgram"), ChannelInfoTool, shown);
+}
+
+bool MDIForm1::eventFilter(QObject *watched, QEvent *event)
+{
     // The channel window is never closed by the user: closing it only hides it.
     if (watched == m_channelWindow && event->type() == QEvent::Close && !m_shutDownDone) {
         event->ignore();

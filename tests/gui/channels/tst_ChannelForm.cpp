@@ -6,6 +6,7 @@
 #include "gui/channels/ChannelForm.h"
 #include "gui/image/frmMemoryMap.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -79,6 +80,8 @@ private slots:
     void nameWithBlanksIsStoredAsShownUntilRetyped();
     void keyboardSelectsWholeChannels_data();
     void keyboardSelectsWholeChannels();
+    void editorsAreNamedByChannelAndColumn_data();
+    void editorsAreNamedByChannelAndColumn();
     void escapeLeavesTheFocusOnTheEditedCell_data();
     void escapeLeavesTheFocusOnTheEditedCell();
 
@@ -817,6 +820,43 @@ void tst_ChannelForm::keyboardSelectsWholeChannels()
         const bool emptied = command != "Copy" && rows.contains(row);
         QCOMPARE(table().isRowEmpty(row), emptied);
     }
+}
+
+void tst_ChannelForm::editorsAreNamedByChannelAndColumn_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("tone list") << 0 << int(Table::DecodeColumn) << "channel 5, Dec.";
+    QTest::newRow("power list") << 0 << int(Table::PowerColumn) << "channel 5, TX Power";
+    QTest::newRow("bandwidth list") << 0 << int(Table::BandwidthColumn) << "channel 5, W/N";
+    QTest::newRow("frequency box") << 0 << int(Table::RxFreqColumn) << "channel 5, Rx Freq";
+    QTest::newRow("power list, Chinese") << 1 << int(Table::PowerColumn) << QStringLiteral("信道 5，发射功率");
+}
+
+// A screen reader announces the editor over a cell by its channel and column; the list's entry
+// follows as its value.
+void tst_ChannelForm::editorsAreNamedByChannelAndColumn()
+{
+    QFETCH(int, language);
+    QFETCH(int, column);
+    QFETCH(QString, name);
+    storeSetting(m_settings, "Language", QString::number(language));
+    QStringList rows;
+    for (int row = 1; row <= 5; ++row)
+        rows.append(QStringLiteral("146.52000|146.52000|67.0|67.0|High|Wide|Yes|Off|Off|Off|Off|"));
+    start(rows);
+    form().setCurrentCell({5, column});
+    QVERIFY(test::press(test::steps({"<Enter>"})));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != &form().grid());
+    // A list is named by its label (its own name is its entry), a text box by its name.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(editor);
+    const auto labels = accessible->relations(QAccessible::Label);
+    QCOMPARE(
+        labels.isEmpty() ? accessible->text(QAccessible::Name) : labels.front().first->text(QAccessible::Name), name);
+    if (qobject_cast<QLineEdit *>(editor))
+        QCOMPARE(accessible->text(QAccessible::Name), name);
 }
 
 void tst_ChannelForm::escapeLeavesTheFocusOnTheEditedCell_data()

@@ -13,6 +13,7 @@
 #include "WhenModalShows.h"
 #include "core/datafile/DataFile.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -122,6 +123,8 @@ void tst_frmClone::labelShowsRoundedPercent()
     frmClone window(state, session, prompter);
     QCOMPARE(window.percentText(), QStringLiteral("Completion percentage:  0%"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Read data from radio"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(window.findChild<QWidget *>("prgPercent"))->text(QAccessible::Name),
+        QStringLiteral("Completion percentage"));
     QMap<int, QString> labels;
     connect(
         &session, &CloneSession::progressChanged, this, [&](int value) { labels.insert(value, window.percentText()); });
@@ -263,22 +266,22 @@ void tst_frmClone::confirmationCancelled_data()
 void tst_frmClone::confirmationCancelled()
 {
     QFETCH(QString, tool);
+    QFETCH(QString, language);
+    QFETCH(QString, question);
     RadioEmulator radio(unpaced());
     QVERIFY(radio.start());
     mapPort(radio.devicePath());
+    storeSetting(m_settings, "Language", language);
     Program program(m_settings);
-    QFETCH(QString, language);
-    QFETCH(QString, question);
     const MemoryImage before = program.image;
     program.prompter.answers.enqueue(QMessageBox::Cancel);
     click(program, "miClone", qPrintable(tool));
-    storeSetting(m_settings, "Language", language);
     QCOMPARE(program.prompter.messages.size(), 1);
+    QCOMPARE(program.prompter.messages.at(0).text, question);
     QVERIFY(radio.receivedFrames().isEmpty());
     QCOMPARE(program.image.toByteArray(), before.toByteArray());
 }
 
-    QCOMPARE(program.prompter.messages.at(0).text, question);
 void tst_frmClone::portThatCannotOpen_data()
 {
     QTest::addColumn<QString>("language");
@@ -501,7 +504,8 @@ void tst_frmClone::verifyAfterWriting()
 // The real question box: the check box under the text, reachable from the keyboard.
 void tst_frmClone::confirmationCheckBox()
 {
-    WidgetPrompter prompter;
+    AppState state;
+    WidgetPrompter prompter(state);
     bool checked = false;
     QString text;
     QTimer::singleShot(0, this, [&text] {

@@ -8,9 +8,11 @@
 #include "gui/channels/ChannelForm.h"
 #include "gui/link/frmFleet.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -181,12 +183,33 @@ void tst_frmFleet::writesRadiosInTurn()
     window.findChild<QLineEdit *>("txtLogFile")->setText(log);
     window.show();
 
+    // What the status line tells a screen reader beside what it shows: each radio as it finishes.
+    QAccessibleInterface *statusLine = QAccessible::queryAccessibleInterface(window.findChild<QLabel *>("lblStatus"));
+    QStringList alerts;
+    const auto noteAlert = [&] {
+        const QString told = statusLine->text(QAccessible::Description);
+        if (!told.isEmpty() && (alerts.isEmpty() || alerts.last() != told))
+            alerts.append(told);
+    };
     click(window, "cmdStart");
     QVERIFY(window.isRunning());
     QTest::keyClick(&window, Qt::Key_Escape);
     QVERIFY(window.isVisible());
     QVERIFY(!window.findChild<QPushButton *>("cmdClose")->isEnabled());
-    QVERIFY(runUntil([&] { return !window.isRunning(); }));
+    QVERIFY(runUntil([&] {
+        noteAlert();
+        return !window.isRunning();
+    }));
+    noteAlert();
+    // Each radio done is told as it finishes, with its reason when it was not written.
+    QStringList told;
+    for (const QString &row : std::as_const(rows)) {
+        const QStringList cells = row.split(u'|');
+        const QString separator = language ? QStringLiteral("：") : QStringLiteral(": ");
+        const QString result = cells[4].isEmpty() ? cells[1] : cells[1] + separator + cells[4];
+        told.append((language ? QStringLiteral("第 %1 台：%2") : QStringLiteral("Radio %1: %2")).arg(cells[0], result));
+    }
+    QCOMPARE(alerts, told);
 
     QCOMPARE(tableRows(*window.findChild<QTableWidget *>("tblRadios")), rows);
     QCOMPARE(window.statusText(), status);

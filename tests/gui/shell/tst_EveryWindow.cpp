@@ -25,6 +25,7 @@
 #include "gui/shell/frmPreview.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QBuffer>
 #include <QComboBox>
 #include <QGroupBox>
@@ -151,7 +152,7 @@ void visitEveryWindow(int language, const Visit &visit)
     }
     {
         const ChannelPrinter printer(cells, state, QStringLiteral("2026-12-18"));
-        frmPreview window(printer, state.text(TextId::PrintPreviewMenuItem));
+        frmPreview window(printer, state.text(TextId::PrintPreviewMenuItem), language);
         shown(QStringLiteral("frmPreview"), window);
     }
     {
@@ -159,7 +160,7 @@ void visitEveryWindow(int language, const Visit &visit)
         shown(QStringLiteral("frmImportChannels"), window);
     }
     {
-        WidgetPrompter prompter;
+        WidgetPrompter prompter(state);
         whenModalShows<QMessageBox>([&visit](QMessageBox &box) {
             visit(QStringLiteral("message box"), box);
             box.accept();
@@ -275,6 +276,8 @@ class tst_EveryWindow : public QObject
 
 private slots:
     void chineseWindowsShowNoStrayEnglish();
+    void focusableControlsHaveNames_data();
+    void focusableControlsHaveNames();
 };
 
 // Every window in Chinese: no visible text is in Latin letters alone, beyond names, units, numbers
@@ -295,6 +298,42 @@ void tst_EveryWindow::chineseWindowsShowNoStrayEnglish()
     QVERIFY2(visited.size() > 15, qPrintable(visited.join(u' ')));
     found.removeDuplicates();
     QVERIFY2(found.isEmpty(), qPrintable(found.join(u'\n')));
+}
+
+void tst_EveryWindow::focusableControlsHaveNames_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Chinese") << 1;
+}
+
+// Every shown control that takes the focus has a name for a screen reader, and a name that says
+// something: not its object name, which is all a reader falls back to without one.
+void tst_EveryWindow::focusableControlsHaveNames()
+{
+    QFETCH(int, language);
+    QStringList unnamed;
+    visitEveryWindow(language, [&](const QString &window, QWidget &top) {
+        QList<QWidget *> widgets = top.findChildren<QWidget *>();
+        widgets.prepend(&top);
+        for (QWidget *widget : std::as_const(widgets)) {
+            // A part that lends its focus to its control (a spin box's text) is named with it.
+            if (!widget->isVisibleTo(&top) || !widget->isEnabled() || !(widget->focusPolicy() & Qt::TabFocus)
+                || widget->focusProxy())
+                continue;
+            QWidget *named = widget;
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(named);
+            const QString name = accessible ? accessible->text(QAccessible::Name).trimmed() : QString();
+            if (name.isEmpty() || name == named->objectName())
+                unnamed.append(
+                    QStringLiteral("%1: %2 %3 \"%4\" in %5 %6")
+                        .arg(window, QString::fromLatin1(named->metaObject()->className()), named->objectName(), name,
+                            QString::fromLatin1(named->parentWidget()->metaObject()->className()),
+                            named->parentWidget()->objectName()));
+        }
+    });
+    unnamed.removeDuplicates();
+    QVERIFY2(unnamed.isEmpty(), qPrintable(unnamed.join(u'\n')));
 }
 
 QTEST_MAIN(tst_EveryWindow)
