@@ -58,7 +58,7 @@ private:
     AppState m_state;
     ChannelTable m_cells;
     QUndoStack m_undoStack;
-    WidgetPrompter m_prompter;
+    WidgetPrompter m_prompter{m_state};
     ChannelForm m_form{m_image, m_state, m_cells, m_undoStack, m_prompter};
     FrmBatch m_batch{m_cells, m_image, m_state, m_prompter};
 };

@@ -25,7 +25,7 @@ private slots:
         MemoryImage image;
         AppState state;
         RegKeys regKeys(settings.filePath(QStringLiteral("vx48.ini")));
-        WidgetPrompter prompter;
+        WidgetPrompter prompter(state);
         MDIForm1 window(image, state, regKeys, prompter, QStringLiteral(VX48_LAYOUT_FILE));
         image = fullChannelImage();
         window.channelForm().RefreshChannel();

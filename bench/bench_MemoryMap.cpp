@@ -31,7 +31,7 @@ private slots:
     {
         MemoryImage image = fullImage();
         QBENCHMARK {
-            frmMemoryMap window(image);
+            frmMemoryMap window(image, 0);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
             window.repaint();
@@ -43,7 +43,7 @@ private slots:
     {
         MemoryImage image = fullImage();
         QBENCHMARK {
-            frmMemoryMap window(image);
+            frmMemoryMap window(image, 0);
         }
     }
 
@@ -51,7 +51,7 @@ private slots:
     void repaintGrid()
     {
         MemoryImage image = fullImage();
-        frmMemoryMap window(image);
+        frmMemoryMap window(image, 0);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         QTableView *grid = window.findChild<QTableView *>(QStringLiteral("msgMemory"));

@@ -16,7 +16,7 @@ int main(int argc, char *argv[])
     vx48::MemoryImage image;
     vx48::AppState state;
     vx48::RegKeys regKeys(settings.filePath(QStringLiteral("vx48.ini")));
-    vx48::WidgetPrompter prompter;
+    vx48::WidgetPrompter prompter(state);
     vx48::MDIForm1 window(image, state, regKeys, prompter, QStringLiteral(VX48_LAYOUT_FILE));
     window.show();
     QTimer::singleShot(0, &app, &QCoreApplication::quit);

@@ -42,7 +42,7 @@ int main(int argc, char *argv[])
     vx48::MemoryImage image;
     vx48::AppState state;
     vx48::RegKeys regKeys(vx48::RegKeys::defaultFilePath());
-    vx48::WidgetPrompter prompter;
+    vx48::WidgetPrompter prompter(state);
     vx48::MDIForm1 window(image, state, regKeys, prompter);
     if (qEnvironmentVariableIsSet("VX48_QUIT_WHEN_SHOWN")) {
         window.winId();

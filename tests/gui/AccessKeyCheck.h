@@ -11,13 +11,15 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 
 namespace vx48::test {
 
 // Checks that every shown label with a buddy, check box and button of `window` marks an access key,
 // that no key is marked twice unless `mayShare` allows the fields, and that Alt and the key, pressed
-// once per field from `resting`, reaches each field that takes the focus. Fails the running test
+// once per enabled field from `resting`, reaches each enabled field that takes the focus. Fails the running test
 // function otherwise.
 inline void checkAccessKeys(
     QWidget &window, QWidget *resting,
@@ -47,17 +49,23 @@ inline void checkAccessKeys(
         // Push buttons act on their key; the fields that take the focus are followed here.
         if (qobject_cast<QAbstractButton *>(fields[0]) && !qobject_cast<QCheckBox *>(fields[0]))
             continue;
+        // A field that is off (disabled until another choice turns it on) takes no focus.
+        QList<QWidget *> enabled;
+        std::copy_if(fields.cbegin(), fields.cend(), std::back_inserter(enabled),
+            [](const QWidget *field) { return field->isEnabled(); });
+        if (enabled.isEmpty())
+            continue;
         resting->setFocus(Qt::OtherFocusReason);
         QList<QWidget *> reached;
-        for (qsizetype press = 0; press < fields.size(); ++press) {
+        for (qsizetype press = 0; press < enabled.size(); ++press) {
             QTest::keyClick(QApplication::focusWidget(), key.toLatin1(), Qt::AltModifier);
             reached.append(QApplication::focusWidget());
         }
-        QVERIFY2(QSet<QWidget *>(reached.cbegin(), reached.cend()) == QSet<QWidget *>(fields.cbegin(), fields.cend()),
+        QVERIFY2(QSet<QWidget *>(reached.cbegin(), reached.cend()) == QSet<QWidget *>(enabled.cbegin(), enabled.cend()),
             qPrintable(
                 QStringLiteral("Alt+%1 reaches %2, not %3")
                     .arg(key)
-                    .arg(reached.value(0) ? reached.value(0)->objectName() : QString(), fields[0]->objectName())));
+                    .arg(reached.value(0) ? reached.value(0)->objectName() : QString(), enabled[0]->objectName())));
     }
 }
 

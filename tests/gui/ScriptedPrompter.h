@@ -23,6 +23,7 @@ public:
     // Each check box asked: its text and the state it was shown in.
     QList<QPair<QString, bool>> checkBoxes;
     QStringList savePresets;
+    QStringList saveTitles;
     QStringList filters;
     int unexpected = 0;
 
@@ -58,8 +59,9 @@ public:
         return openNames.dequeue();
     }
 
-    QString saveFileName(QWidget *, const QString &preset, const QString &filter) override
+    QString saveFileName(QWidget *, const QString &title, const QString &preset, const QString &filter) override
     {
+        saveTitles.append(title);
         savePresets.append(preset);
         filters.append(filter);
         if (saveNames.isEmpty()) {

@@ -64,6 +64,12 @@ bool ChannelRowsEdit::isEmpty() const
         m_rows.cbegin(), m_rows.cend(), [](const auto &entry) { return entry.second.before == entry.second.after; });
 }
 
+int ChannelRowsEdit::changedRowCount() const
+{
+    return int(std::count_if(
+        m_rows.cbegin(), m_rows.cend(), [](const auto &entry) { return entry.second.before != entry.second.after; }));
+}
+
 int ChannelRowsEdit::firstRow() const
 {
     for (const auto &[row, rows] : m_rows) {

@@ -30,6 +30,8 @@ public:
     bool isEmpty() const;
     // The first changed row; 0 when none.
     int firstRow() const;
+    // How many rows actually change.
+    int changedRowCount() const;
 
     void redo(ChannelTable &table) const;
     void undo(ChannelTable &table) const;

@@ -61,6 +61,7 @@ void FleetWrite::stop()
     m_stopping = true;
     if (m_transfer) {
         m_failure = QStringLiteral("stopped");
+        m_failureCause = Cause::Cancelled;
         m_transfer->session().abort();
         return;
     }
@@ -123,7 +124,7 @@ void FleetWrite::probe()
     if (m_waited.msecsElapsed() > m_waitLimitMs) {
         closeProbeLine();
         const bool stillThere = m_needSilence && m_answeringSinceMs >= 0;
-        record(Result::NoRadio,
+        record(Result::NoRadio, stillThere ? Cause::PreviousStillThere : Cause::NoRadio,
             stillThere ? QStringLiteral("no other radio answered within %1 s: the radio before was never off the cable "
                                         "for %2 s")
                              .arg(m_waitLimitMs / 1000)
@@ -134,14 +135,14 @@ void FleetWrite::probe()
     }
     if (probeDeviceGone()) {
         closeProbeLine();
-        record(Result::Failed, QStringLiteral("lost the serial port (%1 has gone)").arg(m_devicePath));
+        record(Result::Failed, Cause::PortLost, QStringLiteral("lost the serial port (%1 has gone)").arg(m_devicePath));
         finish();
         return;
     }
     QString why;
     if (!probeLineOpen() && !openProbeLine(&why)) {
         // Without the port no radio can follow.
-        record(Result::Failed, QStringLiteral("lost the serial port: cannot open %1").arg(why));
+        record(Result::Failed, Cause::PortNotOpened, QStringLiteral("lost the serial port: cannot open %1").arg(why));
         finish();
         return;
     }
@@ -229,7 +230,7 @@ void FleetWrite::onProbePortError(QSerialPort::SerialPortError error)
     m_probeTimer.stop();
     m_windowTimer.stop();
     closeProbeLine();
-    record(Result::Failed, QStringLiteral("lost the serial port (%1)").arg(why));
+    record(Result::Failed, Cause::PortLost, QStringLiteral("lost the serial port (%1)").arg(why));
     finish();
 }
 
@@ -237,11 +238,12 @@ void FleetWrite::startWrite(const QByteArray &identReply)
 {
     m_transfer = std::make_unique<CloneTransfer>(m_openLine, m_image, m_request, m_timing);
     m_failure.clear();
+    m_failureCause = Cause::None;
     m_writing.restart();
     QString why;
     if (!m_transfer->open(&why)) {
         m_transfer.reset();
-        record(Result::Failed, why);
+        record(Result::Failed, Cause::PortNotOpened, why);
         afterRadio();
         return;
     }
@@ -250,8 +252,15 @@ void FleetWrite::startWrite(const QByteArray &identReply)
         m_transfer->setTrace(m_trace);
     // Nobody is asked: the radio is given up and the next one comes.
     connect(&session, &CloneSession::retryOrCancelRequested, this, [this] {
-        m_failure = m_transfer->portLost() ? QStringLiteral("lost the serial port (%1)").arg(m_transfer->portError())
-                                           : QStringLiteral("the radio stopped answering");
+        const bool badReply = m_transfer->session().lastTrouble() == CloneSession::Trouble::BadReply;
+        if (m_transfer->portLost()) {
+            m_failure = QStringLiteral("lost the serial port (%1)").arg(m_transfer->portError());
+            m_failureCause = Cause::PortLost;
+        } else {
+            m_failure = badReply ? QStringLiteral("the radio's replies could not be taken")
+                                 : QStringLiteral("the radio stopped answering");
+            m_failureCause = badReply ? Cause::BadReply : Cause::StoppedAnswering;
+        }
         m_transfer->session().cancel();
     });
     connect(&session, &CloneSession::finished, this, &FleetWrite::onTransferFinished);
@@ -263,11 +272,12 @@ void FleetWrite::onTransferFinished(CloneSession::Outcome outcome)
 {
     switch (outcome) {
     case CloneSession::Outcome::Completed:
-        record(Result::Written, {});
+        record(Result::Written, Cause::None, {});
         break;
     case CloneSession::Outcome::VerifyFailed: {
         const auto &difference = m_transfer->session().readBackDifference();
-        record(Result::VerifyFailed,
+        m_differences = difference.count;
+        record(Result::VerifyFailed, Cause::Differences,
             QStringLiteral("verify failed: %1 byte(s) differ, first at %2")
                 .arg(difference.count)
                 .arg(CloneTransfer::addressText(difference.firstAddress)));
@@ -275,16 +285,18 @@ void FleetWrite::onTransferFinished(CloneSession::Outcome outcome)
     }
     case CloneSession::Outcome::Cancelled:
         if (m_transfer->session().abortedWhileVerifying())
-            record(Result::Written, QStringLiteral("verify cancelled"), true);
+            record(Result::Written, Cause::VerifyCancelled, QStringLiteral("verify cancelled"));
+        else if (m_stopping)
+            record(Result::Cancelled, Cause::Cancelled, m_failure);
         else
-            record(m_stopping ? Result::Cancelled : Result::Failed, m_failure);
+            record(Result::Failed, m_failureCause, m_failure);
         break;
     }
     // The session is still emitting: it goes on a zero timer, once it has returned.
     m_transferEnd.start(0);
 }
 
-void FleetWrite::record(Result result, const QString &problem, bool verifyCancelled)
+void FleetWrite::record(Result result, Cause cause, const QString &problem)
 {
     Radio radio;
     radio.number = m_number;
@@ -292,9 +304,12 @@ void FleetWrite::record(Result result, const QString &problem, bool verifyCancel
     radio.elapsedMs = result == Result::NoRadio ? 0 : m_writing.msecsElapsed();
     radio.retries = m_transfer ? m_transfer->session().retryCount() : 0;
     radio.verify = m_request.verify;
-    radio.verifyCancelled = verifyCancelled;
+    radio.verifyCancelled = cause == Cause::VerifyCancelled;
     radio.finishedAt = QDateTime::currentDateTime();
     radio.problem = problem;
+    radio.cause = cause;
+    radio.differences = cause == Cause::Differences ? m_differences : 0;
+    radio.waitSeconds = int(m_waitLimitMs / 1000);
     m_radios.append(radio);
     emit radioFinished(radio);
 }

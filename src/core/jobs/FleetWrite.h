@@ -55,6 +55,20 @@ public:
         NoRadio, // no radio answered within the wait limit
     };
 
+    // Why a radio was not written or its verify not passed, for a window to tell in its language.
+    enum class Cause {
+        None, // written, and verified when asked
+        StoppedAnswering, // its replies stopped coming
+        BadReply, // its replies could not be taken
+        PortLost, // the serial port went away or failed
+        PortNotOpened,
+        Differences, // the verify found differences
+        Cancelled, // stopped during its transfer
+        VerifyCancelled, // written, but stopped during its verify
+        NoRadio, // no radio answered within the wait limit
+        PreviousStillThere, // only the radio before answered, never off the cable long enough
+    };
+
     struct Radio
     {
         int number = 0; // 1..count
@@ -65,6 +79,9 @@ public:
         bool verifyCancelled = false; // written, but stopped while it was read back
         QDateTime finishedAt;
         QString problem; // why it failed, for people; empty when it was written
+        Cause cause = Cause::None;
+        int differences = 0; // Differences: how many bytes differ
+        int waitSeconds = 0; // NoRadio, PreviousStillThere: the wait limit
     };
 
     static constexpr qint64 DefaultWaitLimitMs = 300'000;
@@ -124,7 +141,7 @@ private:
     void onProbePortError(QSerialPort::SerialPortError error);
     void startWrite(const QByteArray &identReply);
     void onTransferFinished(CloneSession::Outcome outcome);
-    void record(Result result, const QString &problem, bool verifyCancelled = false);
+    void record(Result result, Cause cause, const QString &problem);
     void afterRadio();
     void finish();
 
@@ -160,6 +177,8 @@ private:
     LinkTimer m_transferEnd; // lets the finished transfer go once its session has returned
     LinkElapsed m_writing;
     QString m_failure; // why the running transfer was given up
+    Cause m_failureCause = Cause::None;
+    int m_differences = 0; // of the verify just failed
 };
 
 } // namespace vx48

@@ -234,14 +234,15 @@ void CloneSession::onTimedOut()
     if (m_finished || abortIfRequested())
         return;
     ++m_owedReplies;
-    resend(m_stepIndex);
+    resend(m_stepIndex, Trouble::NoReply);
 }
 
 // An automatic retry of step (the current one, or the one before when its reply is in doubt),
 // once the line has been quiet for a reply's line time; when the retries are used up, the
 // question instead.
-void CloneSession::resend(int step)
+void CloneSession::resend(int step, Trouble trouble)
 {
+    m_lastTrouble = trouble;
     if (m_retryCount >= MaxRetries) {
         m_link.halt();
         if (m_reopen)

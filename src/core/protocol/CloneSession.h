@@ -59,6 +59,8 @@ class CloneSession : public QObject
 public:
     using Direction = CloneFrames::Direction;
     enum class Outcome { Completed, Cancelled, VerifyFailed };
+    // What made the session send a frame again: no reply in time, or a reply it could not take.
+    enum class Trouble { None, NoReply, BadReply };
 
     struct Request
     {
@@ -117,6 +119,8 @@ public:
     int stepIndex() const { return m_stepIndex; }
     int stepTotal() const { return m_stepTotal; }
     int retryCount() const { return m_retryCount; }
+    // Why the last frame was sent again; what the question Retry or Cancel is about.
+    Trouble lastTrouble() const { return m_lastTrouble; }
     int progressValue() const { return m_progress; }
     int progressMaximum() const { return m_stepTotal; }
     // The progress as a whole percent, rounded to the nearest. An automatic retry sets the
@@ -150,7 +154,7 @@ private:
     bool acceptReply(const QByteArray &reply);
     bool acceptIdentReply(const QByteArray &reply);
     bool acceptDataReply(const QByteArray &reply);
-    void resend(int step);
+    void resend(int step, Trouble trouble = Trouble::BadReply);
     void finish(Outcome outcome, QByteArrayView lastFrame);
     // Ends the transfer with the abort byte when abort() asked for it; false when it did not.
     bool abortIfRequested();
@@ -186,6 +190,7 @@ private:
     int m_stepTotal;
     int m_stepIndex = 0;
     int m_retryCount = 0;
+    Trouble m_lastTrouble = Trouble::None;
     int m_progress = 0;
     AfterQuiet m_afterQuiet = AfterQuiet::Send;
     // Frames of the current step whose reply went missing: each may still come, late.

@@ -59,22 +59,18 @@ QString portProblem(const PortReportRow &row, int languageIndex)
 {
     if (row.path.isEmpty())
         return text(TextId::NoDevice, languageIndex);
-    const auto reason = [&row, languageIndex](TextId id) { return text(id, languageIndex).arg(row.verdict.reason); };
-    switch (row.verdict.access) {
-    case PortAccess::Ok:
+    if (row.verdict.access == PortAccess::Ok)
         return {};
-    case PortAccess::Missing:
-        return reason(TextId::ConnectionMissing);
-    case PortAccess::PermissionDenied:
-        return reason(TextId::ConnectionPermissionDenied);
-    case PortAccess::InUse:
-        return reason(TextId::ConnectionInUse);
-    case PortAccess::NotSerial:
-        return reason(TextId::ConnectionNotSerial);
-    case PortAccess::Unknown:
-        break;
-    }
-    return reason(TextId::ConnectionNotChecked);
+    return reasonIn(row.verdict, languageIndex);
+}
+
+QString openFailure(const PortReportRow &row, const QString &openError, int languageIndex)
+{
+    const QString port = text(TextId::PortPrefix, languageIndex) + QString::number(row.number);
+    if (row.path.isEmpty())
+        return text(TextId::PortWithoutDevice, languageIndex).arg(port);
+    const QString problem = portProblem(row, languageIndex);
+    return text(TextId::PortNotOpened, languageIndex).arg(port, row.path, problem.isEmpty() ? openError : problem);
 }
 
 QString connectionDetails(const PortReportRow &row, int languageIndex)

@@ -20,6 +20,10 @@ QString deviceDescription(const SerialDeviceInfo &device);
 // vx48-cli ports gives it); empty when the device shows no problem.
 QString portProblem(const PortReportRow &row, int languageIndex);
 
+// Why the port of the row did not open, naming the port and its device, in a language: the
+// problem its device shows, else the system's reason for the failed open (openError).
+QString openFailure(const PortReportRow &row, const QString &openError, int languageIndex);
+
 // The port number, the device and the problem, one per line, in a language; with a device that
 // shows no problem, the problem is that the radio gave no answer.
 QString connectionDetails(const PortReportRow &row, int languageIndex);

@@ -1,5 +1,7 @@
 #include "core/serial/PortReport.h"
 
+#include "core/text/TextTable.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSerialPortInfo>
@@ -194,37 +196,62 @@ DeviceFacts deviceFacts(const QString &path)
     return facts;
 }
 
+namespace {
+
+// A verdict whose reason is a text of the table: its English is the reason.
+PortVerdict verdict(PortAccess access, TextId text, const QStringList &args = {})
+{
+    PortVerdict judged{access, {}, text, args};
+    judged.reason = reasonIn(judged, 0);
+    return judged;
+}
+
+} // namespace
+
+QString reasonIn(const PortVerdict &verdict, int languageIndex)
+{
+    if (!verdict.text)
+        return verdict.reason;
+    QString reason = TextTable::builtIn().text(*verdict.text, languageIndex);
+    switch (verdict.args.size()) {
+    case 0:
+        return reason;
+    case 1:
+        return reason.arg(verdict.args[0]);
+    default:
+        return reason.arg(verdict.args[0], verdict.args[1]);
+    }
+}
+
 PortVerdict judgeDevice(const DeviceFacts &facts)
 {
     if (!facts.known)
-        return {PortAccess::Unknown, QStringLiteral("not checked on this system")};
+        return verdict(PortAccess::Unknown, TextId::ConnectionNotChecked);
 #ifdef Q_OS_UNIX
     if (facts.statError == ENOENT || facts.statError == ENOTDIR)
-        return {PortAccess::Missing, QStringLiteral("missing")};
+        return verdict(PortAccess::Missing, TextId::ConnectionMissing);
     if (facts.statError == EACCES)
-        return {PortAccess::PermissionDenied, QStringLiteral("permission denied: a folder on its path is closed")};
+        return verdict(PortAccess::PermissionDenied, TextId::VerdictFolderClosed);
     if (facts.statError != 0)
-        return {PortAccess::Unknown, systemReason(facts.statError)};
+        return verdict(PortAccess::Unknown, TextId::VerdictSystemError, {systemReason(facts.statError)});
     if (facts.accessError == EACCES || facts.accessError == EPERM) {
         const bool groupWouldGrant = !facts.isOwner && facts.groupMayReadWrite && !facts.group.isEmpty();
         if (groupWouldGrant && !facts.inGroup) {
-            return {PortAccess::PermissionDenied,
-                facts.inGroupAtNextLogin
-                    ? QStringLiteral("permission denied: in group %1 only after logging in again").arg(facts.group)
-                    : QStringLiteral("permission denied: not in group %1").arg(facts.group)};
+            return verdict(PortAccess::PermissionDenied,
+                facts.inGroupAtNextLogin ? TextId::VerdictGroupAfterLogin : TextId::VerdictNotInGroup, {facts.group});
         }
-        return {PortAccess::PermissionDenied, QStringLiteral("permission denied")};
+        return verdict(PortAccess::PermissionDenied, TextId::ConnectionPermissionDenied);
     }
     if (facts.accessError != 0)
-        return {PortAccess::Unknown, systemReason(facts.accessError)};
+        return verdict(PortAccess::Unknown, TextId::VerdictSystemError, {systemReason(facts.accessError)});
 #endif
     if (!facts.isCharacterDevice)
-        return {PortAccess::NotSerial, QStringLiteral("not a serial device")};
+        return verdict(PortAccess::NotSerial, TextId::ConnectionNotSerial);
     if (facts.lockPid > 0) {
-        QString reason = QStringLiteral("in use by process %1").arg(facts.lockPid);
-        if (!facts.lockProgram.isEmpty())
-            reason += QStringLiteral(" (%1)").arg(facts.lockProgram);
-        return {PortAccess::InUse, reason};
+        const QString pid = QString::number(facts.lockPid);
+        if (facts.lockProgram.isEmpty())
+            return verdict(PortAccess::InUse, TextId::ConnectionInUse, {pid});
+        return verdict(PortAccess::InUse, TextId::VerdictInUseByProgram, {pid, facts.lockProgram});
     }
     return {PortAccess::Ok, QStringLiteral("ok")};
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/serial/PortMap.h"
+#include "core/text/TextId.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -47,9 +49,20 @@ struct PortVerdict
 {
     PortAccess access = PortAccess::Unknown;
     QString reason; // for the user: "ok", "missing", "permission denied: not in group dialout", ...
+    // The reason as a text of the table with its arguments, so that it can be told in either
+    // language (reasonIn); none for "ok".
+    std::optional<TextId> text;
+    QStringList args;
 
-    friend bool operator==(const PortVerdict &, const PortVerdict &) = default;
+    // Two verdicts are the same when they say the same in English.
+    friend bool operator==(const PortVerdict &a, const PortVerdict &b)
+    {
+        return a.access == b.access && a.reason == b.reason;
+    }
 };
+
+// The verdict's reason in a language: its text with its arguments, else its reason as it is.
+QString reasonIn(const PortVerdict &verdict, int languageIndex);
 
 // Looks the device up: its kind, owner, group and permissions, the user's groups, and the lock
 // files serial programs leave while they hold a device (LCK..ttyUSB0 in /var/lock and the other

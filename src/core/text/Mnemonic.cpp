@@ -184,6 +184,20 @@ QList<QChar> chooseMnemonics(const QStringList &captions, const QString &taken)
     return assignKeys(candidates);
 }
 
+QChar sharedMnemonic(const QString &caption, const QString &reserved)
+{
+    const QString upper = reserved.toUpper();
+    for (const QChar key : keysOfCaption(caption, true) + keysOfCaption(caption, false)) {
+        if (!upper.contains(key))
+            return key;
+    }
+    for (char16_t letter = u'A'; letter <= u'Z'; ++letter) {
+        if (!upper.contains(QChar(letter)))
+            return QChar(letter);
+    }
+    return {};
+}
+
 QString withMnemonic(const QString &caption, QChar key)
 {
     if (key.isNull() || !mnemonicOf(caption).isNull())

@@ -24,6 +24,13 @@ QChar mnemonicOf(const QString &caption);
 // letter gets a null QChar.
 QList<QChar> chooseMnemonics(const QStringList &captions, const QString &taken = {});
 
+// A key for a caption that chooseMnemonics left without one, to share with the captions that mark it
+// already (Alt and the key then moves from one to the next): the first of its letters or digits
+// that starts a word and is not in `reserved`, else the first of the others not in reserved, else
+// the first letter A-Z not in reserved (withMnemonic adds it as "(&K)"); a null QChar when every
+// letter is reserved.
+QChar sharedMnemonic(const QString &caption, const QString &reserved);
+
 // The caption (a caption as labels take it, "&&" for an ampersand) with `key` marked: before the first place the key
 // starts a word, else before its first appearance, else added as "(&K)" after the caption, as Chinese captions carry
 // their key. A null key or a caption that already marks a key gives the caption unchanged.

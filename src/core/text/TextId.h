@@ -382,7 +382,49 @@
     X(TuneBadReply, 10417)                                                                                             \
     X(TuneStrayBytes, 10418)                                                                                           \
     X(TuneMayNotBeStored, 10419)                                                                                       \
-    X(TuneValueNotSet, 10420)
+    X(TuneValueNotSet, 10420)                                                                                          \
+    X(CompareQuestion, 10500)                                                                                          \
+    X(ExportDocumentTitle, 10501)                                                                                      \
+    X(ExportCsvTitle, 10502)                                                                                           \
+    X(PortNotOpened, 10503)                                                                                            \
+    X(PortWithoutDevice, 10504)                                                                                        \
+    X(BatchChangedChannels, 10505)                                                                                     \
+    X(BatchChangedOneChannel, 10506)                                                                                   \
+    X(BatchChangedNothing, 10507)                                                                                      \
+    X(VerdictFolderClosed, 10510)                                                                                      \
+    X(VerdictGroupAfterLogin, 10511)                                                                                   \
+    X(VerdictNotInGroup, 10512)                                                                                        \
+    X(VerdictInUseByProgram, 10513)                                                                                    \
+    X(VerdictSystemError, 10514)                                                                                       \
+    X(VerifyingRadio, 10520)                                                                                           \
+    X(FleetOneNotWritten, 10521)                                                                                       \
+    X(FleetReasonColumn, 10523)                                                                                        \
+    X(FleetReasonNoAnswer, 10524)                                                                                      \
+    X(FleetReasonBadReply, 10525)                                                                                      \
+    X(FleetReasonDifferences, 10526)                                                                                   \
+    X(FleetReasonOneDifference, 10527)                                                                                 \
+    X(FleetReasonCancelled, 10528)                                                                                     \
+    X(FleetReasonNoRadio, 10529)                                                                                       \
+    X(FleetReasonPortLost, 10530)                                                                                      \
+    X(FleetReasonStillThere, 10531)                                                                                    \
+    X(FleetRadioFinished, 10532)                                                                                       \
+    X(FleetResultsName, 10533)                                                                                         \
+    X(FleetReasonVerifyCancelled, 10534)                                                                               \
+    X(FleetReasonPortNotOpened, 10535)                                                                                 \
+    X(MessageDetailsName, 10540)                                                                                       \
+    X(ComparisonName, 10541)                                                                                           \
+    X(QuestionKind, 10542)                                                                                             \
+    X(WarningKind, 10543)                                                                                              \
+    X(InformationKind, 10544)                                                                                          \
+    X(ToolBarName, 10545)                                                                                              \
+    X(GridCellName, 10546)                                                                                             \
+    X(ClockName, 10547)                                                                                                \
+    X(MemoryMapName, 10550)                                                                                            \
+    X(ByteValueName, 10551)                                                                                            \
+    X(AddressName, 10552)                                                                                              \
+    X(DecimalValueName, 10553)                                                                                         \
+    X(PreviewPageName, 10554)                                                                                          \
+    X(PreviewPagesName, 10555)
 
 namespace vx48 {
 

@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -102,6 +103,7 @@ ChannelForm::ChannelForm(MemoryImage &image, AppState &state, ChannelTable &tabl
     , m_grid(new QTableView(this))
     , m_txtChannel(new QLineEdit(m_grid->viewport()))
     , m_textValidator(new CellTextValidator(m_txtChannel))
+    , m_editorLabel(new QLabel(m_grid->viewport()))
     , m_buttonRow(new QWidget(this))
     , m_chUp(new QPushButton(m_buttonRow))
     , m_chDown(new QPushButton(m_buttonRow))
@@ -148,6 +150,9 @@ ChannelForm::ChannelForm(MemoryImage &image, AppState &state, ChannelTable &tabl
 
 void ChannelForm::createEditors()
 {
+    m_editorLabel->setObjectName(QStringLiteral("lblEditor"));
+    m_editorLabel->setTextFormat(Qt::PlainText);
+    m_editorLabel->hide();
     m_txtChannel->setObjectName(QStringLiteral("txtChannel"));
     m_txtChannel->setValidator(m_textValidator);
     m_txtChannel->setAlignment(Qt::AlignCenter);
@@ -361,6 +366,8 @@ bool ChannelForm::gridKeyPressed(const QKeyEvent &key)
         editCurrentCell();
         return true;
     }
+    if (key.modifiers() == Qt::ShiftModifier && selectRowsByKey(key.key()))
+        return true;
     const QString text = key.text();
     const bool command = key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (text.size() == 1 && text.front().isPrint() && !command) {
@@ -391,6 +398,42 @@ void ChannelForm::gridMouseReleased(const QMouseEvent &release)
     m_pressedIndex = {};
     if (release.button() == Qt::LeftButton && plainClick)
         editCurrentCell();
+}
+
+// Shift+Space selects the current cell's channel as a whole row, as a click on its number does;
+// while whole rows are selected, Shift and an arrow, Page Up or Page Down extend them, the current
+// cell moving along. False for the other keys, which select cells.
+bool ChannelForm::selectRowsByKey(int key)
+{
+    const int row = CurrentCell().row;
+    if (key == Qt::Key_Space) {
+        selectChannelRows(row, Qt::NoModifier);
+        return true;
+    }
+    if (m_rowAnchor < 1 || !m_grid->selectionModel()->isRowSelected(row - 1))
+        return false;
+    const int page = std::max(1, m_grid->viewport()->height() / std::max(1, m_grid->rowHeight(0)) - 1);
+    int target = row;
+    switch (key) {
+    case Qt::Key_Up:
+        target = row - 1;
+        break;
+    case Qt::Key_Down:
+        target = row + 1;
+        break;
+    case Qt::Key_PageUp:
+        target = row - page;
+        break;
+    case Qt::Key_PageDown:
+        target = row + page;
+        break;
+    default:
+        return false;
+    }
+    target = std::clamp(target, 1, m_table.channelCount());
+    selectChannelRows(target, Qt::ShiftModifier);
+    m_grid->scrollTo(m_model->cellIndex(target, CurrentCell().column));
+    return true;
 }
 
 void ChannelForm::selectChannelRows(int row, Qt::KeyboardModifiers modifiers)
@@ -474,7 +517,13 @@ void ChannelForm::ShowCellEditor(std::optional<QString> typedText)
 void ChannelForm::showEditor(QWidget &editor, OpenEditor kind)
 {
     m_open = kind;
-    editor.setAccessibleName(m_table.cell(0, m_editorCell.column));
+    // A screen reader on Linux names a list by the label it has, and its own name is its entry: the
+    // editor gets a hidden label as well as the name.
+    const QString name
+        = m_state.text(TextId::GridCellName).arg(m_editorCell.row).arg(m_table.cell(0, m_editorCell.column));
+    editor.setAccessibleName(name);
+    m_editorLabel->setText(name);
+    m_editorLabel->setBuddy(&editor);
     placeEditor();
     editor.show();
     editor.raise();
@@ -541,13 +590,12 @@ void ChannelForm::commitTextEditor(bool byEnter)
         return;
     m_open = OpenEditor::None;
     const Cell cell = m_editorCell;
-    m_txtChannel->hide();
+    closeIntoGrid(*m_txtChannel);
     const Rules::TextCommit commit
         = Rules::commitText(m_table, cell.row, cell.column, m_txtChannel->text(), m_state.limits());
     ChannelRowsEdit edit;
     edit.change(m_table, cell.row, commit.row);
     pushEdit(edit);
-    m_grid->setFocus(Qt::OtherFocusReason);
     if (commit.outOfRange)
         warn(TextId::FrequencyOutOfRange);
     if (byEnter)
@@ -557,8 +605,15 @@ void ChannelForm::commitTextEditor(bool byEnter)
 void ChannelForm::cancelTextEditor()
 {
     m_open = OpenEditor::None;
-    m_txtChannel->hide();
+    closeIntoGrid(*m_txtChannel);
+}
+
+// The grid takes the focus before the editor hides: an editor hidden with the focus would pass it
+// on to the next control first (CH Up), which a screen reader would announce.
+void ChannelForm::closeIntoGrid(QWidget &editor)
+{
     m_grid->setFocus(Qt::OtherFocusReason);
+    editor.hide();
 }
 
 void ChannelForm::commitList(bool byEnter)
@@ -567,12 +622,11 @@ void ChannelForm::commitList(bool byEnter)
         return;
     m_open = OpenEditor::None;
     const Cell cell = m_editorCell;
-    m_openList->hide();
+    closeIntoGrid(*m_openList);
     const Rules::ChoiceCommit commit = Rules::commitChoice(m_table, m_image, cell.column, m_openList->currentText());
     ChannelRowsEdit edit;
     edit.change(m_table, cell.row, Rules::rowWithChoice(m_table, cell.row, cell.column, commit.text));
     pushEdit(edit);
-    m_grid->setFocus(Qt::OtherFocusReason);
     if (commit.refusedNonstandard)
         warn(TextId::NonstandardTonesInvalid);
     if (byEnter)
@@ -582,8 +636,8 @@ void ChannelForm::commitList(bool byEnter)
 // The entry the list shows is not taken: the cell keeps its text.
 void ChannelForm::cancelList()
 {
-    closeEditorWithoutCommit();
-    m_grid->setFocus(Qt::OtherFocusReason);
+    m_open = OpenEditor::None;
+    closeIntoGrid(*m_openList);
 }
 
 void ChannelForm::closeEditorWithoutCommit()

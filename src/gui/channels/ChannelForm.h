@@ -11,6 +11,7 @@
 #include <optional>
 
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableView;
@@ -58,7 +59,7 @@ public:
     void setCurrentCell(Cell cell);
 
     // The rows that CH Del and the Edit commands act on: the whole rows selected (by their
-    // numbers), or else the row of the current cell.
+    // numbers, or Shift+Space and Shift with the arrows), or else the row of the current cell.
     QList<int> selectedRows() const;
     // Applies an edit of the cells as one step of the undo stack.
     void pushEdit(const ChannelRowsEdit &edit);
@@ -110,8 +111,10 @@ private:
     void commitList(bool byEnter);
     void cancelList();
     void closeEditorWithoutCommit();
+    void closeIntoGrid(QWidget &editor);
     void storeCell(int column, const QString &text);
     void selectChannelRows(int row, Qt::KeyboardModifiers modifiers);
+    bool selectRowsByKey(int key);
     void moveChannel(int from, int to);
     void revealRow(int row);
     void warn(TextId text);
@@ -125,6 +128,7 @@ private:
     QTableView *m_grid;
     QLineEdit *m_txtChannel;
     CellTextValidator *m_textValidator;
+    QLabel *m_editorLabel; // names the open editor for a screen reader
     std::array<QComboBox *, 3> m_cboChannel{};
     QWidget *m_buttonRow;
     QPushButton *m_chUp;

@@ -62,7 +62,8 @@ QVariant ChannelGridModel::headerData(int section, Qt::Orientation orientation, 
             return m_table.cell(0, section);
         if (role == Qt::TextAlignmentRole)
             return int(Qt::AlignCenter);
-        if (role == Qt::ToolTipRole)
+        // The explanation a pointer shows as a tooltip, a screen reader tells as the description.
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleDescriptionRole)
             return m_table.columnDescription(section);
     }
     if (orientation == Qt::Vertical && role == Qt::DisplayRole)

@@ -4,9 +4,11 @@
 #include "core/channels/ChannelTable.h"
 #include "core/image/ToneCodes.h"
 #include "core/state/AppState.h"
+#include "core/text/Mnemonic.h"
 #include "core/text/ProductName.h"
 #include "core/text/TextId.h"
 #include "core/text/TextTable.h"
+#include "gui/widgets/AccessKeys.h"
 #include "gui/widgets/Prompter.h"
 
 #include <QButtonGroup>
@@ -81,11 +83,6 @@ void makeHeading(QLabel &label)
     QFont font = label.font();
     font.setBold(true);
     label.setFont(font);
-}
-
-QString withoutAccessKey(QString caption)
-{
-    return caption.remove(u'&');
 }
 
 // The characters a box takes, and what its text becomes while it is typed.
@@ -445,9 +442,21 @@ QGroupBox *FrmBatch::createCommonGroup()
     return group;
 }
 
+// The access keys are chosen from the English captions, so that a field keeps its key in both
+// languages: the captions are shown in English first.
 void FrmBatch::RefreshBatchFace()
 {
+    m_language = 0;
+    showCaptions();
+    const QList<std::pair<QWidget *, QString>> english = captions();
     m_language = m_state.LanguageIndex;
+    if (m_language != 0)
+        showCaptions();
+    markAccessKeys(english);
+}
+
+void FrmBatch::showCaptions()
+{
     const QString channel = text(TextId::Channel);
     const QString inceptFreq = joined({text(TextId::Incept), text(TextId::Freq), MegahertzSuffix});
     setWindowTitle(text(TextId::BatchChannelEdit));
@@ -503,7 +512,7 @@ void FrmBatch::RefreshBatchFace()
 
     // Names for the screen reader where a caption alone would be ambiguous or missing.
     const auto name = [](QWidget *control, const QString &context, const QString &caption) {
-        control->setAccessibleName(withoutAccessKey(context + u' ' + caption));
+        control->setAccessibleName(context + u' ' + caption);
     };
     m_channel[0]->setAccessibleName(m_range[1]->text());
     name(m_receiveStart, m_receiveHeading->text(), inceptFreq);
@@ -530,6 +539,43 @@ void FrmBatch::RefreshBatchFace()
         name(option, m_transmitHeading->text(), option->text());
     for (QAbstractButton *option : m_transmitSignallingChoice)
         name(option, m_signalling[1].heading->text(), option->text());
+}
+
+void FrmBatch::keepKeysFree(const QString &keys)
+{
+    m_keptKeys = keys;
+    RefreshBatchFace();
+}
+
+// The caption of every field that can carry an access key, labels of a field and buttons, in the
+// order they were made.
+QList<std::pair<QWidget *, QString>> FrmBatch::captions() const
+{
+    QList<std::pair<QWidget *, QString>> captions;
+    for (QWidget *control : findChildren<QWidget *>()) {
+        if (auto *label = qobject_cast<QLabel *>(control); label && label->buddy())
+            captions.append({label, label->text()});
+        else if (auto *button = qobject_cast<QAbstractButton *>(control))
+            captions.append({button, button->text()});
+    }
+    return captions;
+}
+
+// Marks the access keys of the shown captions, chosen from their English ones.
+void FrmBatch::markAccessKeys(const QList<std::pair<QWidget *, QString>> &english)
+{
+    // A caption whose text marks a key already (Apply's A) keeps it, unless the owner needs it.
+    QString taken = m_keptKeys;
+    AccessKeys keys;
+    const QList<std::pair<QWidget *, QString>> shown = captions();
+    for (qsizetype k = 0; k < shown.size(); ++k) {
+        const QChar marked = mnemonicOf(english[k].second);
+        if (!marked.isNull() && !m_keptKeys.contains(marked))
+            taken += marked;
+        else
+            keys.add(shown[k].first, withoutMnemonic(english[k].second), withoutMnemonic(shown[k].second));
+    }
+    keys.apply(taken);
 }
 
 BatchValues FrmBatch::values() const
@@ -656,6 +702,10 @@ bool FrmBatch::eventFilter(QObject *watched, QEvent *event)
     switch (event->type()) {
     case QEvent::KeyPress: {
         const auto &key = *static_cast<QKeyEvent *>(event);
+        if (key.key() == Qt::Key_Escape && key.modifiers() == Qt::NoModifier) {
+            closeWindow();
+            return true;
+        }
         if (box && boxKeyPressed(*box, key))
             return true;
         if (isEnter(key) && key.modifiers() == Qt::NoModifier) {
@@ -682,10 +732,17 @@ bool FrmBatch::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
+void FrmBatch::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        closeWindow();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 bool FrmBatch::boxKeyPressed(QLineEdit &box, const QKeyEvent &key)
 {
-    if (key.key() == Qt::Key_Escape)
-        return true;
     const int delta = key.key() == Qt::Key_Up ? -1 : key.key() == Qt::Key_Down ? 1 : 0;
     if (delta == 0)
         return false;

@@ -4,6 +4,7 @@
 #include "core/text/TextId.h"
 
 #include <QHash>
+#include <QList>
 #include <QRandomGenerator>
 #include <QWidget>
 
@@ -45,8 +46,11 @@ class Prompter;
 // A box's rules run when it is left (Tab, Enter, a click elsewhere): channel numbers are put in
 // order, a start frequency outside the limits becomes the limit with the message "Frequency is
 // out of range.", frequencies, offsets and steps go onto the channel grids. Enter moves on as
-// Tab does; Escape does nothing in a box; Up and Down count the channel and interval boxes
-// round.
+// Tab does; Escape closes the window, as Close does; Up and Down count the channel and interval
+// boxes round.
+//
+// Every captioned field has an Alt+letter key, chosen from the English captions (fields under one
+// caption share it) and kept off the keys given to keepKeysFree (the main menus').
 //
 // Signalling drawn at random comes from a generator of the window's own, seeded once from
 // the system's generator when the window opens.
@@ -61,6 +65,8 @@ public:
 
     // Sets every caption and list entry in the current language; the choices stay.
     void RefreshBatchFace();
+    // Gives the fields access keys other than keys (the keys of the window's owner, "FEPCSH").
+    void keepKeysFree(const QString &keys);
     // The values the window shows.
     ChannelBatch::BatchValues values() const;
 
@@ -78,6 +84,7 @@ public slots:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -94,6 +101,9 @@ private:
     };
 
     void createControls();
+    void showCaptions();
+    QList<std::pair<QWidget *, QString>> captions() const;
+    void markAccessKeys(const QList<std::pair<QWidget *, QString>> &english);
     QGroupBox *createRangeGroup();
     QGridLayout *groupGrid(QGroupBox *group, QLabel *heading);
     QGroupBox *createReceiveGroup();
@@ -120,6 +130,7 @@ private:
     Prompter &m_prompter;
     QRandomGenerator m_random;
     int m_language = 0;
+    QString m_keptKeys;
     bool m_showing = false;
     bool m_closing = false;
     QHash<const QLineEdit *, ChannelBatch::Box> m_boxes;

@@ -30,8 +30,8 @@ void importCsv(const CommandContext &context)
 
 void exportCsv(const CommandContext &context)
 {
-    const QString path = ExchangeFile::chooseAndWrite(context, TextId::CsvFileFilter, QStringLiteral(".csv"),
-        [&context] { return ChannelCsvExchange::exportCsv(context.cells, context.image); });
+    const QString path = ExchangeFile::chooseAndWrite(context, TextId::ExportCsvTitle, TextId::CsvFileFilter,
+        QStringLiteral(".csv"), [&context] { return ChannelCsvExchange::exportCsv(context.cells, context.image); });
     if (path.isEmpty())
         return;
     context.report(TextId::StatusExported, {QFileInfo(path).fileName()});

@@ -52,8 +52,8 @@ void importDocument(const CommandContext &context)
 
 void exportDocument(const CommandContext &context)
 {
-    const QString path = ExchangeFile::chooseAndWrite(context, TextId::DocumentFileFilter, QStringLiteral(".yaml"),
-        [&context] { return RadioDocument::toYaml(context.image, writer()); });
+    const QString path = ExchangeFile::chooseAndWrite(context, TextId::ExportDocumentTitle, TextId::DocumentFileFilter,
+        QStringLiteral(".yaml"), [&context] { return RadioDocument::toYaml(context.image, writer()); });
     if (path.isEmpty())
         return;
     context.report(TextId::StatusDocumentExported, {QFileInfo(path).fileName()});

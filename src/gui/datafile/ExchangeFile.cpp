@@ -44,11 +44,11 @@ std::optional<QByteArray> chooseAndRead(const CommandContext &context, TextId fi
     return bytes;
 }
 
-QString chooseAndWrite(
-    const CommandContext &context, TextId filter, const QString &suffix, const std::function<QByteArray()> &content)
+QString chooseAndWrite(const CommandContext &context, TextId title, TextId filter, const QString &suffix,
+    const std::function<QByteArray()> &content)
 {
-    const QString path = context.prompter.saveFileName(
-        &context.window, besideDataFile(context.state.FileName, suffix), context.state.text(filter));
+    const QString path = context.prompter.saveFileName(&context.window, context.state.text(title),
+        besideDataFile(context.state.FileName, suffix), context.state.text(filter));
     if (path.isEmpty())
         return {};
     QString error;

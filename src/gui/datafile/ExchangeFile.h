@@ -22,11 +22,11 @@ namespace ExchangeFile {
 // gets the chosen file's path.
 std::optional<QByteArray> chooseAndRead(const CommandContext &context, TextId filter, qsizetype maxSize, QString *path);
 
-// Asks for a file to export to, proposing the open data file's name with suffix beside it, and
-// writes content() there safely. The path written, or an empty string when the user cancelled
-// or the write failed (after a warning saying why).
-QString chooseAndWrite(
-    const CommandContext &context, TextId filter, const QString &suffix, const std::function<QByteArray()> &content);
+// Asks for a file to export to in a dialog titled title, proposing the open data file's name with
+// suffix beside it, and writes content() there safely. The path written, or an empty string when
+// the user cancelled or the write failed (after a warning saying why).
+QString chooseAndWrite(const CommandContext &context, TextId title, TextId filter, const QString &suffix,
+    const std::function<QByteArray()> &content);
 
 } // namespace ExchangeFile
 

@@ -6,6 +6,7 @@
 #include "core/image/MemoryImage.h"
 #include "core/state/AppState.h"
 #include "core/state/RecentFiles.h"
+#include "core/text/Mnemonic.h"
 #include "core/text/ProductName.h"
 #include "core/text/TextId.h"
 #include "gui/channels/ChannelForm.h"
@@ -126,7 +127,8 @@ bool SaveData(const CommandContext &context)
 bool SaveDataAs(const CommandContext &context)
 {
     const QString path
-        = context.prompter.saveFileName(&context.window, context.state.FileName, QString::fromLatin1(DataFile::Filter));
+        = context.prompter.saveFileName(&context.window, withoutMnemonic(context.state.text(TextId::SaveAsMenuItem)),
+            context.state.FileName, QString::fromLatin1(DataFile::Filter));
     if (path.isEmpty() || !maySaveTo(context, path))
         return false;
     context.state.FileName = path;

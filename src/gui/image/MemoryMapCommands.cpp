@@ -32,7 +32,7 @@ void openMemoryMap(const CommandContext &context)
 {
     frmMemoryMap *window = openWindow(context);
     if (!window) {
-        window = new frmMemoryMap(context.image, &context.window);
+        window = new frmMemoryMap(context.image, context.state.LanguageIndex, &context.window);
         window->setAttribute(Qt::WA_DeleteOnClose);
         ChannelForm &channels = context.channels;
         ChannelTable &cells = context.cells;

@@ -2,6 +2,8 @@
 
 #include "core/image/MemoryImage.h"
 #include "core/image/MemoryMapModel.h"
+#include "core/text/TextId.h"
+#include "core/text/TextTable.h"
 
 #include <QFocusEvent>
 #include <QHBoxLayout>
@@ -89,7 +91,7 @@ bool leavesTheWindow(const QFocusEvent &event)
 
 } // namespace
 
-frmMemoryMap::frmMemoryMap(MemoryImage &image, QWidget *parent)
+frmMemoryMap::frmMemoryMap(MemoryImage &image, int languageIndex, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_image(image)
     , m_loaded(image)
@@ -105,6 +107,7 @@ frmMemoryMap::frmMemoryMap(MemoryImage &image, QWidget *parent)
     layout->addWidget(m_grid);
     layout->addLayout(createBottomRow());
     sizeGrid();
+    showTexts(languageIndex);
 
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &frmMemoryMap::showCurrentCell);
     connect(m_model, &QAbstractItemModel::dataChanged, this, &frmMemoryMap::showCurrentCell);
@@ -116,11 +119,21 @@ frmMemoryMap::frmMemoryMap(MemoryImage &image, QWidget *parent)
     m_grid->setFocus();
 }
 
+void frmMemoryMap::showTexts(int languageIndex)
+{
+    const auto text = [languageIndex](TextId id) { return TextTable::builtIn().text(id, languageIndex); };
+    m_grid->setAccessibleName(text(TextId::MemoryMapName));
+    m_edit->setAccessibleName(text(TextId::ByteValueName));
+    m_address->setAccessibleName(text(TextId::AddressName));
+    m_value->setAccessibleName(text(TextId::DecimalValueName));
+    findChild<QPushButton *>(QStringLiteral("cmdOK"))->setText(text(TextId::Ok));
+    findChild<QPushButton *>(QStringLiteral("cmdCancel"))->setText(text(TextId::Cancel));
+}
+
 QTableView *frmMemoryMap::createGrid()
 {
     auto *grid = new QTableView(this);
     grid->setObjectName(QStringLiteral("msgMemory"));
-    grid->setAccessibleName(QStringLiteral("Memory map"));
     grid->setModel(m_model);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -146,7 +159,6 @@ QLineEdit *frmMemoryMap::createEditBox()
 {
     auto *edit = new QLineEdit(m_grid->viewport());
     edit->setObjectName(QStringLiteral("txtMemory"));
-    edit->setAccessibleName(QStringLiteral("Byte value"));
     edit->setFrame(false);
     edit->setAlignment(Qt::AlignCenter);
     edit->setMaxLength(MemoryMapModel::CellTextLength);
@@ -164,11 +176,9 @@ QLineEdit *frmMemoryMap::createEditBox()
 QHBoxLayout *frmMemoryMap::createBottomRow()
 {
     m_address = createValueLabel(QStringLiteral("lblAddr"), AddressDesignText, this);
-    m_address->setAccessibleName(QStringLiteral("Address"));
     auto *equals = new QLabel(QStringLiteral("="), this);
     equals->setObjectName(QStringLiteral("lblEquals"));
     m_value = createValueLabel(QStringLiteral("LblValue"), ValueDesignText, this);
-    m_value->setAccessibleName(QStringLiteral("Decimal value"));
 
     QPushButton *ok = createButton(QStringLiteral("cmdOK"), QStringLiteral("&OK"), this);
     QPushButton *cancel = createButton(QStringLiteral("cmdCancel"), QStringLiteral("&Cancel"), this);

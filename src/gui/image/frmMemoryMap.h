@@ -40,7 +40,8 @@ class frmMemoryMap : public QDialog
     Q_OBJECT
 
 public:
-    explicit frmMemoryMap(MemoryImage &image, QWidget *parent = nullptr);
+    // The buttons and the names a screen reader tells are in the language of languageIndex.
+    frmMemoryMap(MemoryImage &image, int languageIndex, QWidget *parent = nullptr);
 
     // Whether the table, or the cell being edited, differs from the image it was taken from.
     bool hasUnappliedEdits() const;
@@ -55,6 +56,7 @@ private:
     QLineEdit *createEditBox();
     QHBoxLayout *createBottomRow();
     void sizeGrid();
+    void showTexts(int languageIndex);
 
     bool gridKeyPress(const QKeyEvent &event);
     bool editKeyPress(const QKeyEvent &event);

@@ -175,9 +175,11 @@ bool runClone(const CommandContext &context, MemoryImage &image, bool reading, b
     SerialTrace trace; // outlives the transfer, which records into it
     CloneTransfer transfer(path, image, request);
     if (!transfer.open(&why)) {
-        context.prompter.ask(&context.window,
-            {QMessageBox::Critical, ProductName, context.state.text(TextId::CannotOpenPort), QMessageBox::Ok,
-                QMessageBox::NoButton, why});
+        const PortReportRow port = diagnosePort(context.state.PortNumber, path);
+        const QString text
+            = context.state.text(TextId::CannotOpenPort) + u'\n' + openFailure(port, why, context.state.LanguageIndex);
+        context.prompter.ask(
+            &context.window, {QMessageBox::Critical, ProductName, text, QMessageBox::Ok, QMessageBox::NoButton, why});
         return false;
     }
     openTrace(
@@ -256,9 +258,11 @@ void WriteRadio(const CommandContext &context)
 
 void writeSeveralRadios(const CommandContext &context)
 {
-    bool verify = false;
-    if (!confirmWrite(context, &verify))
+    // Verify is the window's own box: the question does not ask it too.
+    if (!confirmTransfer(context, TextId::WriteDataToRadio))
         return;
+    const QString settingsPath = context.regKeys.filePath();
+    const bool verify = LinkSettings::verifyAfterWrite(settingsPath);
     const auto ident = cloneIdent(context);
     if (!ident)
         return;
@@ -271,6 +275,8 @@ void writeSeveralRadios(const CommandContext &context)
     if (trace.isOpen())
         window.setTrace(&trace);
     window.exec();
+    if (window.verifyChecked() != verify)
+        LinkSettings::setVerifyAfterWrite(settingsPath, window.verifyChecked());
     if (window.radiosDone() > 0)
         context.report(
             TextId::StatusFleetDone, {QString::number(window.radiosWritten()), QString::number(window.radiosDone())});
@@ -278,7 +284,7 @@ void writeSeveralRadios(const CommandContext &context)
 
 void compareWithRadio(const CommandContext &context)
 {
-    if (!confirmTransfer(context, TextId::ReadDataFromRadio))
+    if (!confirmTransfer(context, TextId::CompareQuestion))
         return;
     MemoryImage read;
     InitMemoryImage(read);

@@ -10,7 +10,8 @@ namespace CloneCommands {
 // A transfer with the radio on the port of PortNumber.
 void ReadRadio(const CommandContext &context);
 void WriteRadio(const CommandContext &context);
-// The open image written into several radios in turn, after the questions of a single write.
+// The open image written into several radios in turn, after the write question; Verify is asked
+// in the window, preset from the settings, which keep what it was left at.
 void writeSeveralRadios(const CommandContext &context);
 // Reads the radio and shows how it differs from the open image; nothing is written or replaced.
 void compareWithRadio(const CommandContext &context);

@@ -32,6 +32,7 @@ frmClone::frmClone(AppState &state, CloneSession &session, Prompter &prompter, Q
     setWindowTitle(state.text(reading ? TextId::ReadDataFromRadio : TextId::WriteDataToRadio));
     m_progress->setRange(0, session.progressMaximum());
     m_progress->setTextVisible(false);
+    m_progress->setAccessibleName(state.text(TextId::CompletionPercentage));
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(m_percent);

@@ -34,6 +34,8 @@ frmCompare::frmCompare(AppState &state, const QList<ImageDifference> &difference
     m_lines->setLineWrapMode(QPlainTextEdit::NoWrap);
     m_lines->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     m_lines->setPlainText(lines.join(u'\n'));
+    m_lines->setAccessibleName(state.text(TextId::ComparisonName));
+    m_lines->setAccessibleDescription(m_summary->text());
     m_lines->setVisible(!differences.isEmpty());
 
     auto *close = new QPushButton(state.text(TextId::Close), this);

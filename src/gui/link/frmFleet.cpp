@@ -6,6 +6,7 @@
 #include "core/text/TextId.h"
 #include "gui/widgets/Prompter.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFormLayout>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -22,7 +24,7 @@ namespace vx48 {
 
 namespace {
 
-enum Column { RadioColumn, ResultColumn, TimeColumn, RetriesColumn, VerifyColumn, ColumnCount };
+enum Column { RadioColumn, ResultColumn, TimeColumn, RetriesColumn, VerifyColumn, ReasonColumn, ColumnCount };
 
 constexpr int MaxRadios = 9999;
 
@@ -62,10 +64,12 @@ frmFleet::frmFleet(AppState &state, Prompter &prompter, QString devicePath, cons
     m_verify->setChecked(m_request.verify);
     m_table->setHorizontalHeaderLabels({state.text(TextId::FleetRadioColumn), state.text(TextId::FleetResultColumn),
         state.text(TextId::FleetTimeColumn), state.text(TextId::FleetRetriesColumn),
-        state.text(TextId::FleetVerifyColumn)});
+        state.text(TextId::FleetVerifyColumn), state.text(TextId::FleetReasonColumn)});
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_table->setAccessibleName(state.text(TextId::FleetResultsName));
     m_table->verticalHeader()->hide();
-    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_table->horizontalHeader()->setSectionResizeMode(ReasonColumn, QHeaderView::Stretch);
     m_stop->setEnabled(false);
     m_start->setDefault(true);
 
@@ -83,7 +87,7 @@ frmFleet::frmFleet(AppState &state, Prompter &prompter, QString devicePath, cons
     layout->addWidget(m_table, 1);
     layout->addWidget(m_status);
     layout->addLayout(buttons);
-    resize(520, 420);
+    resize(640, 420);
 
     connect(m_start, &QPushButton::clicked, this, &frmFleet::start);
     connect(m_stop, &QPushButton::clicked, this, [this] {
@@ -94,6 +98,11 @@ frmFleet::frmFleet(AppState &state, Prompter &prompter, QString devicePath, cons
 }
 
 frmFleet::~frmFleet() = default;
+
+bool frmFleet::verifyChecked() const
+{
+    return m_verify->isChecked();
+}
 
 int frmFleet::radiosDone() const
 {
@@ -156,14 +165,19 @@ void frmFleet::start()
     m_fleet->start();
 }
 
+// The line of the radio being done says its phase, the write or its verify, and how far it is.
 void frmFleet::showProgress(int number)
 {
-    const QString writing = m_state.text(TextId::WritingRadio).arg(number).arg(m_fleet->count());
-    m_status->setText(writing);
     CloneSession *session = m_fleet->session();
-    connect(session, &CloneSession::progressChanged, this, [this, session, writing] {
-        m_status->setText(QStringLiteral("%1:  %2%").arg(writing).arg(session->stepPercent()));
-    });
+    const auto show = [this, session, number] {
+        const TextId phase = session->verifying() ? TextId::VerifyingRadio : TextId::WritingRadio;
+        m_status->setText(m_state.text(TextId::LabelledReason)
+                              .arg(m_state.text(phase).arg(number).arg(m_fleet->count()),
+                                  QStringLiteral("%1%").arg(session->stepPercent())));
+    };
+    show();
+    connect(session, &CloneSession::progressChanged, this, show);
+    connect(session, &CloneSession::verifyStarted, this, show);
 }
 
 void frmFleet::showRadio(const FleetWrite::Radio &radio)
@@ -172,14 +186,17 @@ void frmFleet::showRadio(const FleetWrite::Radio &radio)
     m_table->insertRow(row);
     const QString cells[ColumnCount] = {QString::number(radio.number), resultText(radio.result),
         QStringLiteral("%1 s").arg(QString::number(double(radio.elapsedMs) / 1000.0, 'f', 1)),
-        QString::number(radio.retries), verifyText(radio)};
+        QString::number(radio.retries), verifyText(radio), reasonText(radio)};
     for (int column = 0; column < ColumnCount; ++column) {
         auto *item = new QTableWidgetItem(cells[column]);
-        if (column == ResultColumn)
-            item->setToolTip(radio.problem);
         m_table->setItem(row, column, item);
     }
     m_table->scrollToBottom();
+    announce(m_state.text(TextId::FleetRadioFinished)
+                 .arg(radio.number)
+                 .arg(radio.cause == FleetWrite::Cause::None
+                         ? cells[ResultColumn]
+                         : m_state.text(TextId::LabelledReason).arg(cells[ResultColumn], cells[ReasonColumn])));
     const QString logPath = m_logFile->text().trimmed();
     QString problem;
     if (!logPath.isEmpty() && m_logProblem.isEmpty() && !FleetLog::append(logPath, radio, &problem))
@@ -188,23 +205,64 @@ void frmFleet::showRadio(const FleetWrite::Radio &radio)
 
 void frmFleet::onFinished()
 {
-    const QList<int> unwritten = m_fleet->unwrittenRadios();
-    if (unwritten.isEmpty()) {
-        m_status->setText(m_state.text(TextId::FleetAllWritten).arg(m_fleet->count()));
-    } else {
-        QStringList numbers;
-        for (const int number : unwritten)
-            numbers.append(QString::number(number));
-        m_status->setText(m_state.text(TextId::FleetSomeNotWritten)
-                              .arg(m_fleet->count())
-                              .arg(m_fleet->count() - unwritten.size())
-                              .arg(numbers.join(QStringLiteral(", "))));
-    }
+    m_status->setText(summary());
     for (QWidget *control : std::initializer_list<QWidget *>{m_count, m_verify, m_logFile, m_start, m_close})
         control->setEnabled(true);
     m_stop->setEnabled(false);
     if (!m_logProblem.isEmpty())
         m_prompter.ask(this, {QMessageBox::Warning, ProductName, m_logProblem});
+}
+
+// A screen reader tells text at once, as an alert of the status line, whatever has the focus.
+void frmFleet::announce(const QString &text)
+{
+    m_status->setAccessibleDescription(text);
+    QAccessibleEvent event(m_status, QAccessible::Alert);
+    QAccessible::updateAccessibility(&event);
+}
+
+// "3 radios: 2 written; radio 2 not written": the radios not written named by their numbers.
+QString frmFleet::summary() const
+{
+    const QList<int> unwritten = m_fleet->unwrittenRadios();
+    const int count = m_fleet->count();
+    if (unwritten.isEmpty())
+        return m_state.text(TextId::FleetAllWritten).arg(count);
+    QStringList numbers;
+    for (const int number : unwritten)
+        numbers.append(QString::number(number));
+    const QLocale language(m_state.LanguageIndex == 1 ? QLocale::Chinese : QLocale::English);
+    const TextId text = unwritten.size() == 1 ? TextId::FleetOneNotWritten : TextId::FleetSomeNotWritten;
+    return m_state.text(text).arg(count).arg(count - unwritten.size()).arg(language.createSeparatedList(numbers));
+}
+
+QString frmFleet::reasonText(const FleetWrite::Radio &radio) const
+{
+    using Cause = FleetWrite::Cause;
+    switch (radio.cause) {
+    case Cause::None:
+        return {};
+    case Cause::StoppedAnswering:
+        return m_state.text(TextId::FleetReasonNoAnswer);
+    case Cause::BadReply:
+        return m_state.text(TextId::FleetReasonBadReply);
+    case Cause::PortLost:
+        return m_state.text(TextId::FleetReasonPortLost);
+    case Cause::PortNotOpened:
+        return m_state.text(TextId::FleetReasonPortNotOpened);
+    case Cause::Differences:
+        return radio.differences == 1 ? m_state.text(TextId::FleetReasonOneDifference)
+                                      : m_state.text(TextId::FleetReasonDifferences).arg(radio.differences);
+    case Cause::Cancelled:
+        return m_state.text(TextId::FleetReasonCancelled);
+    case Cause::VerifyCancelled:
+        return m_state.text(TextId::FleetReasonVerifyCancelled);
+    case Cause::NoRadio:
+        return m_state.text(TextId::FleetReasonNoRadio).arg(radio.waitSeconds);
+    case Cause::PreviousStillThere:
+        return m_state.text(TextId::FleetReasonStillThere).arg(FleetWrite::AdvisedAbsenceSeconds);
+    }
+    return {};
 }
 
 QString frmFleet::resultText(FleetWrite::Result result) const

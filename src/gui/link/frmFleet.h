@@ -21,10 +21,10 @@ class AppState;
 class Prompter;
 class SerialTrace;
 
-// The window of a write to several radios: the number of radios, Verify and the log file are set
-// first; Start runs the write, the table shows each radio done so far with its result, and Stop
-// ends the run (between radios at once, during a write by ending that radio as Cancel does). The
-// window cannot be closed while the run goes on.
+// The window of a write to several radios: the number of radios, Verify (the one place it is
+// asked, preset from the settings) and the log file are set first; Start runs the write, the table shows each radio
+// done so far with its result, and Stop ends the run (between radios at once, during a write by ending that radio as
+// Cancel does). The window cannot be closed while the run goes on.
 class frmFleet : public QDialog
 {
     Q_OBJECT
@@ -38,6 +38,8 @@ public:
     // Records the traffic in trace (null for none); it must outlive the window.
     void setTrace(SerialTrace *trace) { m_trace = trace; }
 
+    // Whether the window's Verify box is checked: the choice for the next run.
+    bool verifyChecked() const;
     int radiosDone() const;
     int radiosWritten() const;
     QString statusText() const;
@@ -55,6 +57,9 @@ private:
     void onFinished();
     QString resultText(FleetWrite::Result result) const;
     QString verifyText(const FleetWrite::Radio &radio) const;
+    QString reasonText(const FleetWrite::Radio &radio) const;
+    QString summary() const;
+    void announce(const QString &text);
 
     AppState &m_state;
     Prompter &m_prompter;

@@ -102,6 +102,7 @@ QLayout *frmPort::createOption(QWidget *frame, int index, bool usable)
     option->setObjectName(QStringLiteral("OptComPort%1").arg(index));
     option->setEnabled(usable);
     option->setToolTip(deviceToolTip(path, usable));
+    option->installEventFilter(this);
     m_options->addButton(option, index);
 
     auto *cell = new QVBoxLayout;
@@ -217,6 +218,49 @@ void frmPort::chooseSelectedPort()
         m_state.PortNumber = quint8(port);
     emit portChosen(m_state.PortNumber);
     accept();
+}
+
+bool frmPort::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const int index = m_options->id(qobject_cast<QAbstractButton *>(watched));
+        if (index >= 0 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            return moveChoice(index, key->key());
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// An arrow key on the option of index: chooses and focuses the next usable option that way, if
+// there is one. False for any other key.
+bool frmPort::moveChoice(int index, int key)
+{
+    int step = 0;
+    switch (key) {
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -OptionsPerRow;
+        break;
+    case Qt::Key_Down:
+        step = OptionsPerRow;
+        break;
+    default:
+        return false;
+    }
+    for (int next = index + step; next >= 0 && next < PortMap::PortCount; next += step) {
+        QAbstractButton *option = m_options->button(next);
+        if (option->isEnabled()) {
+            option->setChecked(true);
+            option->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+    return true;
 }
 
 void frmPort::keyPressEvent(QKeyEvent *event)

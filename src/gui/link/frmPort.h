@@ -34,7 +34,10 @@ class AppState;
 // status bar, from the signal or from state.PortNumber after exec() returned Accepted.
 // Cancel ("CmdCancel"), Escape and the close button reject; nothing changes.
 //
-// Enter on an option moves the focus on, as Tab does; on a button it presses the button.
+// The arrow keys on an option choose the next usable option that way as they move the focus to it
+// (Left and Right in port order, Up and Down a row of options up or down), as option buttons do:
+// the option that has the focus is the one chosen. Enter on an option moves the focus on, as Tab
+// does; on a button it presses the button.
 class frmPort : public QDialog
 {
     Q_OBJECT
@@ -56,6 +59,7 @@ signals:
     void portChosen(int port);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
@@ -70,6 +74,7 @@ private:
     void selectCurrentPort();
     int selectedPort() const;
     void chooseSelectedPort();
+    bool moveChoice(int index, int key);
 
     AppState &m_state;
     const PortMap m_map;

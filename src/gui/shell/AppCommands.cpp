@@ -64,7 +64,8 @@ void printData(const CommandContext &context)
 void printPreview(const CommandContext &context)
 {
     const ChannelPrinter pages(context.cells, context.state, printDate(context.state));
-    frmPreview window(pages, withoutMnemonic(context.state.text(TextId::PrintPreviewMenuItem)), &context.window);
+    frmPreview window(pages, withoutMnemonic(context.state.text(TextId::PrintPreviewMenuItem)),
+        context.state.LanguageIndex, &context.window);
     window.printer()->setPageOrientation(QPageLayout::Landscape);
     window.exec();
 }

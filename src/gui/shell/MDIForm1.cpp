@@ -1,11 +1,13 @@
 #include "gui/shell/MDIForm1.h"
 
+#include "core/channels/ChannelRowsEdit.h"
 #include "core/image/MemoryImage.h"
 #include "core/state/AccessGesture.h"
 #include "core/state/AppState.h"
 #include "core/state/RecentFiles.h"
 #include "core/state/RegKeys.h"
 #include "core/text/BandCaptions.h"
+#include "core/text/Mnemonic.h"
 #include "core/text/TextId.h"
 #include "gui/channels/ChannelForm.h"
 #include "gui/channels/FrmBatch.h"
@@ -35,11 +37,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
+#include <QToolBar>
 #include <QUndoStack>
 
 #include <algorithm>
@@ -357,7 +361,16 @@ void MDIForm1::RefreshMainFace()
     const bool chinese = m_state.LanguageIndex != 0;
     m_commandBar->setChecked(QStringLiteral("miLanguage"), QStringLiteral("miChinese"), chinese);
     m_commandBar->setChecked(QStringLiteral("miLanguage"), QStringLiteral("miEnglish"), !chinese);
-    m_portPanel->setText(QStringLiteral("COM%1").arg(m_state.PortNumber));
+    // A named clock is not told again at every tick: a changing text is told only as the name.
+    m_timePanel->setAccessibleName(m_state.text(TextId::ClockName));
+    for (QToolBar *bar : findChildren<QToolBar *>())
+        bar->setWindowTitle(m_state.text(TextId::ToolBarName));
+    showPort();
+}
+
+void MDIForm1::showPort()
+{
+    m_portPanel->setText(m_state.text(TextId::PortPrefix) + QString::number(m_state.PortNumber));
 }
 
 bool MDIForm1::hasCommand(const QString &tool)
@@ -397,7 +410,11 @@ void MDIForm1::ToggleBatchEdit()
     }
     m_batchForm = new FrmBatch(m_cells, m_image, m_state, m_prompter);
     m_batchForm->setAttribute(Qt::WA_DeleteOnClose);
-    connect(m_batchForm, &FrmBatch::applyRequested, m_channelForm, &ChannelForm::pushEdit);
+    m_batchForm->keepKeysFree(menuBarKeys());
+    connect(m_batchForm, &FrmBatch::applyRequested, this, [this](const ChannelRowsEdit &edit) {
+        m_channelForm->pushEdit(edit);
+        reportBatch(edit.changedRowCount());
+    });
     m_batchWindow = m_mdiArea->addSubWindow(m_batchForm);
     m_batchWindow->setAttribute(Qt::WA_DeleteOnClose);
     m_batchWindow->setWindowIcon(AppIcons::application());
@@ -410,6 +427,27 @@ void MDIForm1::ToggleBatchEdit()
     m_batchWindow->show();
     m_mdiArea->setActiveSubWindow(m_batchWindow);
     m_commandBar->setChecked(program, tool, true);
+}
+
+// The status bar tells what an Apply of the batch window changed, and how to take it back.
+void MDIForm1::reportBatch(int changedChannels)
+{
+    const TextId text = changedChannels == 0 ? TextId::BatchChangedNothing
+        : changedChannels == 1               ? TextId::BatchChangedOneChannel
+                                             : TextId::BatchChangedChannels;
+    const QStringList count = changedChannels > 1 ? QStringList{QString::number(changedChannels)} : QStringList();
+    StatusNote::tell(*statusBar(), m_state, text, count, CommandContext::StatusMessageMs);
+}
+
+// The access keys of the menu bar's menus, which the windows inside keep free.
+QString MDIForm1::menuBarKeys() const
+{
+    QString keys;
+    for (const QAction *menu : menuBar()->actions()) {
+        if (const QChar key = mnemonicOf(menu->text()); !key.isNull())
+            keys += key;
+    }
+    return keys;
 }
 
 void MDIForm1::setChannelWindowShown(bool shown)
@@ -502,7 +540,7 @@ void MDIForm1::choosePort()
 {
     if (!CloneCommands::choosePort(context()))
         return;
-    m_portPanel->setText(m_state.text(TextId::PortPrefix) + QString::number(m_state.PortNumber));
+    showPort();
     m_state.writePortSetting(m_regKeys);
 }
 

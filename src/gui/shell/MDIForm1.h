@@ -116,6 +116,9 @@ private:
     bool mayEnd();
     void commitData(QSessionManager &manager);
     void choosePort();
+    void showPort();
+    void reportBatch(int changedChannels);
+    QString menuBarKeys() const;
     void channelWindowDeactivated(QMdiSubWindow *activated);
     void toggleTestModeTool();
     void followUndoStack();

@@ -5,7 +5,10 @@
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace vx48 {
 
@@ -39,7 +42,27 @@ void AccessKeys::apply(const QString &taken) const
     QStringList english;
     for (const Captioned &captioned : m_captioned)
         english.append(captioned.english);
-    const QList<QChar> keys = chooseMnemonics(english, taken);
+    QList<QChar> keys = chooseMnemonics(english, taken);
+    const auto isButton = [this](qsizetype k) { return qobject_cast<QPushButton *>(m_captioned[k].controls.front()); };
+    // A push button acts on its key only while no other field shares it: a button left without a key
+    // takes one of its letters from the field that holds it.
+    QString buttonKeys;
+    for (qsizetype k = 0; k < m_captioned.size(); ++k) {
+        if (isButton(k) && !keys[k].isNull())
+            buttonKeys += keys[k];
+    }
+    for (qsizetype k = 0; k < m_captioned.size(); ++k) {
+        if (!isButton(k) || !keys[k].isNull())
+            continue;
+        const QChar key = sharedMnemonic(english[k], taken + buttonKeys);
+        std::replace(keys.begin(), keys.end(), key, QChar());
+        keys[k] = key;
+        buttonKeys += key;
+    }
+    for (qsizetype k = 0; k < m_captioned.size(); ++k) {
+        if (keys[k].isNull())
+            keys[k] = sharedMnemonic(english[k], taken + buttonKeys);
+    }
     for (qsizetype k = 0; k < m_captioned.size(); ++k) {
         const QString caption = withMnemonic(m_captioned[k].shown, keys[k]);
         for (QWidget *control : m_captioned[k].controls)

@@ -10,7 +10,10 @@ namespace vx48 {
 // Gives the captioned controls of one window their Alt+letter access keys. The keys are chosen from
 // the English captions, so a field keeps its key in both languages; a Chinese caption without the
 // letter carries it as "(&K)". Controls added under one English caption share its key (Alt and the
-// letter again moves on to the next of them).
+// letter again moves on to the next of them). When a window has more captions than free letters,
+// a caption left without a key of its own shares one of its letters with another field's (Alt and
+// the letter again moves between them); never a push button's, which would then only take the
+// focus instead of pressing.
 class AccessKeys
 {
 public:

@@ -1,22 +1,36 @@
 #include "gui/widgets/Prompter.h"
 
+#include "core/state/AppState.h"
+#include "core/text/TextId.h"
 #include "gui/widgets/DialogParts.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QGridLayout>
 #include <QSpacerItem>
+#include <QTextEdit>
+
+#include <optional>
 
 namespace vx48 {
 
 namespace {
 
-void setUp(QMessageBox &box, const Prompter::Message &message)
+std::optional<TextId> kindOf(QMessageBox::Icon icon)
 {
-    if (message.defaultButton != QMessageBox::NoButton)
-        box.setDefaultButton(message.defaultButton);
-    if (!message.detail.isEmpty())
-        box.setDetailedText(message.detail);
+    switch (icon) {
+    case QMessageBox::Question:
+        return TextId::QuestionKind;
+    case QMessageBox::Warning:
+        return TextId::WarningKind;
+    case QMessageBox::Critical:
+        return TextId::Error;
+    case QMessageBox::Information:
+        return TextId::InformationKind;
+    case QMessageBox::NoIcon:
+        break;
+    }
+    return std::nullopt;
 }
 
 // Makes the box wide enough for its title bar. A message box leaves room for its title's text and
@@ -34,6 +48,20 @@ void keepTitleWhole(QMessageBox &box)
 }
 
 } // namespace
+
+void WidgetPrompter::setUp(QMessageBox &box, const Message &message) const
+{
+    if (message.defaultButton != QMessageBox::NoButton)
+        box.setDefaultButton(message.defaultButton);
+    if (!message.detail.isEmpty()) {
+        box.setDetailedText(message.detail);
+        // The details are a read-only text box without a caption of its own.
+        for (QTextEdit *details : box.findChildren<QTextEdit *>())
+            details->setAccessibleName(m_state.text(TextId::MessageDetailsName));
+    }
+    if (const auto kind = kindOf(message.icon))
+        box.setAccessibleDescription(m_state.text(*kind));
+}
 
 QMessageBox::StandardButton WidgetPrompter::ask(QWidget *parent, const Message &message)
 {
@@ -62,9 +90,10 @@ QString WidgetPrompter::openFileName(QWidget *parent, const QString &filter)
     return QFileDialog::getOpenFileName(parent, QString(), QString(), filter);
 }
 
-QString WidgetPrompter::saveFileName(QWidget *parent, const QString &preset, const QString &filter)
+QString WidgetPrompter::saveFileName(
+    QWidget *parent, const QString &title, const QString &preset, const QString &filter)
 {
-    return QFileDialog::getSaveFileName(parent, QString(), preset, filter);
+    return QFileDialog::getSaveFileName(parent, title, preset, filter);
 }
 
 } // namespace vx48

@@ -89,6 +89,8 @@ private slots:
 
     void judgesFacts_data();
     void judgesFacts();
+    void tellsVerdictsInChinese_data();
+    void tellsVerdictsInChinese();
     void factsOfPaths_data();
     void factsOfPaths();
     void groupOfDevice_data();
@@ -177,6 +179,45 @@ void tst_PortReport::judgesFacts()
     QFETCH(PortAccess, access);
     QFETCH(QString, reason);
     QCOMPARE(judgeDevice(facts), (PortVerdict{access, reason}));
+}
+
+void tst_PortReport::tellsVerdictsInChinese_data()
+{
+    QTest::addColumn<DeviceFacts>("facts");
+    QTest::addColumn<QString>("chinese");
+    QTest::newRow("missing") << with([](DeviceFacts &f) { f.statError = ENOENT; }) << QStringLiteral("设备不存在");
+    QTest::newRow("closed folder") << with([](DeviceFacts &f) { f.statError = EACCES; })
+                                   << QStringLiteral("没有访问权限：路径上的某个文件夹不允许进入");
+    QTest::newRow("not in group dialout") << with(outsideGroup) << QStringLiteral("没有访问权限：不属于 dialout 组");
+    QTest::newRow("joined the group, not logged in again") << with([](DeviceFacts &f) {
+        outsideGroup(f);
+        f.inGroupAtNextLogin = true;
+    }) << QStringLiteral("没有访问权限：重新登录后才属于 dialout 组");
+    QTest::newRow("refused inside the group")
+        << with([](DeviceFacts &f) { f.accessError = EACCES; }) << QStringLiteral("没有访问权限");
+    QTest::newRow("read-only file system")
+        << with([](DeviceFacts &f) { f.accessError = EROFS; })
+        << QStringLiteral("系统错误：") + QString::fromLocal8Bit(std::strerror(EROFS));
+    QTest::newRow("regular file") << with([](DeviceFacts &f) { f.isCharacterDevice = false; })
+                                  << QStringLiteral("不是串口设备");
+    QTest::newRow("in use") << with([](DeviceFacts &f) {
+        f.lockPid = 4321;
+        f.lockProgram = QStringLiteral("minicom");
+    }) << QStringLiteral("已被进程 4321（minicom）占用");
+    QTest::newRow("in use, program unknown")
+        << with([](DeviceFacts &f) { f.lockPid = 4321; }) << QStringLiteral("已被进程 4321 占用");
+    QTest::newRow("not known") << with([](DeviceFacts &f) { f.known = false; }) << QStringLiteral("此系统上无法检查");
+}
+
+// A verdict is told in Chinese as a whole, with the names it holds (a group, a program) as they
+// are; in English it is the reason the command line prints.
+void tst_PortReport::tellsVerdictsInChinese()
+{
+    QFETCH(DeviceFacts, facts);
+    QFETCH(QString, chinese);
+    const PortVerdict verdict = judgeDevice(facts);
+    QCOMPARE(reasonIn(verdict, 1), chinese);
+    QCOMPARE(reasonIn(verdict, 0), verdict.reason);
 }
 
 void tst_PortReport::factsOfPaths_data()

@@ -15,6 +15,8 @@ private slots:
     void choosesOneFreeKeyPerCaption();
     void marksTheChosenKey_data();
     void marksTheChosenKey();
+    void sharesAKeyWhenNoneIsFree_data();
+    void sharesAKeyWhenNoneIsFree();
 };
 
 void tst_Mnemonic::removesTheMarker_data()
@@ -126,6 +128,37 @@ void tst_Mnemonic::marksTheChosenKey()
     QCOMPARE(withoutMnemonic(marked), withoutMnemonic(caption));
     if (!letter.isNull() && mnemonicOf(caption).isNull())
         QCOMPARE(mnemonicOf(marked), letter);
+}
+
+void tst_Mnemonic::sharesAKeyWhenNoneIsFree_data()
+{
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("reserved");
+    QTest::addColumn<QString>("key"); // empty: none
+    QTest::newRow("a word start first") << "Scan Add"
+                                        << ""
+                                        << "S";
+    QTest::newRow("the next word start past a reserved one") << "Scan Add"
+                                                             << "FEPCSH"
+                                                             << "A";
+    QTest::newRow("a letter inside a word when every word start is reserved") << "Scan Add"
+                                                                              << "sa"
+                                                                              << "C";
+    QTest::newRow("every letter of its own reserved: another one") << "ASC"
+                                                                   << "FEPCSHA"
+                                                                   << "B";
+    QTest::newRow("every letter reserved") << "BCL"
+                                           << "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                           << "";
+}
+
+// A caption that got no key of its own shares one of its letters, never a reserved one.
+void tst_Mnemonic::sharesAKeyWhenNoneIsFree()
+{
+    QFETCH(QString, caption);
+    QFETCH(QString, reserved);
+    QFETCH(QString, key);
+    QCOMPARE(sharedMnemonic(caption, reserved), key.isEmpty() ? QChar() : key[0]);
 }
 
 QTEST_APPLESS_MAIN(tst_Mnemonic)

@@ -6,9 +6,11 @@
 #include "gui/channels/ChannelForm.h"
 #include "gui/image/frmMemoryMap.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QHash>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -76,6 +78,12 @@ private slots:
     void gridModelShowsTheTable();
     void whatTheGridShowsIsWhatIsStored();
     void nameWithBlanksIsStoredAsShownUntilRetyped();
+    void keyboardSelectsWholeChannels_data();
+    void keyboardSelectsWholeChannels();
+    void editorsAreNamedByChannelAndColumn_data();
+    void editorsAreNamedByChannelAndColumn();
+    void escapeLeavesTheFocusOnTheEditedCell_data();
+    void escapeLeavesTheFocusOnTheEditedCell();
 
 private:
     Program &start(const QStringList &rows = {});
@@ -748,6 +756,143 @@ void tst_ChannelForm::nameWithBlanksIsStoredAsShownUntilRetyped()
     QVERIFY(test::press(test::steps({"<Enter>"})));
     form().SaveCHData();
     QCOMPARE(program.image.toByteArray().mid(nameAddress, name.size()).toHex(' '), name.toHex(' '));
+}
+
+void tst_ChannelForm::keyboardSelectsWholeChannels_data()
+{
+    QTest::addColumn<QStringList>("keys"); // from the receive frequency of channel 3
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QList<int>>("rows"); // the channels selected, and those the command takes
+
+    const QStringList commands{"Copy", "Cut", "CH Del", "Edit > Delete", "Del key"};
+    for (const QString &command : commands) {
+        QTest::addRow("Shift+Space, %s", qPrintable(command)) << QStringList{"+<Space>"} << command << QList<int>{3};
+        QTest::addRow("Shift+Space, Shift+Down twice, %s", qPrintable(command))
+            << QStringList{"+<Space>", "+<Down>", "+<Down>"} << command << QList<int>{3, 4, 5};
+    }
+    QTest::newRow("Shift+Space, Shift+Up, Copy") << QStringList{"+<Space>", "+<Up>"} << "Copy" << QList<int>{2, 3};
+    QTest::newRow("Shift+Space, Shift+Down, Shift+Up: back to one")
+        << QStringList{"+<Space>", "+<Down>", "+<Up>"} << "Copy" << QList<int>{3};
+    QTest::newRow("Shift+Space, Shift+Up past the first channel")
+        << QStringList{"+<Space>", "+<Up>", "+<Up>", "+<Up>"} << "Del key" << QList<int>{1, 2, 3};
+}
+
+// Whole channels are selected from the keyboard: Shift+Space takes the current cell's channel,
+// Shift and the arrows extend the selection by channels, and Copy, Cut, CH Del and Delete take
+// every selected channel.
+void tst_ChannelForm::keyboardSelectsWholeChannels()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, command);
+    QFETCH(QList<int>, rows);
+
+    QStringList filled;
+    for (int row = 1; row <= 8; ++row)
+        filled.append(QStringLiteral("14%1.00000|14%1.00000|None|None|High|Wide|Yes|Off|Off|Off|Off|CH%1").arg(row));
+    Program &program = start(filled);
+    form().grid().verticalScrollBar()->setValue(0);
+    form().setCurrentCell({3, Table::RxFreqColumn});
+    const QHash<QString, Qt::Key> named{{"<Space>", Qt::Key_Space}, {"<Down>", Qt::Key_Down}, {"<Up>", Qt::Key_Up}};
+    for (const QString &key : keys)
+        QTest::keyClick(&form().grid(), named.value(key.mid(1)), Qt::ShiftModifier);
+    QCOMPARE(form().selectedRows(), rows);
+    QStringList expectedCopy;
+    for (const int row : std::as_const(rows))
+        expectedCopy.append(rowText(table(), row).replace(u'|', u'\t'));
+    QApplication::clipboard()->clear();
+
+    if (command == "Copy")
+        click(program, "miEdit", "miCopy");
+    else if (command == "Cut")
+        click(program, "miEdit", "miCut");
+    else if (command == "CH Del")
+        QTest::mouseClick(form().findChild<QPushButton *>("CmdCHDel"), Qt::LeftButton);
+    else if (command == "Edit > Delete")
+        click(program, "miEdit", "miDelete");
+    else
+        QTest::keyClick(&form().grid(), Qt::Key_Delete);
+
+    if (command == "Copy" || command == "Cut") {
+        const QString copied = QApplication::clipboard()->text();
+        QCOMPARE(copied.split(u'\n', Qt::SkipEmptyParts), expectedCopy);
+    }
+    for (int row = 1; row <= 8; ++row) {
+        const bool emptied = command != "Copy" && rows.contains(row);
+        QCOMPARE(table().isRowEmpty(row), emptied);
+    }
+}
+
+void tst_ChannelForm::editorsAreNamedByChannelAndColumn_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("tone list") << 0 << int(Table::DecodeColumn) << "channel 5, Dec.";
+    QTest::newRow("power list") << 0 << int(Table::PowerColumn) << "channel 5, TX Power";
+    QTest::newRow("bandwidth list") << 0 << int(Table::BandwidthColumn) << "channel 5, W/N";
+    QTest::newRow("frequency box") << 0 << int(Table::RxFreqColumn) << "channel 5, Rx Freq";
+    QTest::newRow("power list, Chinese") << 1 << int(Table::PowerColumn) << QStringLiteral("信道 5，发射功率");
+}
+
+// A screen reader announces the editor over a cell by its channel and column; the list's entry
+// follows as its value.
+void tst_ChannelForm::editorsAreNamedByChannelAndColumn()
+{
+    QFETCH(int, language);
+    QFETCH(int, column);
+    QFETCH(QString, name);
+    storeSetting(m_settings, "Language", QString::number(language));
+    QStringList rows;
+    for (int row = 1; row <= 5; ++row)
+        rows.append(QStringLiteral("146.52000|146.52000|67.0|67.0|High|Wide|Yes|Off|Off|Off|Off|"));
+    start(rows);
+    form().setCurrentCell({5, column});
+    QVERIFY(test::press(test::steps({"<Enter>"})));
+    QWidget *editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != &form().grid());
+    // A list is named by its label (its own name is its entry), a text box by its name.
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(editor);
+    const auto labels = accessible->relations(QAccessible::Label);
+    QCOMPARE(
+        labels.isEmpty() ? accessible->text(QAccessible::Name) : labels.front().first->text(QAccessible::Name), name);
+    if (qobject_cast<QLineEdit *>(editor))
+        QCOMPARE(accessible->text(QAccessible::Name), name);
+}
+
+void tst_ChannelForm::escapeLeavesTheFocusOnTheEditedCell_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QStringList>("opening");
+    QTest::newRow("frequency box") << int(Table::RxFreqColumn) << QStringList{"<Enter>", "147"};
+    QTest::newRow("name box") << int(Table::NameColumn) << QStringList{"<Enter>", "AB"};
+    QTest::newRow("tone list") << int(Table::DecodeColumn) << QStringList{"<Enter>", "<Down>"};
+    QTest::newRow("power list") << int(Table::PowerColumn) << QStringList{"<Enter>", "<Down>"};
+}
+
+// Escape from an editor gives the focus back to the grid, on the cell that was edited, so that the
+// arrow keys go on from there; the focus goes there at once, not by way of another control (which
+// a screen reader would announce).
+void tst_ChannelForm::escapeLeavesTheFocusOnTheEditedCell()
+{
+    QFETCH(int, column);
+    QFETCH(QStringList, opening);
+    start({"146.52000|146.52000|67.0|67.0|High|Wide|Yes|Off|Off|Off|Off|", NewChannel435,
+        "146.52000|146.52000|67.0|67.0|High|Wide|Yes|Off|Off|Off|Off|"});
+    form().setCurrentCell({2, column});
+    QVERIFY(test::press(test::steps(opening)));
+    QVERIFY(QApplication::focusWidget() != &form().grid());
+    QStringList focused;
+    const QMetaObject::Connection watch = connect(qApp, &QApplication::focusChanged, this,
+        [&focused](QWidget *, QWidget *now) { focused.append(now ? now->objectName() : QStringLiteral("nothing")); });
+
+    QVERIFY(test::press(test::steps({"<Esc>"})));
+
+    disconnect(watch);
+    QCOMPARE(focused, QStringList{"ChannelGrid"});
+    QCOMPARE(QApplication::focusWidget(), &form().grid());
+    QCOMPARE(form().grid().currentIndex(), form().grid().model()->index(1, column));
+    QVERIFY(test::press(test::steps({"<Down>"})));
+    QCOMPARE(form().CurrentCell(), (Cell{3, column}));
 }
 
 QTEST_MAIN(tst_ChannelForm)

@@ -1,6 +1,8 @@
 #include "core/text/TextId.h"
 #include "gui/channels/FrmBatch.h"
 
+#include "AccessKeyCheck.h"
+#include "ProgramFixture.h"
 #include "ScriptedPrompter.h"
 #include "TestSupport.h"
 #include "WidgetDriver.h"
@@ -18,10 +20,13 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -123,7 +128,7 @@ private slots:
     void signallingChoices();
     void boxesSettleWhenLeft_data();
     void boxesSettleWhenLeft();
-    void enterMovesOnEscapeIsRefusedEnteringSelects();
+    void enterMovesOnEnteringSelects();
     void everyControlIsReachableAndNamed();
     void applyEmitsTheFillOfTheRange();
     void applyByAccessKeySettlesTheBoxFirst();
@@ -131,6 +136,12 @@ private slots:
     void applyRefusesAStartToneWithoutValue();
     void keepsItsLanguageWhileOpen();
     void closeClosesTheWindowOrItsFrame();
+    void escapeClosesTheWindow_data();
+    void escapeClosesTheWindow();
+    void everyFieldHasAnAccessKeyOffTheMenus_data();
+    void everyFieldHasAnAccessKeyOffTheMenus();
+    void applyTellsHowManyChannelsChanged_data();
+    void applyTellsHowManyChannelsChanged();
 };
 
 void tst_FrmBatch::initTestCase()
@@ -143,17 +154,18 @@ void tst_FrmBatch::opensWithCaptionsAndStartValues_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("captions"); // name=text
     QTest::newRow("English") << 0
-                             << QStringList{"OptBatch1_0=All Channel", "OptBatch1_1=From Channel",
-                                    "lblBatch1_1=To Channel", "lblBatch2_0=Rx Freq:", "lblBatch2_1=Incept Freq(Mhz)",
-                                    "lblBatch2_2=RX Step(KHz)", "OptBatch3_1=Offset Freq(Mhz)",
-                                    "lblBatch3_3=TX Step(KHz)", "OptBatch3A_1=Minus",
-                                    "lblBatch4_0=DECODE:", "lblBatch5_0=ENCODE:", "ChkBatch5=Random",
-                                    "OptBatch5A_1=DESC", "lblBatch6_8=OPTION", "lblBatch7=Alias:", "Command1_0=&Apply",
-                                    "Command1_1=&Close"};
+                             << QStringList{"OptBatch1_0=All C&hannel", "OptBatch1_1=&From Channel",
+                                    "lblBatch1_1=&To Channel", "lblBatch2_0=Rx Freq:", "lblBatch2_1=Incept Fre&q(Mhz)",
+                                    "lblBatch2_2=RX Step(&KHz)", "OptBatch3_1=&Offset Freq(Mhz)",
+                                    "lblBatch3_3=TX Step(KH&z)", "OptBatch3A_1=&Minus",
+                                    "lblBatch4_0=DECODE:", "lblBatch5_0=ENCODE:", "ChkBatch5=&Random",
+                                    "OptBatch5A_1=&DESC", "lblBatch6_8=O&PTION",
+                                    "lblBatch7=A&lias:", "Command1_0=&Apply", "Command1_1=&Close"};
+    // The same keys as in English: Chinese captions carry theirs behind.
     QTest::newRow("Chinese") << 1
-                             << QStringList{"OptBatch1_0=全部信道", "lblBatch2_1=起始频率(Mhz)",
-                                    "lblBatch2_2=接收步进(KHz)", "OptBatch3_2=起始频率(Mhz)", "lblBatch4_2=间隔",
-                                    "OptBatch4A_0=递增", "Command1_0=应用(&A)"};
+                             << QStringList{"OptBatch1_0=全部信道(&H)", "lblBatch2_1=起始频率(Mhz)(&Q)",
+                                    "lblBatch2_2=接收步进(&KHz)", "OptBatch3_2=起始频率(Mhz)(&Q)",
+                                    "lblBatch4_2=间隔(&I)", "OptBatch4A_0=递增(&S)", "Command1_0=应用(&A)"};
 }
 
 void tst_FrmBatch::opensWithCaptionsAndStartValues()
@@ -407,7 +419,7 @@ void tst_FrmBatch::boxesSettleWhenLeft()
     }
 }
 
-void tst_FrmBatch::enterMovesOnEscapeIsRefusedEnteringSelects()
+void tst_FrmBatch::enterMovesOnEnteringSelects()
 {
     Window w;
     // Enter in an option, a check box and a list moves on as Tab does.
@@ -419,12 +431,6 @@ void tst_FrmBatch::enterMovesOnEscapeIsRefusedEnteringSelects()
     }
     QVERIFY(w.checked("OptBatch1_0") && !w.checked("ChkBatch4"));
     QCOMPARE(w.find<QComboBox>("CboBatch6_2")->currentIndex(), 0);
-
-    // Escape leaves a box as it was, with the focus.
-    w.press({"@TxtBatch1_1", "146", "<Esc>"});
-    QCOMPARE(w.text("TxtBatch1_1"), QStringLiteral("146"));
-    QCOMPARE(QApplication::focusWidget(), w.find("TxtBatch1_1"));
-    QVERIFY(w.window->isVisible());
 
     // Entering a box selects its whole text, so typing replaces it: by a click as by Tab.
     QLineEdit *step = w.find<QLineEdit>("TxtBatch2_1");
@@ -566,7 +572,7 @@ void tst_FrmBatch::keepsItsLanguageWhileOpen()
     w.table.setLanguageIndex(1);
     w.press({"@TxtBatch1_1", "700", "<Enter>", "@OptBatch1_0", "<Right>", "@TxtBatch0_1", "1", "<Enter>",
         "@CboBatch6_7", "<Up>", "@Command1_0", "<Enter>"});
-    QCOMPARE(w.find<QLabel>("lblBatch7")->text(), QStringLiteral("Alias:"));
+    QCOMPARE(w.find<QLabel>("lblBatch7")->text(), QStringLiteral("A&lias:"));
     QCOMPARE(w.prompter.messages.size(), 1);
     QCOMPARE(w.prompter.messages.front().text, QStringLiteral("Frequency is out of range."));
     QCOMPARE(applied.size(), 1);
@@ -611,6 +617,133 @@ void tst_FrmBatch::closeClosesTheWindowOrItsFrame()
     QCOMPARE(closedAgain.size(), 1);
     QTRY_VERIFY(frame.isNull());
     QCOMPARE(prompter.messages.size(), 0);
+}
+
+void tst_FrmBatch::escapeClosesTheWindow_data()
+{
+    QTest::addColumn<QString>("control"); // where the focus is
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("a box being typed in") << "TxtBatch1_1"
+                                          << "146";
+    QTest::newRow("an option") << "OptBatch1_0" << QString();
+    QTest::newRow("a list") << "CboBatch6_2" << QString();
+    QTest::newRow("a check box") << "ChkBatch4" << QString();
+    QTest::newRow("Apply") << "Command1_0" << QString();
+}
+
+// Escape closes the window from any of its fields, as Close does, and applies nothing.
+void tst_FrmBatch::escapeClosesTheWindow()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, typed);
+    Window w;
+    QSignalSpy applied(w.window.get(), &FrmBatch::applyRequested);
+    QSignalSpy closed(w.window.get(), &FrmBatch::closed);
+    w.press({QStringLiteral("@") + control});
+    if (!typed.isEmpty())
+        w.press({typed});
+    w.press({"<Esc>"});
+    QCOMPARE(closed.size(), 1);
+    QVERIFY(!w.window->isVisible());
+    QCOMPARE(applied.size(), 0);
+    QCOMPARE(w.prompter.messages.size(), 0);
+}
+
+void tst_FrmBatch::everyFieldHasAnAccessKeyOffTheMenus_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("Chinese") << 1;
+}
+
+// In the main window, every field of the batch window has an access key that reaches it, and none
+// is a key of the main menus, which Alt and the letter would open instead.
+void tst_FrmBatch::everyFieldHasAnAccessKeyOffTheMenus()
+{
+    QFETCH(int, language);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString settings = dir.filePath("vx48.ini");
+    storeSetting(settings, "Language", QString::number(language));
+    Program program(settings);
+    program.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.window));
+    click(program, "miProgram", "miBatchEdit");
+    auto *batch = program.window.findChild<FrmBatch *>();
+    QVERIFY(batch);
+    QString menuKeys;
+    for (const QAction *menu : program.window.menuBar()->actions())
+        menuKeys += mnemonicOf(menu->text());
+    QCOMPARE(menuKeys.size(), 6);
+
+    QStringList onMenuKeys;
+    for (QWidget *control : batch->findChildren<QWidget *>()) {
+        const auto *label = qobject_cast<QLabel *>(control);
+        const auto *button = qobject_cast<QAbstractButton *>(control);
+        const QString caption = label && label->buddy() ? label->text() : button ? button->text() : QString();
+        if (!caption.isEmpty() && menuKeys.contains(mnemonicOf(caption)))
+            onMenuKeys.append(control->objectName() + u'=' + caption);
+    }
+    QCOMPARE(onMenuKeys.join(u' '), QString());
+    // Fields may share a key (more captions than free letters), but a push button never: it would
+    // then take the focus instead of acting.
+    checkAccessKeys(*batch, batch->findChild<QWidget *>("TxtBatch7"), [](const QList<QWidget *> &fields) {
+        return std::none_of(fields.cbegin(), fields.cend(),
+            [](const QWidget *field) { return qobject_cast<const QPushButton *>(field) != nullptr; });
+    });
+    // Apply keeps its A.
+    QCOMPARE(mnemonicOf(batch->findChild<QPushButton *>("Command1_0")->text()), QChar(u'A'));
+}
+
+void tst_FrmBatch::applyTellsHowManyChannelsChanged_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("last"); // the last channel of the range; empty: all channels
+    QTest::addColumn<QString>("told");
+    QTest::addColumn<QString>("toldAgain"); // after a second Apply of the same values
+    QTest::newRow("all channels") << 0 << QString() << "Batch Edit changed 128 channels; Ctrl+Z undoes it"
+                                  << "Batch Edit changed no channel: they already hold these values";
+    QTest::newRow("channels 1 to 3") << 0 << "3"
+                                     << "Batch Edit changed 3 channels; Ctrl+Z undoes it"
+                                     << "Batch Edit changed no channel: they already hold these values";
+    QTest::newRow("channel 1") << 0 << "1"
+                               << "Batch Edit changed 1 channel; Ctrl+Z undoes it"
+                               << "Batch Edit changed no channel: they already hold these values";
+    QTest::newRow("all channels, Chinese")
+        << 1 << QString() << QStringLiteral("批量编辑更改了 128 个信道；按 Ctrl+Z 可撤销")
+        << QStringLiteral("批量编辑未更改任何信道：这些信道已是这些值");
+}
+
+// Apply says in the status bar how many channels it changed and that Ctrl+Z takes it back.
+void tst_FrmBatch::applyTellsHowManyChannelsChanged()
+{
+    QFETCH(int, language);
+    QFETCH(QString, last);
+    QFETCH(QString, told);
+    QFETCH(QString, toldAgain);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString settings = dir.filePath("vx48.ini");
+    storeSetting(settings, "Language", QString::number(language));
+    Program program(settings);
+    program.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&program.window));
+    click(program, "miProgram", "miBatchEdit");
+    auto *batch = program.window.findChild<FrmBatch *>();
+    QVERIFY(batch);
+    if (!last.isEmpty()) {
+        batch->findChild<QRadioButton *>("OptBatch1_1")->click();
+        auto *first = batch->findChild<QLineEdit *>("TxtBatch0_0");
+        auto *lastBox = batch->findChild<QLineEdit *>("TxtBatch0_1");
+        first->setText("1");
+        lastBox->setText(last);
+    }
+    auto *apply = batch->findChild<QPushButton *>("Command1_0");
+    apply->click();
+    QCOMPARE(program.window.statusBar()->currentMessage(), told);
+    apply->click();
+    QCOMPARE(program.window.statusBar()->currentMessage(), toldAgain);
+    QCOMPARE(program.prompter.messages.size(), 0);
 }
 
 QTEST_MAIN(tst_FrmBatch)

@@ -241,6 +241,7 @@ void tst_CsvCommands::exportStoresThePendingEditFirst()
     click(program, "miFile", "miExportCsv");
 
     QCOMPARE(program.prompter.savePresets, QStringList{"Untitled.csv"});
+    QCOMPARE(program.prompter.saveTitles, QStringList{languageIndex ? "导出 CSV" : "Export CSV"});
     QCOMPARE(program.prompter.filters, QStringList{languageIndex ? "CSV 文件 (*.csv)" : "CSV files (*.csv)"});
     QVERIFY(program.prompter.messages.isEmpty());
     const QByteArray csv = readFile(path("list.csv"));

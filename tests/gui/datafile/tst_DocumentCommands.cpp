@@ -7,7 +7,9 @@
 #include "gui/channels/ChannelForm.h"
 #include "gui/commandbar/CommandBar.h"
 
+#include <QFileInfo>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,6 +46,8 @@ private slots:
     void refusedDocumentChangesNothing_data();
     void refusedDocumentChangesNothing();
     void cancelAtTheUnsavedQuestionReadsNothing();
+    void exportAndImportSayWhatTheyDo_data();
+    void exportAndImportSayWhatTheyDo();
 
 private:
     Program &start(int languageIndex = 0);
@@ -219,6 +223,35 @@ void tst_DocumentCommands::cancelAtTheUnsavedQuestionReadsNothing()
     QCOMPARE(program.prompter.openNames.size(), 1);
     QCOMPARE(rowText(table(), 4), LoadedKept);
     QCOMPARE(rowText(table(), 1), LoadedOld);
+}
+
+void tst_DocumentCommands::exportAndImportSayWhatTheyDo_data()
+{
+    QTest::addColumn<int>("languageIndex");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("imported");
+    QTest::newRow("English") << 0 << "Export Radio Document"
+                             << "Imported dealer.yaml";
+    QTest::newRow("Chinese") << 1 << QStringLiteral("导出对讲机文档") << QStringLiteral("已导入 dealer.yaml");
+}
+
+// The export's file dialog is titled with what it saves, and the status bar says that a document
+// was imported, by the file's name, not that the radio was read.
+void tst_DocumentCommands::exportAndImportSayWhatTheyDo()
+{
+    QFETCH(int, languageIndex);
+    QFETCH(QString, title);
+    QFETCH(QString, imported);
+    Program &program = start(languageIndex);
+    program.prompter.saveNames.enqueue(path("dealer.yaml"));
+    click(program, "miFile", "miExportDocument");
+    QCOMPARE(program.prompter.saveTitles, QStringList{title});
+    QVERIFY(QFileInfo::exists(path("dealer.yaml")));
+
+    program.prompter.openNames.enqueue(path("dealer.yaml"));
+    click(program, "miFile", "miImportDocument");
+    QCOMPARE(program.prompter.unexpected, 0);
+    QCOMPARE(program.window.statusBar()->currentMessage(), imported);
 }
 
 QTEST_MAIN(tst_DocumentCommands)

@@ -263,6 +263,7 @@ void tst_FileCommands::saveOfUntitledAsksForName()
     click(program, "miFile", "miSave");
 
     QCOMPARE(program.prompter.savePresets, QStringList{"Untitled.dat"});
+    QCOMPARE(program.prompter.saveTitles, QStringList{"Save As"});
     QCOMPARE(program.prompter.filters, QStringList{Filter});
     QCOMPARE(program.state.FileName, path);
     QCOMPARE(program.window.windowTitle(), titleFor(path));

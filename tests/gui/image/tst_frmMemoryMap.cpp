@@ -97,7 +97,7 @@ public:
     explicit MapWindow(int row = 0, int column = 0)
         : m_image(startImage(row, column))
         , m_original(m_image)
-        , m_window(m_image)
+        , m_window(m_image, 0)
     {
     }
 
@@ -164,7 +164,7 @@ void TestFrmMemoryMap::windowAndControls()
 {
     QMainWindow main;
     MemoryImage image;
-    frmMemoryMap window(image, &main);
+    frmMemoryMap window(image, 0, &main);
     main.show();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -593,7 +593,7 @@ void TestFrmMemoryMap::labelsShowCurrentCell()
 
     MemoryImage image = test::randomImage(Seed);
     image.setByte(row, column, quint8(value));
-    frmMemoryMap window(image);
+    frmMemoryMap window(image, 0);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     makeCurrent(window, 0x55, 5);
@@ -696,7 +696,7 @@ void TestFrmMemoryMap::deletesItselfWhenAsked()
 {
     MemoryImage image = test::randomImage(Seed);
     const MemoryImage original = image;
-    QPointer<frmMemoryMap> window = new frmMemoryMap(image);
+    QPointer<frmMemoryMap> window = new frmMemoryMap(image, 0);
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     window->activateWindow();

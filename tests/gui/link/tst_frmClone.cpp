@@ -13,6 +13,7 @@
 #include "WhenModalShows.h"
 #include "core/datafile/DataFile.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -64,6 +65,7 @@ private slots:
     void writeReportsChannelsOutsideBands();
     void confirmationCancelled_data();
     void confirmationCancelled();
+    void portThatCannotOpen_data();
     void portThatCannotOpen();
     void invalidIdentSetting();
     void radioThatDoesNotAnswer_data();
@@ -121,6 +123,8 @@ void tst_frmClone::labelShowsRoundedPercent()
     frmClone window(state, session, prompter);
     QCOMPARE(window.percentText(), QStringLiteral("Completion percentage:  0%"));
     QCOMPARE(window.windowTitle(), QStringLiteral("Read data from radio"));
+    QCOMPARE(QAccessible::queryAccessibleInterface(window.findChild<QWidget *>("prgPercent"))->text(QAccessible::Name),
+        QStringLiteral("Completion percentage"));
     QMap<int, QString> labels;
     connect(
         &session, &CloneSession::progressChanged, this, [&](int value) { labels.insert(value, window.percentText()); });
@@ -239,34 +243,69 @@ void tst_frmClone::writeReportsChannelsOutsideBands()
 void tst_frmClone::confirmationCancelled_data()
 {
     QTest::addColumn<QString>("tool");
-    QTest::newRow("read") << "miRead";
-    QTest::newRow("write") << "miWrite";
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("question");
+    QTest::newRow("read") << "miRead"
+                          << "0"
+                          << "Read data from radio\nDo you wish to continue?";
+    QTest::newRow("write") << "miWrite"
+                           << "0"
+                           << "Write data to radio\nDo you wish to continue?";
+    // A comparison tells that the open data stay as they are, unlike a read.
+    QTest::newRow("compare")
+        << "miCompareRadio"
+        << "0"
+        << "Compare with radio: the radio's memory is read and shown beside the open data; nothing "
+           "is changed\nDo you wish to continue?";
+    QTest::newRow("compare, Chinese")
+        << "miCompareRadio"
+        << "1"
+        << "与对讲机比较：读取对讲机的存储数据，与当前数据并列显示；不会更改任何数据\n是否继续？";
 }
 
 void tst_frmClone::confirmationCancelled()
 {
     QFETCH(QString, tool);
+    QFETCH(QString, language);
+    QFETCH(QString, question);
     RadioEmulator radio(unpaced());
     QVERIFY(radio.start());
     mapPort(radio.devicePath());
+    storeSetting(m_settings, "Language", language);
     Program program(m_settings);
     const MemoryImage before = program.image;
     program.prompter.answers.enqueue(QMessageBox::Cancel);
     click(program, "miClone", qPrintable(tool));
     QCOMPARE(program.prompter.messages.size(), 1);
+    QCOMPARE(program.prompter.messages.at(0).text, question);
     QVERIFY(radio.receivedFrames().isEmpty());
     QCOMPARE(program.image.toByteArray(), before.toByteArray());
 }
 
+void tst_frmClone::portThatCannotOpen_data()
+{
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("text"); // %1: the device
+    QTest::newRow("English") << "0"
+                             << "Cannot Open Communication Port.\nCOM1 (%1) cannot be opened: missing";
+    QTest::newRow("Chinese") << "1" << QStringLiteral("无法打开通信端口\n端口1（%1）无法打开：设备不存在");
+}
+
+// The message names the port, its device and why it did not open in its text, not only in its
+// details.
 void tst_frmClone::portThatCannotOpen()
 {
-    mapPort(m_dir.filePath("no-such-device"));
+    QFETCH(QString, language);
+    QFETCH(QString, text);
+    const QString device = m_dir.filePath("no-such-device");
+    mapPort(device);
+    storeSetting(m_settings, "Language", language);
     Program program(m_settings);
     program.prompter.answers.enqueue(QMessageBox::Ok);
     click(program, "miClone", "miRead");
     QCOMPARE(program.prompter.messages.size(), 2);
     const Prompter::Message &error = program.prompter.messages.at(1);
-    QCOMPARE(error.text, QStringLiteral("Cannot Open Communication Port."));
+    QCOMPARE(error.text, text.arg(device));
     QCOMPARE(error.icon, QMessageBox::Critical);
     QCOMPARE(error.buttons, QMessageBox::Ok);
     QVERIFY2(error.detail.contains("no-such-device"), qPrintable(error.detail));
@@ -465,7 +504,8 @@ void tst_frmClone::verifyAfterWriting()
 // The real question box: the check box under the text, reachable from the keyboard.
 void tst_frmClone::confirmationCheckBox()
 {
-    WidgetPrompter prompter;
+    AppState state;
+    WidgetPrompter prompter(state);
     bool checked = false;
     QString text;
     QTimer::singleShot(0, this, [&text] {
@@ -580,7 +620,7 @@ void tst_frmClone::compareWithRadio()
     click(program, "miClone", "miCompareRadio");
 
     QCOMPARE(program.prompter.messages.size(), 3);
-    QCOMPARE(program.prompter.messages.at(2).text, QStringLiteral("Read data from radio\nDo you wish to continue?"));
+    QVERIFY(program.prompter.messages.at(2).text.startsWith(QStringLiteral("Compare with radio: ")));
     QCOMPARE(shownSummary, summary);
     QCOMPARE(shownLines, lines);
     COMPARE_IMAGES(program.image, open);

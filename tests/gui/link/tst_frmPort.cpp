@@ -6,6 +6,7 @@
 #include "core/state/AppState.h"
 #include "gui/link/frmPort.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -103,6 +104,8 @@ private slots:
     void cancelChangesNothing_data();
     void cancelChangesNothing();
     void enterMovesFocusOnUntilAButton();
+    void arrowsChooseTheOptionTheyMoveTo_data();
+    void arrowsChooseTheOptionTheyMoveTo();
     void chosenPortSurvivesARestart();
 };
 
@@ -361,6 +364,58 @@ void TestFrmPort::enterMovesFocusOnUntilAButton()
     QTest::keyClick(ok, Qt::Key_Return);
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(int(state.PortNumber), 2);
+}
+
+void TestFrmPort::arrowsChooseTheOptionTheyMoveTo_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::addColumn<ProbeResults>("usable");
+    QTest::addColumn<int>("start"); // the index of the option that has the focus first
+    QTest::addColumn<QString>("keys"); // R, L, U, D: the arrows
+    QTest::addColumn<int>("expected"); // the port chosen and focused
+
+    QTest::newRow("right") << 2 << allUsable() << 1 << "R" << 3;
+    QTest::newRow("right, right, left") << 2 << allUsable() << 1 << "RRL" << 3;
+    QTest::newRow("down a row") << 2 << allUsable() << 1 << "D" << 6;
+    QTest::newRow("up from the top row stays") << 2 << allUsable() << 1 << "U" << 2;
+    QTest::newRow("left from COM1 stays") << 1 << allUsable() << 0 << "L" << 1;
+    QTest::newRow("over unusable options") << 1 << usableOnly({0, 3, 8}) << 0 << "R" << 4;
+    QTest::newRow("down over an unusable option") << 1 << usableOnly({0, 8}) << 0 << "D" << 9;
+    QTest::newRow("right from COM20 stays") << 20 << allUsable() << 19 << "R" << 20;
+    // The current port cannot be used: the focus starts on another option, which the first arrow
+    // leaves for its neighbour, chosen with it.
+    QTest::newRow("from an option that is not chosen") << 7 << usableOnly({0, 1, 2}) << 1 << "R" << 3;
+}
+
+// The option an arrow moves to is chosen, so that OK, reached with Enter, takes the port the user
+// sees focused.
+void TestFrmPort::arrowsChooseTheOptionTheyMoveTo()
+{
+    QFETCH(int, current);
+    QFETCH(ProbeResults, usable);
+    QFETCH(int, start);
+    QFETCH(QString, keys);
+    QFETCH(int, expected);
+
+    AppState state;
+    state.PortNumber = quint8(current);
+    frmPort dialog(state, PortMap(), usable);
+    QVERIFY(showActive(dialog));
+    option(dialog, start)->setFocus();
+    const QHash<QChar, Qt::Key> arrows{
+        {u'R', Qt::Key_Right}, {u'L', Qt::Key_Left}, {u'U', Qt::Key_Up}, {u'D', Qt::Key_Down}};
+    for (const QChar key : keys)
+        QTest::keyClick(dialog.focusWidget(), arrows.value(key));
+    QCOMPARE(dialog.focusWidget(), option(dialog, expected - 1));
+    QCOMPARE(checkedIndexes(dialog), QList<int>{expected - 1});
+
+    for (int presses = 0; dialog.isVisible() && presses < PortCount + 2; ++presses) {
+        if (dialog.focusWidget() == button(dialog, "CmdCancel"))
+            button(dialog, "CmdOk")->setFocus();
+        QTest::keyClick(dialog.focusWidget(), Qt::Key_Return);
+    }
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(int(state.PortNumber), expected);
 }
 
 // The port chosen in the port dialog is the port of the next run, even when its device is gone by

@@ -6,12 +6,15 @@
 #include "core/image/MemoryImage.h"
 #include "core/state/AppState.h"
 #include "core/state/ModelChoice.h"
+#include "core/text/ProductName.h"
 #include "gui/shell/ChannelPrinter.h"
 #include "gui/shell/frmAbout.h"
 #include "gui/shell/frmModel.h"
 #include "gui/shell/frmPreview.h"
 #include "gui/widgets/DialogParts.h"
+#include "gui/widgets/Prompter.h"
 
+#include <QAccessible>
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QPdfWriter>
@@ -20,6 +23,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 
 using namespace vx48;
 
@@ -58,6 +62,8 @@ private slots:
     void previewTitleWithoutAccessKey();
     void messageBoxShowsItsTitleWhole_data();
     void messageBoxShowsItsTitleWhole();
+    void messageBoxTellsAScreenReaderItsKind_data();
+    void messageBoxTellsAScreenReaderItsKind();
 };
 
 void tst_AppWindows::modelDialog_data()
@@ -281,9 +287,56 @@ void tst_AppWindows::messageBoxShowsItsTitleWhole()
         width = box.width();
         box.accept();
     });
-    WidgetPrompter prompter;
+    AppState state;
+    WidgetPrompter prompter(state);
     prompter.ask(nullptr, {icon, title, text});
     QVERIFY2(width >= titleBarRoom(title), qPrintable(QStringLiteral("%1 < %2").arg(width).arg(titleBarRoom(title))));
+}
+
+void tst_AppWindows::messageBoxTellsAScreenReaderItsKind_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("details");
+    QTest::newRow("question") << 0 << QMessageBox::Question << "Question"
+                              << "Details";
+    QTest::newRow("warning") << 0 << QMessageBox::Warning << "Warning"
+                             << "Details";
+    QTest::newRow("error") << 0 << QMessageBox::Critical << "Error"
+                           << "Details";
+    QTest::newRow("information") << 0 << QMessageBox::Information << "Information"
+                                 << "Details";
+    QTest::newRow("question, Chinese") << 1 << QMessageBox::Question << QStringLiteral("询问")
+                                       << QStringLiteral("详细信息");
+    QTest::newRow("error, Chinese") << 1 << QMessageBox::Critical << QStringLiteral("错误")
+                                    << QStringLiteral("详细信息");
+}
+
+// A message box says in its accessible description whether it asks, warns, tells of an error or
+// informs, and its details text has a name, in the interface language.
+void tst_AppWindows::messageBoxTellsAScreenReaderItsKind()
+{
+    QFETCH(int, language);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(QString, kind);
+    QFETCH(QString, details);
+    AppState state;
+    state.LanguageIndex = quint8(language);
+    QString description;
+    QStringList detailNames;
+    whenModalShows<QMessageBox>([&](QMessageBox &box) {
+        description = QAccessible::queryAccessibleInterface(&box)->text(QAccessible::Description);
+        for (QTextEdit *text : box.findChildren<QTextEdit *>())
+            detailNames.append(QAccessible::queryAccessibleInterface(text)->text(QAccessible::Name));
+        box.accept();
+    });
+    WidgetPrompter prompter(state);
+    prompter.ask(nullptr,
+        {icon, ProductName, QStringLiteral("text"), QMessageBox::Ok, QMessageBox::NoButton,
+            QStringLiteral("the details")});
+    QCOMPARE(description, kind);
+    QCOMPARE(detailNames, QStringList{details});
 }
 
 QTEST_MAIN(tst_AppWindows)

@@ -11,10 +11,12 @@
 #include "gui/commandbar/CommandLayout.h"
 #include "gui/shell/MDIForm1.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QMenu>
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QPushButton>
@@ -24,6 +26,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 #include <QUndoStack>
 #include <algorithm>
 
@@ -67,6 +70,8 @@ private slots:
     void missingLayoutFileFallsBackToBuiltIn();
     void windowEndsWithHistoryLeft_data();
     void windowEndsWithHistoryLeft();
+    void screenReaderHearsNamesNotTicks_data();
+    void screenReaderHearsNamesNotTicks();
 
 private:
     QTemporaryDir m_dir;
@@ -410,7 +415,7 @@ void tst_MDIForm1::languageSwitchReachesEverything()
     QCOMPARE(grid->headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString(),
         QStringLiteral("繁忙锁定：信道繁忙时禁止发射"));
     QCOMPARE(program.window.channelForm().windowTitle(), QStringLiteral("信道信息"));
-    QCOMPARE(program.window.statusPanelText(3), QStringLiteral("COM1"));
+    QCOMPARE(program.window.statusPanelText(3), QStringLiteral("端口1")); // at once, not once a port is chosen
     QVERIFY(program.window.statusPanelText(1) != dateBefore); // the date in the Chinese form
     QVERIFY(!program.window.undoStack().canUndo()); // its steps hold English texts
     QCOMPARE(program.window.windowTitle(), QStringLiteral("Tamel VX48[100 - 550 MHz]{ FileName: Untitled.dat]"));
@@ -423,6 +428,7 @@ void tst_MDIForm1::languageSwitchReachesEverything()
         QStringLiteral("BCL: busy channel lockout, no transmitting while the channel is busy"));
     QCOMPARE(program.image, inChinese); // switching back and forth leaves the image as it was
     QCOMPARE(program.window.statusPanelText(1), dateBefore);
+    QCOMPARE(program.window.statusPanelText(3), QStringLiteral("COM1"));
 }
 
 void tst_MDIForm1::menuCaptionsFromTheTextTable_data()
@@ -581,6 +587,55 @@ void tst_MDIForm1::windowEndsWithHistoryLeft()
     const QPointer<QUndoStack> stack = &program->window.undoStack();
     program.reset();
     QVERIFY(stack.isNull());
+}
+
+void tst_MDIForm1::screenReaderHearsNamesNotTicks_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("toolBar");
+    QTest::addColumn<QString>("clock");
+    QTest::newRow("English") << 0 << "Tool bar"
+                             << "Clock";
+    QTest::newRow("Chinese") << 1 << QStringLiteral("工具栏") << QStringLiteral("时钟");
+}
+
+// The tool bar is named by a word, not by its object name; the clock keeps its name while its time
+// changes, so that a screen reader does not tell a new name every second (a label without a name
+// of its own is named by its text); the column headers' explanations are their descriptions.
+void tst_MDIForm1::screenReaderHearsNamesNotTicks()
+{
+    QFETCH(int, language);
+    QFETCH(QString, toolBar);
+    QFETCH(QString, clock);
+    storeSetting(m_settings, "Language", QString::number(language));
+    Program program(m_settings);
+    program.window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.window));
+
+    const QList<QToolBar *> bars = program.window.findChildren<QToolBar *>();
+    QVERIFY(!bars.isEmpty());
+    for (QToolBar *bar : bars)
+        QCOMPARE(QAccessible::queryAccessibleInterface(bar)->text(QAccessible::Name), toolBar);
+
+    auto *time = program.window.findChild<QLabel *>("Time");
+    QVERIFY(time);
+    QCOMPARE(QAccessible::queryAccessibleInterface(time)->text(QAccessible::Name), clock);
+    const QString before = program.window.statusPanelText(2);
+    QTRY_VERIFY(program.window.statusPanelText(2) != before); // the clock ticked
+    QCOMPARE(QAccessible::queryAccessibleInterface(time)->text(QAccessible::Name), clock);
+
+    QAccessibleInterface *grid = QAccessible::queryAccessibleInterface(&program.window.channelForm().grid());
+    QStringList headers;
+    for (int k = 0; k < grid->childCount(); ++k) {
+        QAccessibleInterface *cell = grid->child(k);
+        if (cell->role() == QAccessible::ColumnHeader && !cell->text(QAccessible::Name).isEmpty())
+            headers.append(cell->text(QAccessible::Name) + u'=' + cell->text(QAccessible::Description));
+    }
+    const QAbstractItemModel &model = *program.window.channelForm().grid().model();
+    const QString bcl = model.headerData(9, Qt::Horizontal).toString();
+    const QString explained = model.headerData(9, Qt::Horizontal, Qt::ToolTipRole).toString();
+    QVERIFY(!explained.isEmpty());
+    QVERIFY2(headers.contains(bcl + u'=' + explained), qPrintable(headers.join(u'\n')));
 }
 
 QTEST_MAIN(tst_MDIForm1)

@@ -1,3 +1,4 @@
+#include "core/state/AppState.h"
 #include "gui/widgets/Prompter.h"
 #include "gui/widgets/QtTranslations.h"
 
@@ -34,7 +35,8 @@ void inspectModal(const std::function<void()> &show, const std::function<void(QW
 QStringList messageBoxTexts(QMessageBox::StandardButtons buttons)
 {
     QStringList texts;
-    WidgetPrompter prompter;
+    AppState state;
+    WidgetPrompter prompter(state);
     inspectModal(
         [&] {
             prompter.ask(nullptr,
@@ -114,7 +116,8 @@ void tst_QtTranslations::fileDialog()
     QFETCH(QString, lookIn);
     QtTranslations translations;
     QVERIFY(translations.apply(language));
-    WidgetPrompter prompter;
+    AppState state;
+    WidgetPrompter prompter(state);
     QString acceptText;
     QString lookInText;
     QString chosen = QStringLiteral("not cancelled");
