@@ -25,10 +25,10 @@
 #include <QString>
 
 #include <cstdint>
-#include <optional>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 using namespace vx48;
 
